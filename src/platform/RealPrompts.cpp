@@ -1,0 +1,96 @@
+#include "platform/RealPrompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+QWidget *s_parentWindow = nullptr;
+UserPrompts *s_installed = nullptr;
+
+QString runFileDialog(QWidget *parent, const FileDialogRequest &request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, request.title, request.directory);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters(request.filters);
+    if (!request.filters.isEmpty())
+        dialog.selectNameFilter(request.filters.first());
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    // The platform's own question covers overwriting; the program asks its own instead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+UserPrompts::~UserPrompts() = default;
+
+UserPrompts &UserPrompts::instance()
+{
+    static RealPrompts real(&s_parentWindow);
+    return s_installed ? *s_installed : real;
+}
+
+void UserPrompts::install(UserPrompts *prompts)
+{
+    s_installed = prompts;
+}
+
+void UserPrompts::setParentWindow(QWidget *window)
+{
+    s_parentWindow = window;
+}
+
+void RealPrompts::warning(const QString &text)
+{
+    QMessageBox::warning(*m_parent, QApplication::applicationName(), text);
+}
+
+bool RealPrompts::question(const QString &text)
+{
+    return QMessageBox::question(*m_parent, QApplication::applicationName(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString RealPrompts::openFileName(const FileDialogRequest &request)
+{
+    return runFileDialog(*m_parent, request, QFileDialog::AcceptOpen);
+}
+
+QString RealPrompts::saveFileName(const FileDialogRequest &request)
+{
+    return runFileDialog(*m_parent, request, QFileDialog::AcceptSave);
+}
+
+std::optional<QFont> RealPrompts::font(const QFont &initial)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, *m_parent);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<QColor> RealPrompts::colour(const QColor &initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, *m_parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+int RealPrompts::execDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
