@@ -13,7 +13,8 @@ namespace {
 QWidget *s_parentWindow = nullptr;
 UserPrompts *s_installed = nullptr;
 
-QString runFileDialog(QWidget *parent, const FileDialogRequest &request, QFileDialog::AcceptMode mode)
+QString runFileDialog(QWidget *parent, const FileDialogRequest &request,
+                      QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.title, request.directory);
     dialog.setAcceptMode(mode);

@@ -1,0 +1,1 @@
+zantix_add_test(NAME tst_hinttext SOURCES tst_hinttext.cpp LIBS zantix_core)
