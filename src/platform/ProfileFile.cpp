@@ -1,0 +1,376 @@
+#include "platform/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+char upperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+// Names compare like the Windows functions do for ASCII: only a-z are folded.
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (upperAscii(a[i]) != upperAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+QByteArrayView withoutQuotes(QByteArrayView text)
+{
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front())
+        return text.sliced(1, text.size() - 2);
+    return text;
+}
+
+bool isSectionHeader(QByteArrayView trimmedLine)
+{
+    return trimmedLine.startsWith('[');
+}
+
+QByteArrayView sectionNameOf(QByteArrayView trimmedLine)
+{
+    QByteArrayView inner = trimmedLine.sliced(1);
+    const qsizetype close = inner.lastIndexOf(']');
+    if (close >= 0)
+        inner = inner.first(close);
+    return trimmed(inner);
+}
+
+QString fileError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool hasLineBreak(QByteArrayView text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(const QString &path) : m_path(path) {}
+
+QByteArray ProfileFile::value(QByteArrayView section, QByteArrayView key,
+                              QByteArrayView defaultValue) const
+{
+    refresh();
+    if (const Section *s = findSection(section)) {
+        const int line = findKeyLine(*s, key);
+        if (line >= 0) {
+            const QByteArrayView text = lineText(line);
+            return withoutQuotes(trimmed(text.sliced(text.indexOf('=') + 1))).toByteArray();
+        }
+    }
+    while (!defaultValue.isEmpty() && defaultValue.back() == ' ')
+        defaultValue.chop(1);
+    return withoutQuotes(defaultValue).toByteArray();
+}
+
+bool ProfileFile::hasKey(QByteArrayView section, QByteArrayView key) const
+{
+    refresh();
+    const Section *s = findSection(section);
+    return s && findKeyLine(*s, key) >= 0;
+}
+
+bool ProfileFile::hasSection(QByteArrayView section) const
+{
+    refresh();
+    return findSection(section) != nullptr;
+}
+
+QList<QByteArray> ProfileFile::sectionNames() const
+{
+    refresh();
+    QList<QByteArray> names;
+    names.reserve(m_sections.size());
+    for (const Section &s : std::as_const(m_sections))
+        names.append(s.name);
+    return names;
+}
+
+QList<QByteArray> ProfileFile::keyNames(QByteArrayView section) const
+{
+    refresh();
+    QList<QByteArray> names;
+    const Section *s = findSection(section);
+    if (!s)
+        return names;
+    for (int i = s->header + 1; i < s->lineEnd; ++i) {
+        const QByteArrayView text = trimmed(lineText(i));
+        const qsizetype equals = text.indexOf('=');
+        if (equals >= 0 && !text.startsWith(';'))
+            names.append(trimmed(text.first(equals)).toByteArray());
+    }
+    return names;
+}
+
+QList<QByteArray> ProfileFile::sectionLines(QByteArrayView section) const
+{
+    refresh();
+    QList<QByteArray> lines;
+    const Section *s = findSection(section);
+    if (!s)
+        return lines;
+    for (int i = s->header + 1; i < s->lineEnd; ++i) {
+        const QByteArrayView text = trimmed(lineText(i));
+        if (text.isEmpty() || text.startsWith(';'))
+            continue;
+        const qsizetype equals = text.indexOf('=');
+        if (equals < 0) {
+            lines.append(text.toByteArray());
+            continue;
+        }
+        QByteArray line = trimmed(text.first(equals)).toByteArray();
+        line += '=';
+        line += trimmed(text.sliced(equals + 1));
+        lines.append(line);
+    }
+    return lines;
+}
+
+bool ProfileFile::setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value)
+{
+    if (!checkNames({section, key, value}) || !loadForWrite())
+        return false;
+    section = trimmed(section);
+    key = trimmed(key);
+    const QByteArray eol = lineBreak();
+    QByteArray bytes = m_bytes;
+
+    if (const Section *s = findSection(section)) {
+        const int keyLine = findKeyLine(*s, key);
+        if (keyLine >= 0) {
+            // The key's spelling and the blanks around "=" stay as the file has them.
+            const Line &line = m_lines.at(keyLine);
+            const QByteArrayView text = lineText(keyLine);
+            qsizetype valueStart = text.indexOf('=') + 1;
+            while (valueStart < text.size() && isBlank(text[valueStart]))
+                ++valueStart;
+            bytes.replace(line.start + valueStart, line.length - valueStart, value);
+            return commit(bytes);
+        }
+        // After the last non-blank line, so blank lines before the next section stay there.
+        int last = s->lineEnd - 1;
+        while (last > s->header && trimmed(lineText(last)).isEmpty())
+            --last;
+        const Line &after = m_lines.at(last);
+        QByteArray insert;
+        if (after.end == after.start + after.length)
+            insert += eol; // the last line of the file had no line end
+        insert += key;
+        insert += '=';
+        insert += value;
+        insert += eol;
+        bytes.insert(after.end, insert);
+        return commit(bytes);
+    }
+
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes += eol;
+    bytes += '[';
+    bytes += section;
+    bytes += ']';
+    bytes += eol;
+    bytes += key;
+    bytes += '=';
+    bytes += value;
+    bytes += eol;
+    return commit(bytes);
+}
+
+bool ProfileFile::removeKey(QByteArrayView section, QByteArrayView key)
+{
+    if (!loadForWrite())
+        return false;
+    const Section *s = findSection(section);
+    const int line = s ? findKeyLine(*s, key) : -1;
+    if (line < 0)
+        return true;
+    QByteArray bytes = m_bytes;
+    bytes.remove(m_lines.at(line).start, m_lines.at(line).end - m_lines.at(line).start);
+    return commit(bytes);
+}
+
+bool ProfileFile::removeSection(QByteArrayView section)
+{
+    if (!loadForWrite())
+        return false;
+    const Section *s = findSection(section);
+    if (!s)
+        return true;
+    const qsizetype start = m_lines.at(s->header).start;
+    const qsizetype end = m_lines.at(s->lineEnd - 1).end;
+    QByteArray bytes = m_bytes;
+    bytes.remove(start, end - start);
+    return commit(bytes);
+}
+
+void ProfileFile::refresh() const
+{
+    const QFileInfo info(m_path);
+    if (m_loaded && info.exists() == m_existed && info.size() == m_size &&
+        info.lastModified() == m_modified)
+        return;
+    QFile file(m_path);
+    QByteArray bytes;
+    // A file that cannot be read reads as an empty one.
+    if (info.isFile() && file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    load(bytes);
+    rememberStamp();
+}
+
+bool ProfileFile::loadForWrite()
+{
+    const QFileInfo info(m_path);
+    QByteArray bytes;
+    if (info.exists()) {
+        // Never replace a file whose contents we could not read: they would be lost.
+        QFile file(m_path);
+        if (!info.isFile()) {
+            m_error = fileError(m_path, QStringLiteral("not a file"));
+            return false;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_error = fileError(m_path, file.errorString());
+            return false;
+        }
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            m_error = fileError(m_path, file.errorString());
+            return false;
+        }
+    }
+    load(bytes);
+    rememberStamp();
+    return true;
+}
+
+void ProfileFile::load(const QByteArray &bytes) const
+{
+    m_bytes = bytes;
+    m_lines.clear();
+    m_sections.clear();
+    const qsizetype size = m_bytes.size();
+    const char *data = m_bytes.constData();
+    qsizetype pos = 0;
+    while (pos < size) {
+        Line line;
+        line.start = pos;
+        while (pos < size && data[pos] != '\n' && data[pos] != '\r')
+            ++pos;
+        line.length = pos - line.start;
+        // CR LF, LF and a lone CR each end a line.
+        if (pos < size && data[pos] == '\r')
+            ++pos;
+        if (pos < size && data[pos] == '\n')
+            ++pos;
+        line.end = pos;
+        m_lines.append(line);
+    }
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QByteArrayView text = trimmed(lineText(i));
+        if (!isSectionHeader(text))
+            continue;
+        if (!m_sections.isEmpty())
+            m_sections.last().lineEnd = i;
+        m_sections.append(Section{sectionNameOf(text).toByteArray(), i, int(m_lines.size())});
+    }
+    m_loaded = true;
+}
+
+QByteArrayView ProfileFile::lineText(int index) const
+{
+    const Line &line = m_lines.at(index);
+    return QByteArrayView(m_bytes).sliced(line.start, line.length);
+}
+
+const ProfileFile::Section *ProfileFile::findSection(QByteArrayView name) const
+{
+    name = trimmed(name);
+    for (const Section &s : m_sections) {
+        if (sameName(s.name, name))
+            return &s;
+    }
+    return nullptr;
+}
+
+int ProfileFile::findKeyLine(const Section &section, QByteArrayView key) const
+{
+    key = trimmed(key);
+    for (int i = section.header + 1; i < section.lineEnd; ++i) {
+        const QByteArrayView text = lineText(i);
+        const qsizetype equals = text.indexOf('=');
+        if (equals >= 0 && sameName(trimmed(text.first(equals)), key))
+            return i;
+    }
+    return -1;
+}
+
+// New lines take the line end the file already uses.
+QByteArray ProfileFile::lineBreak() const
+{
+    for (const Line &line : std::as_const(m_lines)) {
+        if (line.end > line.start + line.length)
+            return m_bytes.mid(line.start + line.length, line.end - line.start - line.length);
+    }
+    return QByteArrayLiteral("\r\n");
+}
+
+bool ProfileFile::checkNames(std::initializer_list<QByteArrayView> parts)
+{
+    for (QByteArrayView part : parts) {
+        if (hasLineBreak(part)) {
+            // A line break would split the entry and make another line of the file out of it.
+            m_error = fileError(m_path, QStringLiteral("line break in a name or value"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ProfileFile::commit(const QByteArray &bytes)
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_error = fileError(m_path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    load(bytes);
+    rememberStamp();
+    return true;
+}
+
+void ProfileFile::rememberStamp() const
+{
+    const QFileInfo info(m_path);
+    m_existed = info.exists();
+    m_size = info.size();
+    m_modified = info.lastModified();
+}

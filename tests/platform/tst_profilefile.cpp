@@ -1,0 +1,446 @@
+#include "ReadOnlyFolder.h"
+#include "platform/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Reads the quoted strings, lists and words of the reference files (their escapes: \\ \" \r \n
+// \t \0 \xHH).
+class Scanner
+{
+public:
+    explicit Scanner(QByteArrayView text) : m_text(text) {}
+
+    bool atEnd()
+    {
+        skipBlanks();
+        return m_pos >= m_text.size();
+    }
+    bool take(QByteArrayView word)
+    {
+        skipBlanks();
+        if (!m_text.sliced(m_pos).startsWith(word))
+            return false;
+        m_pos += word.size();
+        return true;
+    }
+    // A quoted string, or nothing for the bare word NULL.
+    std::optional<QByteArray> argument()
+    {
+        if (take("NULL"))
+            return std::nullopt;
+        return quoted();
+    }
+    QByteArray quoted()
+    {
+        skipBlanks();
+        QByteArray out;
+        if (m_pos >= m_text.size() || m_text[m_pos] != '"') {
+            m_failed = true;
+            return out;
+        }
+        ++m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] != '"') {
+            char c = m_text[m_pos++];
+            if (c == '\\' && m_pos < m_text.size()) {
+                const char e = m_text[m_pos++];
+                switch (e) {
+                case 'r':
+                    c = '\r';
+                    break;
+                case 'n':
+                    c = '\n';
+                    break;
+                case 't':
+                    c = '\t';
+                    break;
+                case '0':
+                    c = '\0';
+                    break;
+                case 'x':
+                    c = char(m_text.sliced(m_pos, 2).toByteArray().toInt(nullptr, 16));
+                    m_pos += 2;
+                    break;
+                default:
+                    c = e;
+                    break;
+                }
+            }
+            out.append(c);
+        }
+        ++m_pos;
+        return out;
+    }
+    QList<QByteArray> list()
+    {
+        QList<QByteArray> items;
+        if (!take("["))
+            m_failed = true;
+        while (!m_failed && !take("]")) {
+            items.append(quoted());
+            take(",");
+        }
+        return items;
+    }
+    qsizetype number()
+    {
+        skipBlanks();
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9')
+            ++m_pos;
+        return m_text.sliced(start, m_pos - start).toByteArray().toLongLong();
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size() && m_text[m_pos] == ' ')
+            ++m_pos;
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+    bool m_failed = false;
+};
+
+// One recorded result of expected.txt.
+struct Expected
+{
+    QByteArray command;
+    bool ok = false;                       // write: ret=1
+    std::optional<QByteArray> str;         // read, section: nothing for str=-
+    std::optional<QList<QByteArray>> list; // read of names, section
+    std::optional<QByteArray> file;        // dump: nothing when the file is absent
+};
+
+QList<Expected> parseExpected(const QByteArray &text)
+{
+    QList<Expected> results;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith("> ")) {
+            results.append(Expected{line.mid(2), false, {}, {}, {}});
+        } else if (line.startsWith("< ") && !results.isEmpty()) {
+            Expected &e = results.last();
+            Scanner s(QByteArrayView(line).sliced(2));
+            if (s.take("absent"))
+                continue;
+            if (s.take("size=")) {
+                e.file = QByteArray();
+                continue;
+            }
+            s.take("ret=");
+            e.ok = s.number() != 0;
+            if (s.take("str=")) {
+                if (!s.take("-"))
+                    e.str = s.quoted();
+            }
+            if (s.take("list="))
+                e.list = s.list();
+        } else if (line.startsWith("| ") && !results.isEmpty()) {
+            Scanner s(QByteArrayView(line).sliced(2));
+            results.last().file = *results.last().file + s.quoted();
+        }
+    }
+    return results;
+}
+
+// The value a read would give with a buffer of any size, found straight in the case's input
+// file ("key=" at the start of a line) or else the default: what the cut-off reads compare with.
+QByteArray untruncated(const QByteArray &input, const QByteArray &key, const QByteArray &def)
+{
+    for (QByteArray line : input.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
+    }
+    return def;
+}
+
+QByteArray show(const QList<QByteArray> &list)
+{
+    return '[' + list.join("][") + ']';
+}
+
+} // namespace
+
+class TestProfileFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void referenceCase_data();
+    void referenceCase();
+
+    void lineEndsKeptAroundWrites_data();
+    void lineEndsKeptAroundWrites();
+    void lastLineWithoutLineEnd();
+    void changesOnDiskAreSeen();
+    void longValueRoundTrip();
+    void lineBreakInValueRefused();
+    void nothingToRemoveWritesNothing();
+    void readOnlyFolderReportsFailure();
+    void unreadablePathIsNeverReplaced();
+};
+
+void TestProfileFile::referenceCase_data()
+{
+    QTest::addColumn<QString>("caseDir");
+    const QDir cases(QStringLiteral(ZANTIX_FIXTURES_DIR "/profile/cases"));
+    const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (names.isEmpty())
+        QTest::newRow("no reference cases found") << cases.absoluteFilePath(QStringLiteral("none"));
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << cases.absoluteFilePath(name);
+}
+
+void TestProfileFile::referenceCase()
+{
+    QFETCH(QString, caseDir);
+    const QDir dir(caseDir);
+    QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("commands.txt"))), qPrintable(caseDir));
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString path = scratch.filePath(QStringLiteral("case.ini"));
+    const QString inputPath = dir.filePath(QStringLiteral("input.ini"));
+    const QByteArray input = readAll(inputPath);
+    if (QFile::exists(inputPath))
+        QVERIFY(writeAll(path, input));
+
+    const QList<Expected> expected =
+        parseExpected(readAll(dir.filePath(QStringLiteral("expected.txt"))));
+    ProfileFile ini(path);
+    int index = 0;
+    for (const QByteArray &line :
+         readAll(dir.filePath(QStringLiteral("commands.txt"))).split('\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        QVERIFY2(index < expected.size(), line.constData());
+        const Expected &e = expected.at(index++);
+        QCOMPARE(e.command, line);
+        const QByteArray where = line;
+        Scanner s(line);
+
+        if (s.take("dump")) {
+            if (!e.file) {
+                QVERIFY2(!QFile::exists(path), where.constData());
+            } else {
+                QVERIFY2(QFile::exists(path), where.constData());
+                QCOMPARE(readAll(path), *e.file);
+            }
+        } else if (s.take("write")) {
+            const auto section = s.argument();
+            const auto key = s.argument();
+            const auto value = s.argument();
+            QVERIFY(section);
+            bool ok = false;
+            if (!key)
+                ok = ini.removeSection(*section);
+            else if (!value)
+                ok = ini.removeKey(*section, *key);
+            else
+                ok = ini.setValue(*section, *key, *value);
+            QVERIFY2(ok == e.ok, where.constData());
+        } else if (s.take("section")) {
+            const auto section = s.argument();
+            QVERIFY(section && e.list);
+            QVERIFY2(ini.sectionLines(*section) == *e.list,
+                     (where + " got " + show(ini.sectionLines(*section))).constData());
+        } else if (s.take("read")) {
+            const auto section = s.argument();
+            const auto key = s.argument();
+            const auto def = s.argument();
+            const qsizetype bufferSize = s.number();
+            if (!section || !key) {
+                // Lists of names: the buffers of the reference cases hold them whole.
+                const QList<QByteArray> got = section ? ini.keyNames(*section) : ini.sectionNames();
+                QVERIFY(e.list);
+                QVERIFY2(got == *e.list, (where + " got " + show(got)).constData());
+                continue;
+            }
+            const QByteArray got = ini.value(*section, *key, def.value_or(QByteArray()));
+            // A buffer of N bytes holds at most N - 1 of them; our reads have no buffer and give
+            // the whole value, so a read that filled its buffer is compared with the value the
+            // input file holds (or the default), and the recorded bytes must be its beginning.
+            const bool filled = !e.str || e.str->size() == bufferSize - 1;
+            if (filled) {
+                QVERIFY2(got.startsWith(e.str.value_or(QByteArray())), where.constData());
+                QCOMPARE(got, untruncated(input, key->trimmed(), def.value_or(QByteArray())));
+            } else {
+                QVERIFY2(e.str, where.constData());
+                QVERIFY2(got == *e.str, (where + " got \"" + got + '"').constData());
+            }
+        } else {
+            QFAIL(line.constData());
+        }
+        QVERIFY2(!s.failed(), where.constData());
+    }
+    QCOMPARE(index, expected.size());
+
+    const QString afterPath = dir.filePath(QStringLiteral("after.ini"));
+    QCOMPARE(QFile::exists(path), QFile::exists(afterPath));
+    if (QFile::exists(afterPath))
+        QCOMPARE(readAll(path), readAll(afterPath));
+}
+
+void TestProfileFile::lineEndsKeptAroundWrites_data()
+{
+    QTest::addColumn<QByteArray>("eol");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+}
+
+void TestProfileFile::lineEndsKeptAroundWrites()
+{
+    QFETCH(QByteArray, eol);
+    // Every other line keeps its bytes; the lines a write adds take the file's line end.
+    const auto join = [&eol](const QList<QByteArray> &lines) {
+        return lines.join(eol) + eol;
+    };
+    const QByteArray before =
+        join({"; top comment", "[Display]", "  iSize W = 1024 ; px", "\tbFull=1", "; Disabled=0",
+              "", "[Sound]", "fVolume=0.5", "", ""});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    QVERIFY(writeAll(path, before));
+    ProfileFile ini(path);
+
+    QVERIFY(ini.setValue("DISPLAY", "isize w", "800"));
+    QVERIFY(ini.setValue("Display", "iNew", "7"));
+    QVERIFY(ini.setValue("Extra", "sName", "x y"));
+    QVERIFY(ini.removeKey("sound", "FVOLUME"));
+    QCOMPARE(readAll(path),
+             join({"; top comment", "[Display]", "  iSize W = 800", "\tbFull=1", "; Disabled=0",
+                   "iNew=7", "", "[Sound]", "", "", "[Extra]", "sName=x y"}));
+    QCOMPARE(ini.value("Display", "iSize W"), QByteArray("800"));
+
+    QVERIFY(ini.removeSection("Display"));
+    QCOMPARE(readAll(path), join({"; top comment", "[Sound]", "", "", "[Extra]", "sName=x y"}));
+}
+
+void TestProfileFile::lastLineWithoutLineEnd()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    QVERIFY(writeAll(path, "[A]\r\na=1"));
+    ProfileFile ini(path);
+    QVERIFY(ini.setValue("A", "b", "2"));
+    QCOMPARE(readAll(path), QByteArray("[A]\r\na=1\r\nb=2\r\n"));
+
+    QVERIFY(writeAll(path, "[A]\na=1"));
+    QVERIFY(ini.setValue("B", "b", "2"));
+    QCOMPARE(readAll(path), QByteArray("[A]\na=1\n[B]\nb=2\n"));
+}
+
+void TestProfileFile::changesOnDiskAreSeen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    ProfileFile first(path);
+    ProfileFile second(path);
+    QCOMPARE(first.value("S", "k", "none"), QByteArray("none"));
+    QVERIFY(second.setValue("S", "k", "from second"));
+    QCOMPARE(first.value("S", "k", "none"), QByteArray("from second"));
+    // A write starts from the file as it is now, not from an older copy.
+    QVERIFY(second.setValue("S", "other", "kept"));
+    QVERIFY(first.setValue("S", "k", "from first"));
+    QCOMPARE(readAll(path), QByteArray("[S]\r\nk=from first\r\nother=kept\r\n"));
+}
+
+void TestProfileFile::longValueRoundTrip()
+{
+    QTemporaryDir dir;
+    ProfileFile ini(dir.filePath(QStringLiteral("a.ini")));
+    QByteArray value;
+    for (int i = 0; i < 100000; ++i)
+        value.append(char('a' + i % 26));
+    QVERIFY(ini.setValue("S", "k", value));
+    QCOMPARE(ProfileFile(ini.path()).value("S", "k"), value);
+}
+
+void TestProfileFile::lineBreakInValueRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    QVERIFY(writeAll(path, "[S]\r\nk=1\r\n"));
+    ProfileFile ini(path);
+    QVERIFY(!ini.setValue("S", "k", "2\r\n[Injected]"));
+    QVERIFY(!ini.setValue("S", "a\nb", "2"));
+    QVERIFY(ini.errorString().contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(readAll(path), QByteArray("[S]\r\nk=1\r\n"));
+}
+
+void TestProfileFile::nothingToRemoveWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    ProfileFile ini(path);
+    QVERIFY(ini.removeKey("S", "k"));
+    QVERIFY(ini.removeSection("S"));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(ini.sectionNames(), QList<QByteArray>());
+    QVERIFY(!ini.hasKey("S", "k"));
+}
+
+void TestProfileFile::readOnlyFolderReportsFailure()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/a.ini");
+    const QByteArray before("[S]\r\nk=1\r\n");
+    QVERIFY(writeAll(path, before));
+    ProfileFile ini(path);
+    ProfileFile missing(folder + QStringLiteral("/new.ini"));
+    {
+        ReadOnlyFolder readOnly(folder);
+        if (!readOnly.isEffective())
+            QSKIP("the folder cannot be made read-only here");
+        QVERIFY(!ini.setValue("S", "k", "2"));
+        QVERIFY2(ini.errorString().startsWith(QDir::toNativeSeparators(path) + u':'),
+                 qPrintable(ini.errorString()));
+        QVERIFY(ini.errorString().size() > path.size() + 2);
+        QVERIFY(!ini.removeSection("S"));
+        QCOMPARE(ini.value("S", "k"), QByteArray("1"));
+        QVERIFY(!missing.setValue("S", "k", "1"));
+    }
+    QCOMPARE(readAll(path), before);
+    QVERIFY(!QFile::exists(missing.path()));
+}
+
+void TestProfileFile::unreadablePathIsNeverReplaced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("folder.ini"));
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    ProfileFile ini(path);
+    QCOMPARE(ini.value("S", "k", "d"), QByteArray("d"));
+    QVERIFY(!ini.setValue("S", "k", "v"));
+    QVERIFY(ini.errorString().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "tst_profilefile.moc"
