@@ -1,0 +1,79 @@
+#pragma once
+
+#include "document/IniLine.h"
+#include "document/IniNode.h"
+
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+class IniDocumentObserver;
+
+// A configuration file as a tree of lines, in file order. After loading, section lines are
+// top-level nodes with the lines that follow them as children, and lines before the first section
+// are top-level nodes; edits may nest deeper. A parent of nullptr means the top level.
+//
+// Tree order: a node, the nodes under it depth first, then its next sibling. Positions count
+// from 0 over the whole tree in that order.
+class IniDocument
+{
+public:
+    IniDocument();
+    ~IniDocument();
+    IniDocument(const IniDocument &) = delete;
+    IniDocument &operator=(const IniDocument &) = delete;
+
+    void clear();
+    // Replaces the whole tree with the lines of a file's bytes: a line ends at LF, every CR is
+    // dropped, a byte 0x1A ends the file, empty lines are skipped. Unedited lines stay spans into
+    // these bytes.
+    void setContent(QByteArray fileBytes);
+
+    int count() const;
+    bool isEmpty() const { return count() == 0; }
+    int childCount(const IniNode *parent) const;
+    IniNode *child(const IniNode *parent, int row) const;
+
+    IniNode *first() const;
+    IniNode *last() const;
+    // nullptr past either end.
+    IniNode *next(const IniNode *node) const;
+    IniNode *previous(const IniNode *node) const;
+    int position(const IniNode *node) const;
+    // nullptr when out of range.
+    IniNode *nodeAt(int position) const;
+    // False for a node that was removed.
+    bool contains(const IniNode *node) const;
+    // True when node is ancestor itself or lies under it.
+    static bool isUnder(const IniNode *node, const IniNode *ancestor);
+
+    // row from 0 to childCount(parent); returns the new node.
+    IniNode *insert(IniNode *parent, int row, IniLine line);
+    IniNode *append(IniNode *parent, IniLine line);
+    // Removes the node with everything under it.
+    void remove(IniNode *node);
+    // Moves the node with everything under it so that it ends up at row under newParent (row
+    // counted without the node itself). False, changing nothing, for a row out of range or a
+    // parent that lies under the node.
+    bool move(IniNode *node, IniNode *newParent, int row);
+    void setText(IniNode *node, QByteArray text);
+
+    // The observer must outlive its registration or remove itself.
+    void addObserver(IniDocumentObserver *observer);
+    void removeObserver(IniDocumentObserver *observer);
+
+private:
+    class Arena;
+
+    IniNode *rootOf(const IniNode *parent) const;
+    IniNode *newNode(IniNode *parent, IniLine line);
+    void attach(IniNode *parent, int row, IniNode *node);
+    void detach(IniNode *node);
+    void releaseTree();
+    template <typename F> void notify(F &&f) const;
+
+    std::unique_ptr<Arena> m_arena;
+    IniNode *m_root = nullptr;
+    QByteArray m_buffer;
+    std::vector<IniDocumentObserver *> m_observers;
+};

@@ -1,0 +1,143 @@
+#include "document/IniFileIo.h"
+
+#include "document/IniDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 kReadChunk = qint64(16) << 20;
+constexpr qsizetype kWriteChunk = qsizetype(1) << 20;
+
+QString readError(const QString &fileName, const QString &reason)
+{
+    return u"Nie można odczytać pliku %1: %2"_s.arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString writeError(const QString &fileName, const QString &reason)
+{
+    return u"Nie można zapisać pliku %1: %2"_s.arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+bool isBlank(QChar c)
+{
+    return c.unicode() <= u' ';
+}
+
+} // namespace
+
+QString IniFileIo::load(const QString &path, IniDocument &document)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        document.clear();
+        return {};
+    }
+    // A directory or a device could block or never end.
+    if (info.isDir() || !info.isFile()) {
+        document.clear();
+        return readError(path,
+                         info.isDir() ? qt_error_string(EISDIR) : u"to nie jest zwykły plik"_s);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        document.clear();
+        return readError(path, file.errorString());
+    }
+    return load(file, path, document);
+}
+
+QString IniFileIo::load(QIODevice &device, const QString &fileName, IniDocument &document)
+{
+    const qint64 expected = device.isSequential() ? 0 : qMax<qint64>(device.bytesAvailable(), 0);
+    // One byte more than expected, so the read that finds the end needs no reallocation.
+    QByteArray bytes(qsizetype(expected) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    QString error;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const qint64 got =
+            device.read(bytes.data() + used, qMin<qint64>(bytes.size() - used, kReadChunk));
+        if (got < 0) {
+            error = readError(fileName, device.errorString());
+            // The line the error cut is not taken.
+            const qsizetype lf = QByteArrayView(bytes.constData(), used).lastIndexOf('\n');
+            used = lf + 1;
+            break;
+        }
+        if (got == 0)
+            break;
+        // Nothing after an end-of-file byte counts.
+        const bool ended = std::memchr(bytes.constData() + used, 0x1A, std::size_t(got));
+        used += qsizetype(got);
+        if (ended)
+            break;
+    }
+    bytes.truncate(used);
+    document.setContent(std::move(bytes));
+    return error;
+}
+
+QString IniFileIo::save(const IniDocument &document, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeError(path, file.errorString());
+    const QString error = write(document, file, path);
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return writeError(path, file.errorString());
+    return {};
+}
+
+QString IniFileIo::write(const IniDocument &document, QIODevice &device, const QString &fileName)
+{
+    QByteArray chunk;
+    chunk.reserve(kWriteChunk + 4096);
+    auto flush = [&] {
+        const bool ok = device.write(chunk) == chunk.size();
+        chunk.resize(0);
+        return ok;
+    };
+    for (const IniNode *n = document.first(); n; n = document.next(n)) {
+        chunk.append(n->text());
+        chunk.append("\r\n", 2);
+        if (chunk.size() >= kWriteChunk && !flush())
+            return writeError(fileName, device.errorString());
+    }
+    if (!chunk.isEmpty() && !flush())
+        return writeError(fileName, device.errorString());
+    return {};
+}
+
+QString IniFileIo::savePath(const QString &chosen)
+{
+    qsizetype from = 0;
+    qsizetype to = chosen.size();
+    while (from < to && isBlank(chosen.at(from)))
+        ++from;
+    while (to > from && isBlank(chosen.at(to - 1)))
+        --to;
+    const QString path = chosen.mid(from, to - from);
+    if (path.isEmpty())
+        return path;
+
+    const qsizetype nameStart = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const qsizetype extStart = dot >= nameStart ? dot : path.size();
+    // On a case-sensitive file system another letter case would be another file.
+    if (QStringView(path).sliced(extStart).compare(u".ini", Qt::CaseInsensitive) == 0)
+        return path;
+    return path.left(extStart) + u".INI"_s;
+}

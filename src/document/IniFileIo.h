@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class IniDocument;
+class QIODevice;
+
+// Reading a configuration file into an IniDocument and writing it back. Every function returns
+// an empty text on success, else a message naming the file and the system's reason.
+class IniFileIo
+{
+public:
+    // Replaces the document with the file's lines. A missing file gives an empty document and no
+    // error; a read error keeps the lines read before it.
+    static QString load(const QString &path, IniDocument &document);
+    // The same from an open device; fileName is only for the message.
+    static QString load(QIODevice &device, const QString &fileName, IniDocument &document);
+
+    // Writes every node in tree order, each followed by CR LF, through a temporary file that
+    // replaces the old one only when everything was written; a failure leaves the old file whole.
+    static QString save(const IniDocument &document, const QString &path);
+    // The same bytes to an open device.
+    static QString write(const IniDocument &document, QIODevice &device, const QString &fileName);
+
+    // The path a save writes to: the chosen path without leading and trailing blanks, its
+    // extension replaced by ".INI" unless it already is ".ini" in any letter case.
+    static QString savePath(const QString &chosen);
+};

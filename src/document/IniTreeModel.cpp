@@ -1,0 +1,166 @@
+#include "document/IniTreeModel.h"
+
+#include "document/IniDocument.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+// Qt hashes an index from row, column and internal id, and nodes sit at a fixed stride in
+// memory; an odd multiplier spreads the ids over all bits and is undone by its inverse.
+constexpr quintptr kSpread = quintptr(0x9E3779B97F4A7C15ull);
+
+constexpr quintptr inverseOf(quintptr a)
+{
+    quintptr x = a; // correct to 3 bits for an odd a; each step doubles them
+    for (int i = 0; i < 6; ++i)
+        x *= 2 - a * x;
+    return x;
+}
+
+constexpr quintptr kUnspread = inverseOf(kSpread);
+static_assert(quintptr(kSpread * kUnspread) == 1);
+
+quintptr idOf(const IniNode *node)
+{
+    return reinterpret_cast<quintptr>(node) * kSpread;
+}
+
+IniNode *nodeOf(quintptr id)
+{
+    return reinterpret_cast<IniNode *>(id * kUnspread);
+}
+
+} // namespace
+
+IniTreeModel::IniTreeModel(IniDocument *document, QObject *parent)
+    : QAbstractItemModel(parent), m_document(document)
+{
+    if (m_document)
+        m_document->addObserver(this);
+}
+
+IniTreeModel::~IniTreeModel()
+{
+    if (m_document)
+        m_document->removeObserver(this);
+}
+
+IniNode *IniTreeModel::node(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this ? nodeOf(index.internalId()) : nullptr;
+}
+
+QModelIndex IniTreeModel::indexOf(const IniNode *node) const
+{
+    return node ? createIndex(node->row(), 0, idOf(node)) : QModelIndex();
+}
+
+QModelIndex IniTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!m_document || column != 0 || (parent.isValid() && parent.column() != 0))
+        return {};
+    IniNode *child = m_document->child(node(parent), row);
+    return child ? createIndex(row, 0, idOf(child)) : QModelIndex();
+}
+
+QModelIndex IniTreeModel::parent(const QModelIndex &child) const
+{
+    const IniNode *n = node(child);
+    return n ? indexOf(n->parent()) : QModelIndex();
+}
+
+int IniTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (!m_document || parent.column() > 0)
+        return 0;
+    return m_document->childCount(node(parent));
+}
+
+int IniTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+bool IniTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant IniTreeModel::data(const QModelIndex &index, int role) const
+{
+    const IniNode *n = node(index);
+    if (!n)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return CodePage::decode(n->text());
+    case RawBytesRole:
+        return n->line().toByteArray();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags IniTreeModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void IniTreeModel::documentAboutToBeReset()
+{
+    beginResetModel();
+}
+
+void IniTreeModel::documentReset()
+{
+    endResetModel();
+}
+
+void IniTreeModel::nodeAboutToBeInserted(IniNode *parent, int row)
+{
+    beginInsertRows(indexOf(parent), row, row);
+}
+
+void IniTreeModel::nodeInserted(IniNode *)
+{
+    endInsertRows();
+}
+
+void IniTreeModel::nodeAboutToBeRemoved(IniNode *node)
+{
+    beginRemoveRows(indexOf(node->parent()), node->row(), node->row());
+}
+
+void IniTreeModel::nodeRemoved(IniNode *, int)
+{
+    endRemoveRows();
+}
+
+void IniTreeModel::nodeAboutToBeMoved(IniNode *node, IniNode *newParent, int row)
+{
+    // Qt counts the destination row before the node leaves its place.
+    const bool down = newParent == node->parent() && row > node->row();
+    [[maybe_unused]] const bool valid =
+        beginMoveRows(indexOf(node->parent()), node->row(), node->row(), indexOf(newParent),
+                      down ? row + 1 : row);
+    // The document refuses the moves Qt would refuse.
+    Q_ASSERT(valid);
+}
+
+void IniTreeModel::nodeMoved(IniNode *)
+{
+    endMoveRows();
+}
+
+void IniTreeModel::nodeTextChanged(IniNode *node)
+{
+    const QModelIndex i = indexOf(node);
+    Q_EMIT dataChanged(i, i, {Qt::DisplayRole, RawBytesRole});
+}
+
+void IniTreeModel::documentDestroyed()
+{
+    beginResetModel();
+    m_document = nullptr;
+    endResetModel();
+}
