@@ -1,0 +1,1 @@
+zantix_add_test(NAME tst_pathresolver SOURCES tst_pathresolver.cpp LIBS zantix_core)
