@@ -1,0 +1,5 @@
+# Tests of the editing of the document.
+zantix_add_test(NAME tst_textutilities SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_textutilities.cpp
+                LIBS zantix_core)
+zantix_add_test(NAME tst_keykind SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keykind.cpp
+                LIBS zantix_core)
