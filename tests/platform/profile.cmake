@@ -1,1 +1,1 @@
-zantix_add_test(NAME tst_profilefile SOURCES tst_profilefile.cpp ReadOnlyFolder.h LIBS zantix_core)
+zantix_add_test(NAME tst_profilefile SOURCES tst_profilefile.cpp TestFiles.h LIBS zantix_core)

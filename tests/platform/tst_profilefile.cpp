@@ -1,4 +1,4 @@
-#include "ReadOnlyFolder.h"
+#include "TestFiles.h"
 #include "platform/ProfileFile.h"
 
 #include <QDir>
@@ -8,20 +8,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Reads the quoted strings, lists and words of the reference files (their escapes: \\ \" \r \n
 // \t \0 \xHH).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -9,6 +10,22 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
+
+// Small file helpers of the tests that work on files in a scratch folder.
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 // Makes a folder read-only for the life of the object. Permission bits do not stop root, so
 // where they are not enough the folder is also marked immutable (Linux). isEffective() tells

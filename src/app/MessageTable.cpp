@@ -1,0 +1,109 @@
+#include "app/MessageTable.h"
+
+#include <array>
+
+namespace {
+
+// The program's own texts, by number. Their wording is kept as the program has always shown it.
+constexpr std::array<const char16_t *, MessageTable::BuiltInCount> kBuiltIn = {
+    u"xxx",
+    u"Pliku nie zapisano !",
+    u"Pliku nie skasowano ",
+    u"Brak danych !",
+    u"Brak dostępu do pola memo !",
+    u"Brak pliku *.dbf lub *.dbt !",
+    u"Ten pik istnieje - nadpisać ?",
+    u"Wczytany plik opiów to Twój plik opisów, wczytaj inny !",
+    u"Czy na pewno chcesz wczytać opisy kluczy z tego plku :",
+    u"Twój plik został uzupełniony i ponownie wczytany!",
+    u"Odczyt pliku konfiguracyjnego",
+    u"W domyślnym katalogu brak pliku INI !",
+    u"Skasować ",
+    u"Zaznacz klucz !",
+    u"Akceptowana wartość: 0 lub 1 !",
+    u"To musi być liczba całkowita !",
+    u"To musi być liczba rzeczywista !",
+    u"Ten plik istnieje - nadpisać ?",
+    u"Tej pozycji nie trzeba usuwać !",
+    u"Usunąć tę grę ?",
+    u"Zapisać ?",
+    u"Ścieżka dostępu do pliku \"Oblivion.ini\" różni się od zdefiniowanej w liście gier, poprawić "
+    u"?",
+    u"W domyślnym katalogu brak pliku konfiguracyjnego !",
+    u"Ścieżka dostępu pliku wykonywalnego gry Oblivion różni sie od zdefiniowanej w liście gier, "
+    u"poprawić ?",
+    u"Zapis plku konfiguracyjnego",
+    u"Ścieżka do pliku INI/CFG gry",
+    u"Dodać pozycję do menu ?",
+    u"Zapisać pozycję menu ?",
+    u"Konfiguracja pliku INI gry",
+    u"Nowa sekcaja / klucz",
+    u"Pliki moich opisów kluczy",
+    u"?",
+};
+
+// Numbers the program reads beyond the built-in table; a language file's table may hold them.
+constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::BuiltInCount>
+    kFallback = {
+        u"Pliki opisów innych graczy",
+        u"Wczytaj plik opisów kluczy",
+        u"Nie można ustalić katalogu dokumentów użytkownika!",
+        u"Brak pliku konfiguracyjnego gry!",
+};
+
+} // namespace
+
+MessageTable::MessageTable()
+{
+    resetToBuiltIn();
+}
+
+void MessageTable::resetToBuiltIn()
+{
+    m_entries.clear();
+    m_entries.reserve(BuiltInCount);
+    for (const char16_t *text : kBuiltIn)
+        m_entries.append(QString::fromUtf16(text));
+}
+
+QString MessageTable::text(int number) const
+{
+    if (number < 0)
+        return {};
+    if (number < m_entries.size())
+        return m_entries.at(number);
+    // A table shorter than the program expects still gives every box a text.
+    if (number < BuiltInCount)
+        return QString::fromUtf16(kBuiltIn[number]);
+    if (number < ReadCount)
+        return QString::fromUtf16(kFallback[number - BuiltInCount]);
+    return {};
+}
+
+QString MessageTable::toText() const
+{
+    QString text;
+    for (const QString &entry : m_entries) {
+        text += entry;
+        text += u"\r\n";
+    }
+    return text;
+}
+
+void MessageTable::replaceFromText(QStringView text)
+{
+    m_entries.clear();
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        m_entries.append(text.sliced(start, end - start).toString());
+        if (end < size && text[end] == u'\r')
+            ++end;
+        if (end < size && text[end] == u'\n')
+            ++end;
+        start = end;
+    }
+}
