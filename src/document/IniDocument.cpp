@@ -108,6 +108,8 @@ void IniDocument::setContent(QByteArray fileBytes)
     while (p < end) {
         const auto *lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
         const char *lineEnd = lf ? lf : end;
+        if (lineEnd > p && lineEnd[-1] == '\r')
+            --lineEnd;
         IniLine line;
         if (std::memchr(p, '\r', std::size_t(lineEnd - p))) {
             // Rare: a CR anywhere in the line is dropped, so the line gets bytes of its own.

@@ -5,29 +5,37 @@
 
 namespace {
 
-// Qt hashes an index from row, column and internal id, and nodes sit at a fixed stride in
-// memory; an odd multiplier spreads the ids over all bits and is undone by its inverse.
-constexpr quintptr kSpread = quintptr(0x9E3779B97F4A7C15ull);
+// Qt hashes an index as (row << 4) + column + internal id, and nodes sit at a fixed stride in
+// memory, so plain addresses (or small numbers) give ids whose low bits repeat and hash sets of
+// indexes crowd into few buckets. The id is the address multiplied by an odd number with its
+// halves swapped, which puts well-mixed bits low; both steps are undone exactly.
+constexpr quint64 kSpread = 0x9E3779B97F4A7C15ull;
 
-constexpr quintptr inverseOf(quintptr a)
+constexpr quint64 inverseOf(quint64 a)
 {
-    quintptr x = a; // correct to 3 bits for an odd a; each step doubles them
+    quint64 x = a; // right in the lowest 3 bits for an odd a; each step doubles that
     for (int i = 0; i < 6; ++i)
         x *= 2 - a * x;
     return x;
 }
 
-constexpr quintptr kUnspread = inverseOf(kSpread);
-static_assert(quintptr(kSpread * kUnspread) == 1);
+constexpr quint64 kUnspread = inverseOf(kSpread);
+static_assert(kSpread * kUnspread == 1);
+static_assert(sizeof(quintptr) == sizeof(quint64), "ids assume 64-bit addresses");
+
+constexpr quint64 swapHalves(quint64 x)
+{
+    return (x << 32) | (x >> 32);
+}
 
 quintptr idOf(const IniNode *node)
 {
-    return reinterpret_cast<quintptr>(node) * kSpread;
+    return quintptr(swapHalves(quint64(reinterpret_cast<quintptr>(node)) * kSpread));
 }
 
 IniNode *nodeOf(quintptr id)
 {
-    return reinterpret_cast<IniNode *>(id * kUnspread);
+    return reinterpret_cast<IniNode *>(quintptr(swapHalves(quint64(id)) * kUnspread));
 }
 
 } // namespace

@@ -1,0 +1,423 @@
+#include "TreeDump.h"
+#include "document/IniDocument.h"
+#include "document/IniFileIo.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Lines = QByteArrayList;
+
+class TestIniFileIo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void roundTrip_data();
+    void roundTrip();
+    void binaryFileKeepsItsBytes();
+    void subLineIsWrittenAfterItsLine();
+    void emptyTreeGivesEmptyFile();
+    void saveReplacesTheOldFile();
+    void missingFileGivesEmptyDocument();
+    void unreadablePaths_data();
+    void unreadablePaths();
+    void noReadPermission();
+    void readErrorKeepsLinesReadBefore();
+    void saveFailures_data();
+    void saveFailures();
+    void saveIntoReadOnlyFolderKeepsOldFile();
+    void writeErrorOfDevice();
+    void savePath_data();
+    void savePath();
+    void sampleFile();
+
+private:
+    QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+    QByteArray loadAndSave(const QByteArray &content);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+static void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+static QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Runs f as an unprivileged user when the test runs as root, for whom permission bits mean
+// nothing; returns its text.
+static QString runUnprivileged(const std::function<QString()> &f)
+{
+    if (::geteuid() != 0)
+        return f();
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return QStringLiteral("<pipe failed>");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const QByteArray out = f().toUtf8();
+        if (::write(fds[1], out.constData(), size_t(out.size())) != out.size())
+            ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("<child failed>");
+    return QString::fromUtf8(out);
+}
+
+void TestIniFileIo::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QByteArray TestIniFileIo::loadAndSave(const QByteArray &content)
+{
+    writeFile(path("in.ini"), content);
+    IniDocument doc;
+    if (const QString e = IniFileIo::load(path("in.ini"), doc); !e.isEmpty())
+        return e.toUtf8();
+    if (const QString e = IniFileIo::save(doc, path("out.ini")); !e.isEmpty())
+        return e.toUtf8();
+    return readFile(path("out.ini"));
+}
+
+void TestIniFileIo::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("blank lines and comments")
+        << QByteArray("; Sample\r\n\r\n[General]\r\n; about the key\r\nsKey=v\r\n\r\n\r\n"
+                      "[Display]\r\n  \r\niSize W=1024\r\n")
+        << QByteArray("; Sample\r\n[General]\r\n; about the key\r\nsKey=v\r\n[Display]\r\n  \r\n"
+                      "iSize W=1024\r\n");
+    QTest::newRow("lf only") << QByteArray("[A]\nk=1\nj=2") << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
+    QTest::newRow("cut at ctrl-z")
+        << QByteArray("[A]\r\nk=1\r\n\x1A[B]\r\nj=2\r\n") << QByteArray("[A]\r\nk=1\r\n");
+    QTest::newRow("lone cr") << QByteArray("[A]\rk=1\r\n") << QByteArray("[A]k=1\r\n");
+    QTest::newRow("windows-1250")
+        << QByteArray("; Zażółć gęślą jaźń in 1250: \xBF\xB3\xEA\x9C\xB9\x9F\xF1\r\n"
+                      "[Czcionki]\r\nsNazwa=\xA3\xF3\x64\xBC\r\n")
+        << QByteArray("; Zażółć gęślą jaźń in 1250: \xBF\xB3\xEA\x9C\xB9\x9F\xF1\r\n"
+                      "[Czcionki]\r\nsNazwa=\xA3\xF3\x64\xBC\r\n");
+    QTest::newRow("nul bytes") << QByteArray("[A]\r\nk=\x00\x00v\r\n\x00\r\n", 15)
+                               << QByteArray("[A]\r\nk=\x00\x00v\r\n\x00\r\n", 15);
+    QTest::newRow("undefined 1250 bytes")
+        << QByteArray("s=\x81\x83\x88\x90\x98\r\n") << QByteArray("s=\x81\x83\x88\x90\x98\r\n");
+    const QByteArray longValue(3 << 20, 'x');
+    QTest::newRow("long line") << "[A]\r\ns=" + longValue + "\r\nj=1"
+                               << "[A]\r\ns=" + longValue + "\r\nj=1\r\n";
+}
+
+void TestIniFileIo::roundTrip()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, saved);
+    QCOMPARE(loadAndSave(content), saved);
+}
+
+void TestIniFileIo::binaryFileKeepsItsBytes()
+{
+    QRandomGenerator random(2026);
+    QByteArray content(1 << 20, Qt::Uninitialized);
+    for (char &c : content) {
+        c = char(random.bounded(256));
+        if (c == 0x1A)
+            c = 'Z';
+    }
+    // The same rules, written the plain way.
+    QByteArray expected;
+    for (QByteArray line : content.split('\n')) {
+        line.removeIf([](char c) { return c == '\r'; });
+        if (!line.isEmpty())
+            expected += line + "\r\n";
+    }
+    QCOMPARE(loadAndSave(content), expected);
+}
+
+void TestIniFileIo::subLineIsWrittenAfterItsLine()
+{
+    IniDocument doc;
+    doc.setContent(QByteArray("[A]\r\nk=1\r\nj=2\r\n[B]\r\n"));
+    IniNode *k = doc.first()->child(0);
+    doc.append(k, IniLine(QByteArray("Nowy_klucz=warto\x9C\xE6")));
+    doc.append(doc.child(nullptr, 1), IniLine(QByteArray("i=3")));
+    QCOMPARE(IniFileIo::save(doc, path("out.ini")), QString());
+    QCOMPARE(readFile(path("out.ini")),
+             QByteArray("[A]\r\nk=1\r\nNowy_klucz=warto\x9C\xE6\r\nj=2\r\n[B]\r\ni=3\r\n"));
+    // Loaded again, the file has two levels.
+    QCOMPARE(IniFileIo::load(path("out.ini"), doc), QString());
+    QCOMPARE(dumpTree(doc),
+             (Lines{"0:[A]", "1:k=1", "1:Nowy_klucz=warto\x9C\xE6", "1:j=2", "0:[B]", "1:i=3"}));
+}
+
+void TestIniFileIo::emptyTreeGivesEmptyFile()
+{
+    IniDocument doc;
+    writeFile(path("out.ini"), "[Old]\r\n");
+    QCOMPARE(IniFileIo::save(doc, path("out.ini")), QString());
+    QVERIFY(QFile::exists(path("out.ini")));
+    QCOMPARE(readFile(path("out.ini")), QByteArray());
+}
+
+void TestIniFileIo::saveReplacesTheOldFile()
+{
+    writeFile(path("a.ini"), "[Old]\r\nold=1\r\nold=2\r\nold=3\r\n");
+    IniDocument doc;
+    QCOMPARE(IniFileIo::load(path("a.ini"), doc), QString());
+    doc.remove(doc.first()->child(2));
+    doc.setText(doc.first()->child(0), QByteArray("new=1"));
+    QCOMPARE(IniFileIo::save(doc, path("a.ini")), QString());
+    QCOMPARE(readFile(path("a.ini")), QByteArray("[Old]\r\nnew=1\r\nold=2\r\n"));
+    // No temporary file stays behind.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a.ini")});
+}
+
+void TestIniFileIo::missingFileGivesEmptyDocument()
+{
+    IniDocument doc;
+    doc.setContent(QByteArray("[Old]\r\n"));
+    QCOMPARE(IniFileIo::load(path("none.ini"), doc), QString());
+    QVERIFY(doc.isEmpty());
+}
+
+void TestIniFileIo::unreadablePaths_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("directory") << QString() << QStringLiteral("directory");
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("zwykły plik");
+    QTest::newRow("read fails at once")
+        << QStringLiteral("/proc/self/mem") << QStringLiteral("error");
+}
+
+void TestIniFileIo::unreadablePaths()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    if (file.isEmpty())
+        file = m_dir->path();
+    if (!QFile::exists(file))
+        QSKIP("not on this system");
+    IniDocument doc;
+    doc.setContent(QByteArray("[Old]\r\n"));
+    const QString error = IniFileIo::load(file, doc);
+    QVERIFY2(error.contains(file), qPrintable(error));
+    QVERIFY2(error.contains(reason, Qt::CaseInsensitive), qPrintable(error));
+    QVERIFY(doc.isEmpty());
+}
+
+void TestIniFileIo::noReadPermission()
+{
+    writeFile(path("secret.ini"), "[A]\r\nk=1\r\n");
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ExeOther | QFile::ReadOther);
+    QFile::setPermissions(path("secret.ini"), QFile::WriteOwner);
+    const QString file = path("secret.ini");
+    const QString error = runUnprivileged([&] {
+        IniDocument doc;
+        doc.setContent(QByteArray("[Old]\r\n"));
+        const QString e = IniFileIo::load(file, doc);
+        return doc.isEmpty() ? e : QStringLiteral("<document not emptied>");
+    });
+    QVERIFY2(error.contains(file), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Permission denied")), qPrintable(error));
+}
+
+namespace {
+
+// Hands out its data, then fails as a disk would.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(QByteArray data, bool failWrites)
+        : m_data(std::move(data)), m_failWrites(failWrites)
+    {}
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        if (m_pos == m_data.size()) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = qMin<qint64>(max, qMin<qint64>(7, m_data.size() - m_pos));
+        std::memcpy(out, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64 len) override
+    {
+        if (m_failWrites) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        return len;
+    }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+    bool m_failWrites;
+};
+
+} // namespace
+
+void TestIniFileIo::readErrorKeepsLinesReadBefore()
+{
+    FailingDevice device(QByteArray("[A]\r\nk=1\r\n\r\nj=2\r\npart of a li"), false);
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    IniDocument doc;
+    const QString error = IniFileIo::load(device, QStringLiteral("game.ini"), doc);
+    QVERIFY2(error.contains(QStringLiteral("game.ini")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Input/output error")), qPrintable(error));
+    QCOMPARE(dumpTree(doc), (Lines{"0:[A]", "1:k=1", "1:j=2"}));
+}
+
+void TestIniFileIo::saveFailures_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("folder missing") << QStringLiteral("no/such/folder/a.ini");
+    QTest::newRow("target is a folder") << QStringLiteral("sub");
+}
+
+void TestIniFileIo::saveFailures()
+{
+    QFETCH(QString, target);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    writeFile(path("sub/keep.ini"), "keep\r\n");
+    const QString file = m_dir->filePath(target);
+    IniDocument doc;
+    doc.setContent(QByteArray("[A]\r\n"));
+    const QString error = IniFileIo::save(doc, file);
+    QVERIFY2(error.contains(file), qPrintable(error));
+    QCOMPARE(readFile(path("sub/keep.ini")), QByteArray("keep\r\n"));
+}
+
+void TestIniFileIo::saveIntoReadOnlyFolderKeepsOldFile()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ro")));
+    const QString file = path("ro/Game.ini");
+    writeFile(file, "[Old]\r\nk=1\r\n");
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ExeOther | QFile::ReadOther);
+    QFile::setPermissions(path("ro"),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                    QFile::WriteOther);
+    const QString error = runUnprivileged([&] {
+        IniDocument doc;
+        doc.setContent(QByteArray("[New]\r\n"));
+        return IniFileIo::save(doc, file);
+    });
+    QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(error.contains(file), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Permission denied")), qPrintable(error));
+    QCOMPARE(readFile(file), QByteArray("[Old]\r\nk=1\r\n"));
+    QCOMPARE(QDir(path("ro")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Game.ini")});
+}
+
+void TestIniFileIo::writeErrorOfDevice()
+{
+    IniDocument doc;
+    doc.setContent(QByteArray("[A]\r\nk=1\r\n"));
+    FailingDevice device({}, true);
+    QVERIFY(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QString error = IniFileIo::write(doc, device, QStringLiteral("game.ini"));
+    QVERIFY2(error.contains(QStringLiteral("game.ini")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QCOMPARE(IniFileIo::write(doc, buffer, QStringLiteral("game.ini")), QString());
+    QCOMPARE(buffer.data(), QByteArray("[A]\r\nk=1\r\n"));
+}
+
+void TestIniFileIo::savePath_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("result");
+    auto row = [](const char *name, const char *chosen, const char *result) {
+        QTest::newRow(name) << QString::fromUtf8(chosen) << QString::fromUtf8(result);
+    };
+    row("cfg", "/g/a.cfg", "/g/a.INI");
+    row("no extension", "/g/a", "/g/a.INI");
+    row("lower ini kept", "/g/Oblivion.ini", "/g/Oblivion.ini");
+    row("mixed ini kept", "/g/Oblivion.Ini", "/g/Oblivion.Ini");
+    row("upper ini kept", "/g/Oblivion.INI", "/g/Oblivion.INI");
+    row("only last extension", "/g/a.ini.bak", "/g/a.ini.INI");
+    row("dot in folder", "/g.d/a", "/g.d/a.INI");
+    row("trailing dot", "/g/a.", "/g/a.INI");
+    row("blanks trimmed", "  /g/a.cfg \t", "/g/a.INI");
+    row("inner blanks kept", " /my games/my file.ini ", "/my games/my file.ini");
+    row("ini as longer extension", "/g/a.inix", "/g/a.INI");
+    row("polish name", "/gry/Gra_zażółć.cfg", "/gry/Gra_zażółć.INI");
+    row("backslash folder", "C:\\g.d\\a", "C:\\g.d\\a.INI");
+    row("empty", "   ", "");
+}
+
+void TestIniFileIo::savePath()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, result);
+    QCOMPARE(IniFileIo::savePath(chosen), result);
+}
+
+void TestIniFileIo::sampleFile()
+{
+    const QString sample = QStringLiteral(ZANTIX_SOURCE_DIR "/data/samples/Sample.ini");
+    const QByteArray bytes = readFile(sample);
+    IniDocument doc;
+    QCOMPARE(IniFileIo::load(sample, doc), QString());
+    QVERIFY(doc.first() && !doc.first()->line().isSection()); // lines before the first section
+    int sections = 0;
+    QSet<char> kinds;
+    bool polish = false;
+    for (const IniNode *n = doc.first(); n; n = doc.next(n)) {
+        sections += n->line().isSection() ? 1 : 0;
+        if (n->line().isKey() && !n->line().isDisabledKey())
+            kinds.insert(n->line().keyName().front());
+        polish = polish || (n->text().startsWith(';') && n->text().contains('\xB3'));
+    }
+    QVERIFY(sections >= 3);
+    QCOMPARE(kinds, (QSet<char>{'b', 's', 'i', 'f'}));
+    QVERIFY(polish);
+    QVERIFY(bytes.contains("\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(IniFileIo::save(doc, path("Sample.ini")), QString());
+    QByteArray withoutBlankLines = bytes;
+    while (withoutBlankLines.contains("\r\n\r\n"))
+        withoutBlankLines.replace("\r\n\r\n", "\r\n");
+    QCOMPARE(readFile(path("Sample.ini")), withoutBlankLines);
+}
+
+QTEST_GUILESS_MAIN(TestIniFileIo)
+#include "tst_inifileio.moc"
