@@ -4,4 +4,6 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/document/TextUtilities.cpp
     src/document/KeyKind.h
     src/document/KeyKind.cpp
+    src/document/TreeSearch.h
+    src/document/TreeSearch.cpp
 )

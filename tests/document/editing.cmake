@@ -3,3 +3,5 @@ zantix_add_test(NAME tst_textutilities SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_tex
                 LIBS zantix_core)
 zantix_add_test(NAME tst_keykind SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keykind.cpp
                 LIBS zantix_core)
+zantix_add_test(NAME tst_treesearch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_treesearch.cpp
+                LIBS zantix_core)
