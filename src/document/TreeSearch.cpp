@@ -12,6 +12,18 @@ uchar byteAt(QByteArrayView text, qsizetype i)
     return static_cast<uchar>(text[i]);
 }
 
+// The nodes after from, one step at a time, until one matches; from itself is left out.
+template <typename Step> IniNode *walk(const IniNode *from, const LineMatcher &matcher, Step step)
+{
+    if (!from)
+        return nullptr;
+    for (IniNode *node = step(from); node; node = step(node)) {
+        if (matcher.matches(node->text()))
+            return node;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 LineMatcher::LineMatcher(QByteArrayView searchText, bool caseSensitive, bool wholeLine)
@@ -71,23 +83,11 @@ bool LineMatcher::contains(QByteArrayView line) const
 IniNode *TreeSearch::findForward(const IniDocument &document, const IniNode *from,
                                  const LineMatcher &matcher)
 {
-    if (!from)
-        return nullptr;
-    for (IniNode *node = document.next(from); node; node = document.next(node)) {
-        if (matcher.matches(node->text()))
-            return node;
-    }
-    return nullptr;
+    return walk(from, matcher, [&](const IniNode *n) { return document.next(n); });
 }
 
 IniNode *TreeSearch::findBackward(const IniDocument &document, const IniNode *from,
                                   const LineMatcher &matcher)
 {
-    if (!from)
-        return nullptr;
-    for (IniNode *node = document.previous(from); node; node = document.previous(node)) {
-        if (matcher.matches(node->text()))
-            return node;
-    }
-    return nullptr;
+    return walk(from, matcher, [&](const IniNode *n) { return document.previous(n); });
 }
