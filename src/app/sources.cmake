@@ -10,4 +10,7 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/app/TAboutBox.cpp
     src/app/TZAnulujClose.h
     src/app/TZAnulujClose.cpp
+    src/app/TFOblivionMain.h
+    src/app/TFOblivionMain.cpp
+    src/app/TFOblivionMainUi.cpp
 )

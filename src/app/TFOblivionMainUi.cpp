@@ -1,0 +1,462 @@
+// Building the main window's widgets, menus and toolbar. Behaviour is in TFOblivionMain.cpp.
+#include "app/HintText.h"
+#include "app/TAboutBox.h"
+#include "app/TFOblivionMain.h"
+#include "app/TZAnulujClose.h"
+#include "app/WidgetHints.h"
+#include "platform/DragPanel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+namespace {
+
+const QColor kTreeBackground(240, 251, 255);
+const QColor kTeal(0, 128, 128);
+const QColor kNavy(0, 0, 128);
+
+QMenu *subMenu(QMenu *parent, const char *name, const QString &caption)
+{
+    QMenu *menu = parent->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name) + QStringLiteral("Item"));
+    return menu;
+}
+
+// The search bar's picture: a small globe-like badge that leads to the project's web page.
+QPixmap webBadge()
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(kTeal);
+    painter.setPen(QPen(kNavy, 3));
+    painter.drawEllipse(4, 4, 56, 56);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(18);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QStringLiteral("www"));
+    return pixmap;
+}
+
+} // namespace
+
+QAction *TFOblivionMain::action(const char *name, const QString &caption)
+{
+    auto *act = new QAction(caption, this);
+    act->setObjectName(QLatin1String(name));
+    return act;
+}
+
+void TFOblivionMain::buildActions()
+{
+    QAction *open = action("CzytajZANTIXIni", QStringLiteral("Wczytaj"));
+    open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    open->setShortcut(QKeySequence::Open);
+    applyHint(open, QStringLiteral("Wczytaj plik konfiguracyjny"));
+    connect(open, &QAction::triggered, this, &TFOblivionMain::CzytajZANTIXIniExecute);
+    addAction(open);
+
+    QAction *save = action("Zapisz_INI", QStringLiteral("Zapisz"));
+    save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    save->setShortcut(QKeySequence::Save);
+    applyHint(save, QStringLiteral("Zapisz plik konfiguracyjny"));
+    connect(save, &QAction::triggered, this, [this] { Zapisz_INIExecute(); });
+    addAction(save);
+}
+
+void TFOblivionMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenuINI"));
+
+    QMenu *game = bar->addMenu(QStringLiteral("Gra"));
+    game->setObjectName(QStringLiteral("Gra1"));
+    game->menuAction()->setObjectName(QStringLiteral("Gra1Item"));
+    applyHint(game->menuAction(),
+              QStringLiteral("Wybór gry dla której będziemy edytować plik INI"));
+    QAction *add = action("Add1", QStringLiteral("Dodaj"));
+    add->setEnabled(false);
+    game->addAction(add);
+    subMenu(game, "EditGameMnu", QStringLiteral("Edytuj"))->setEnabled(false);
+    subMenu(game, "Delete1", QStringLiteral("Usuń"))->setEnabled(false);
+    QAction *listEdit = action("EdycjaListyGame", QStringLiteral("Edycja listy gier"));
+    listEdit->setEnabled(false);
+    listEdit->setVisible(false);
+    game->addAction(listEdit);
+
+    QMenu *compare = bar->addMenu(QStringLiteral("Porównaj INI"));
+    compare->setObjectName(QStringLiteral("PorownajINI1"));
+    compare->menuAction()->setObjectName(QStringLiteral("PorownajINI1Item"));
+    for (const auto &[name, caption] : {std::pair{"Nowewyszukiwanie1", "Nowe wyszukiwanie"},
+                                        std::pair{"Pokawyniki1", "Pokaż wyniki"}}) {
+        QAction *item = action(name, QString::fromUtf8(caption));
+        item->setEnabled(false);
+        compare->addAction(item);
+    }
+
+    QAction *run = action("RunGame", QStringLiteral("Uruchom grę"));
+    run->setEnabled(false);
+    bar->addAction(run);
+
+    QMenu *other = bar->addMenu(QStringLiteral("Inne"));
+    other->setObjectName(QStringLiteral("Inne1"));
+    other->menuAction()->setObjectName(QStringLiteral("Inne1Item"));
+    QMenu *languages = subMenu(other, "Wersjejzykowe1", QStringLiteral("Wersje językowe"));
+    QAction *verAdd = action("VerAdd", QStringLiteral("Dodaj"));
+    verAdd->setEnabled(false);
+    languages->addAction(verAdd);
+    subMenu(languages, "VerEdit", QStringLiteral("Edytuj"))->setEnabled(false);
+    subMenu(languages, "VerDel", QStringLiteral("Usuń"))->setEnabled(false);
+
+    QAction *font = action("Czcionka1", QStringLiteral("Czcionka"));
+    connect(font, &QAction::triggered, this, &TFOblivionMain::Czcionka1Click);
+    other->addAction(font);
+    QAction *colour = action("TloTree1", QStringLiteral("Kolor tła"));
+    connect(colour, &QAction::triggered, this, &TFOblivionMain::TloTree1Click);
+    other->addAction(colour);
+    QAction *about = action("InfoProgram", QStringLiteral("O programie"));
+    connect(about, &QAction::triggered, this, &TFOblivionMain::OProgramieExecute);
+    other->addAction(about);
+    for (const char *name : {"Raport1", "Naprawatabel1"}) {
+        QAction *hidden = action(name, QString::fromLatin1(name) == QStringLiteral("Raport1")
+                                           ? QStringLiteral("Raport")
+                                           : QStringLiteral("Naprawa tabel"));
+        hidden->setEnabled(false);
+        hidden->setVisible(false);
+        other->addAction(hidden);
+    }
+    // Stands in for the system menu's what's-this item, which Linux window managers lack.
+    QAction *whatsThis = QWhatsThis::createAction(this);
+    whatsThis->setObjectName(QStringLiteral("CoToJest1"));
+    whatsThis->setText(QStringLiteral("&Co to jest?"));
+    whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    other->addSeparator();
+    other->addAction(whatsThis);
+    addAction(whatsThis);
+
+    QAction *quit = action("Zakocz1", QStringLiteral("Wyjście"));
+    connect(quit, &QAction::triggered, this, &TFOblivionMain::Zakocz1Click);
+    bar->addAction(quit);
+
+    // Tree pop-up menu.
+    auto *treeMenu = new QMenu(this);
+    treeMenu->setObjectName(QStringLiteral("PopupMenutINI"));
+    QAction *back = action("PowrotIDT", QStringLiteral("Powrót"));
+    treeMenu->addAction(back);
+    treeMenu->setDefaultAction(back);
+    const std::pair<const char *, const char *> treeItems[] = {
+        {"RozwinListe", "Rozwiń litę"},
+        {"ZwinListe", "Zwiń listę"},
+        {"KopiaRow", "Duplikat"},
+        {"DrukujIDT", "Drukuj"},
+        {nullptr, nullptr},
+        {"DodajSINI", "Dodaj linię"},
+        {"DodajKINI", "Dodaj sublinię"},
+        {"KasujLinie", "Kasuj linię"},
+        {"PrzeniesWiersz", "Przenieś"},
+    };
+    for (const auto &[name, caption] : treeItems) {
+        if (!name) {
+            treeMenu->addSeparator(); // the second column of the original menu
+            continue;
+        }
+        QAction *item = action(name, QString::fromUtf8(caption));
+        item->setEnabled(false);
+        treeMenu->addAction(item);
+    }
+
+    // Description memo pop-up menu.
+    auto *memoMenu = new QMenu(this);
+    memoMenu->setObjectName(QStringLiteral("PopupMenuOpisIni"));
+    const std::pair<const char *, const char *> memoItems[] = {
+        {"MenuItemPowrot", "Powrót|"},
+        {"MenuItemLoad", "Pobierz plik opisu|Inne opisy kluczy. "},
+        {"MenuItemRestore", "Przywróć domyślny|Domyślny opis kluczy."},
+        {"MenuItemSave", "Zapisz jako ...|Zapis opisu kluczy. "},
+        {"UzupelnijOpis1", "Pobierz opisy|"},
+        {nullptr, nullptr},
+        {"SelectAll", "Zaznacz wszystko|"},
+        {"CopyM", "Kopjuj|"},
+        {"DeleteM", "Wytnij|"},
+        {"PasteM", "Wklej|"},
+    };
+    for (const auto &[name, text] : memoItems) {
+        if (!name) {
+            memoMenu->addSeparator();
+            continue;
+        }
+        const QStringList parts = QString::fromUtf8(text).split(u'|');
+        QAction *item = action(name, parts.at(0));
+        if (!parts.at(1).isEmpty())
+            applyHint(item, parts.at(1));
+        item->setEnabled(false);
+        memoMenu->addAction(item);
+        if (qstrcmp(name, "MenuItemPowrot") == 0)
+            memoMenu->setDefaultAction(item);
+    }
+
+    // Language drop-down menu of the toolbar button.
+    auto *languageMenu = new QMenu(this);
+    languageMenu->setObjectName(QStringLiteral("PopupMenuLng"));
+    for (const auto &[name, caption] :
+         {std::pair{"lngENU", "Angielski"}, std::pair{"lngPLK", "Polski"}}) {
+        QAction *item = action(name, QString::fromUtf8(caption));
+        item->setEnabled(false);
+        languageMenu->addAction(item);
+    }
+}
+
+void TFOblivionMain::buildToolBar()
+{
+    QToolBar *toolbar = addToolBar(QStringLiteral("ToolBar1"));
+    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    toolbar->setMovable(false);
+    toolbar->setFixedHeight(27);
+    toolbar->setIconSize(QSize(18, 18));
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    auto *spacer = new QWidget(toolbar);
+    spacer->setObjectName(QStringLiteral("ToolButton1"));
+    spacer->setFixedWidth(6);
+    spacer->setEnabled(false);
+    toolbar->addWidget(spacer);
+
+    QAction *open = findChild<QAction *>(QStringLiteral("CzytajZANTIXIni"));
+    QAction *save = findChild<QAction *>(QStringLiteral("Zapisz_INI"));
+    toolbar->addAction(open);
+    toolbar->widgetForAction(open)->setObjectName(QStringLiteral("BWczytajPolik"));
+    toolbar->addAction(save);
+    toolbar->widgetForAction(save)->setObjectName(QStringLiteral("BZapiszPolik"));
+
+    m_languageButton = new QToolButton(toolbar);
+    m_languageButton->setObjectName(QStringLiteral("ABLng"));
+    m_languageButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_languageButton->setMenu(findChild<QMenu *>(QStringLiteral("PopupMenuLng")));
+    m_languageButton->setText(QStringLiteral("PLK"));
+    applyHint(m_languageButton, QStringLiteral("Zmień język"));
+    toolbar->addWidget(m_languageButton);
+
+    m_pathPanel = new QLabel(toolbar);
+    m_pathPanel->setObjectName(QStringLiteral("LZANTIXINI"));
+    m_pathPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_pathPanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_pathPanel->setContentsMargins(4, 0, 4, 0);
+    m_pathPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pathPanel->setAccessibleName(QStringLiteral("Ścieżka pliku konfiguracyjnego"));
+    toolbar->addWidget(m_pathPanel);
+}
+
+void TFOblivionMain::buildCentralArea()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("PG2Host"));
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+
+    m_splitter = new QSplitter(Qt::Vertical, central);
+    m_splitter->setObjectName(QStringLiteral("SplitterINI"));
+    m_splitter->setHandleWidth(9);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setStyleSheet(
+        QStringLiteral("QSplitter#SplitterINI::handle { background: %1; }").arg(kTeal.name()));
+
+    auto *upper = new QWidget(m_splitter);
+    upper->setObjectName(QStringLiteral("RPG20"));
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    m_treeArea = new QWidget(upper);
+    m_treeArea->setObjectName(QStringLiteral("RPG21"));
+    m_treeArea->installEventFilter(this);
+    auto *treeLayout = new QVBoxLayout(m_treeArea);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->addWidget(m_treeArea);
+
+    m_tree = new QTreeView(m_treeArea);
+    m_tree->setObjectName(QStringLiteral("TreeViewINI"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setIndentation(19);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setMouseTracking(true); // hot tracking
+    m_tree->setAttribute(Qt::WA_Hover);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->setAccessibleName(QStringLiteral("Linie pliku konfiguracyjnego"));
+    QFont treeFont(QStringLiteral("Times New Roman"));
+    treeFont.setPixelSize(16);
+    m_tree->setFont(treeFont);
+    QPalette treePalette = m_tree->palette();
+    treePalette.setColor(QPalette::Base, kTreeBackground);
+    // The selection stays visible while the tree has no focus.
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        treePalette.setColor(QPalette::Inactive, role, treePalette.color(QPalette::Active, role));
+    m_tree->setPalette(treePalette);
+    treeLayout->addWidget(m_tree);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (auto *menu = findChild<QMenu *>(QStringLiteral("PopupMenutINI")))
+            menu->popup(m_tree->viewport()->mapToGlobal(pos));
+    });
+
+    m_keyPanel = new DragPanel(QString(), m_treeArea);
+    m_keyPanel->setObjectName(QStringLiteral("DragPanelKey"));
+    m_keyPanel->move(124, 40);
+    m_keyPanel->hide();
+    m_movePanel = new DragPanel(QStringLiteral("Przenieś klucz"), m_treeArea);
+    m_movePanel->setObjectName(QStringLiteral("DragPanelMove"));
+    m_movePanel->hide();
+    m_diffPanel = new DragPanel(QStringLiteral("Lista róznic w plikach INI"), m_treeArea);
+    m_diffPanel->setObjectName(QStringLiteral("DragPanelDiff"));
+    m_diffPanel->setGeometry(470, 10, 360, 340);
+    m_diffPanel->hide();
+
+    m_descriptionArea = new QWidget(m_splitter);
+    m_descriptionArea->setObjectName(QStringLiteral("RPG22"));
+    auto *descriptionLayout = new QVBoxLayout(m_descriptionArea);
+    descriptionLayout->setContentsMargins(0, 0, 0, 0);
+    descriptionLayout->setSpacing(0);
+    auto *strip = new QWidget(m_descriptionArea);
+    strip->setObjectName(QStringLiteral("AutoPanel1"));
+    strip->setAutoFillBackground(true);
+    QPalette stripPalette = strip->palette();
+    stripPalette.setColor(QPalette::Window, kTreeBackground); // colour 16776176
+    strip->setPalette(stripPalette);
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(4, 2, 4, 2);
+    for (const auto &[name, caption] :
+         {std::pair{"RPG22Save", "Zapisz"}, std::pair{"RPG22Cancel", "Wycofaj"}}) {
+        auto *button = new QPushButton(QString::fromUtf8(caption), strip);
+        button->setObjectName(QLatin1String(name));
+        button->setEnabled(false);
+        stripLayout->addWidget(button);
+    }
+    stripLayout->addStretch(1);
+    descriptionLayout->addWidget(strip);
+    m_memo = new QPlainTextEdit(m_descriptionArea);
+    m_memo->setObjectName(QStringLiteral("DBMText"));
+    m_memo->setReadOnly(true);
+    applyHint(m_memo, QStringLiteral("Dodatkowy opis i uwagi do wybranego klucza sekcji|"
+                                     "Dodatkowy opis i uwagi do wybranego klucza sekcji.\r\n"
+                                     "[B]Prawy przycisk myszy[] otwiera menu z poleceniami "
+                                     "plików opisów."));
+    m_memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_memo, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (auto *menu = findChild<QMenu *>(QStringLiteral("PopupMenuOpisIni")))
+            menu->popup(m_memo->viewport()->mapToGlobal(pos));
+    });
+    descriptionLayout->addWidget(m_memo, 1);
+
+    m_splitter->addWidget(upper);
+    m_splitter->addWidget(m_descriptionArea);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    centralLayout->addWidget(m_splitter, 1);
+
+    buildSearchBar(central);
+    setCentralWidget(central);
+}
+
+void TFOblivionMain::buildSearchBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("PG3"));
+    bar->setFixedHeight(102);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 6, 8, 6);
+
+    auto *controls = new QVBoxLayout;
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("Szukaj"), bar);
+    label->setObjectName(QStringLiteral("LSzukaj"));
+    row->addWidget(label);
+    m_searchText = new QLineEdit(bar);
+    m_searchText->setObjectName(QStringLiteral("SearchText"));
+    applyHint(m_searchText,
+              QStringLiteral("Szukaj tekstu lub wartości|Szukanie sekcji lub klucza w/g "
+                             "wprowadzonej wartości. Wyszukiwanie rozpoczyna się od aktualnie "
+                             "zaznaczonego klucza.."));
+    label->setBuddy(m_searchText);
+    row->addWidget(m_searchText, 1);
+    auto *prev = new QPushButton(QStringLiteral("Poprzedni wynik"), bar);
+    prev->setObjectName(QStringLiteral("ButtonINIPrev"));
+    applyHint(prev, QStringLiteral("Rozpocznij szukanie  wpisanego ciągu znaków|Szukaj w górę"));
+    auto *next = new QPushButton(QStringLiteral("Następny wynik"), bar);
+    next->setObjectName(QStringLiteral("ButtonININext"));
+    applyHint(next, QStringLiteral("Rozpocznij szukanie  wpisanego ciągu znaków|Szukaj w dół"));
+    row->addWidget(prev);
+    row->addWidget(next);
+    controls->addLayout(row);
+
+    auto *options = new QHBoxLayout;
+    auto *caseBox = new QCheckBox(QStringLiteral("Uwzględnij wielkość liter"), bar);
+    caseBox->setObjectName(QStringLiteral("CBLiterki"));
+    applyHint(caseBox, QStringLiteral("Uwzględnij wielkość liter|Zaznaczone: wielkie i małe "
+                                      "litery są rozróżniane."));
+    auto *wholeBox = new QCheckBox(QStringLiteral("Uwzględnij tylko całe nazwy"), bar);
+    wholeBox->setObjectName(QStringLiteral("CBFragment"));
+    applyHint(wholeBox,
+              QStringLiteral("Uwzględnij tylko całe nazwy|Wpisany tekst jest wzorcem całej linii:"
+                             "\r\n[B][RED]XXX[] znajduje cały ciąg XXX"
+                             "\r\n[B][RED]*XXX[] XXX na końcu klucza"
+                             "\r\n[B][RED]*XXX*[] XXX w dowolnym miejscu klucza"
+                             "\r\n[B][RED]XXX*[] XXX na początku klucza"));
+    options->addWidget(caseBox);
+    options->addWidget(wholeBox);
+    options->addStretch(1);
+    controls->addLayout(options);
+    layout->addLayout(controls, 1);
+
+    auto *picture = new QLabel(bar);
+    picture->setObjectName(QStringLiteral("ImageWWW"));
+    picture->setPixmap(webBadge());
+    picture->setCursor(Qt::PointingHandCursor);
+    picture->setAccessibleName(QStringLiteral("Strona programu"));
+    applyHint(picture, QStringLiteral("Strona programu|Kliknij, aby otworzyć stronę programu."));
+    picture->installEventFilter(this);
+    layout->addWidget(picture);
+
+    static_cast<QVBoxLayout *>(parent->layout())->addWidget(bar);
+}
+
+void TFOblivionMain::buildStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBarIni"));
+    m_statusBar->setSizeGripEnabled(true);
+    m_statusNumber = new QLabel(m_statusBar);
+    m_statusNumber->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusNumber->setFixedWidth(32);
+    m_statusNumber->setAccessibleName(QStringLiteral("Numer linii"));
+    m_statusKey = new QLabel(m_statusBar);
+    m_statusKey->setObjectName(QStringLiteral("StatusPanel1"));
+    m_statusKey->setFixedWidth(450);
+    m_statusKey->setAccessibleName(QStringLiteral("Klucz"));
+    m_statusBar->addWidget(m_statusNumber);
+    m_statusBar->addWidget(m_statusKey);
+    QPalette palette = m_statusBar->palette();
+    palette.setColor(QPalette::WindowText, kNavy); // navy until the first lookup
+    m_statusBar->setPalette(palette);
+    setStatusBar(m_statusBar);
+}

@@ -1,0 +1,473 @@
+#include "ScriptedPrompts.h"
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "app/TZAnulujClose.h"
+#include "document/IniDocument.h"
+#include "document/IniTreeModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QByteArray kSample = "; top comment\n[General]\nsLanguage=ENGLISH\n\niSize W=1024\n"
+                           "[Display]\r\nfGamma=1.0000\r\n";
+const QByteArray kSampleSaved = "; top comment\r\n[General]\r\nsLanguage=ENGLISH\r\n"
+                                "iSize W=1024\r\n[Display]\r\nfGamma=1.0000\r\n";
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void controlsCarryTheirNames_data();
+    void controlsCarryTheirNames();
+    void layoutAndLook();
+    void updateStateCodes();
+    void openShowsTheFileAsATree();
+    void openCancelledChangesNothing();
+    void openingADirectoryWarnsAndKeepsRunning();
+    void saveWritesCrLfUnderTheChosenName_data();
+    void saveWritesCrLfUnderTheChosenName();
+    void declinedOverwriteKeepsFileAndSetsModified();
+    void failedSaveKeepsModified();
+    void closingSequence_data();
+    void closingSequence();
+    void unmodifiedWindowClosesWithoutAsking();
+    void fontAndColourKeepUnsavedChanges();
+    void languageMenuHiddenUnlessVerLangActiveIsOne();
+    void geometryIsKeptBetweenRuns();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void startSettings(const QByteArray &settingsFile = {});
+    void loadSample(TFOblivionMain &window);
+};
+
+void TestMainWindow::startSettings(const QByteArray &settingsFile)
+{
+    if (!settingsFile.isEmpty())
+        writeFile(path(QStringLiteral("zantix_ini_Src.INI")), settingsFile);
+    Settings::instance().initialize(path(QStringLiteral("zantix_ini")));
+}
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    startSettings();
+}
+
+void TestMainWindow::cleanup()
+{
+    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
+    m_prompts.reset();
+    m_dir.reset();
+}
+
+void TestMainWindow::loadSample(TFOblivionMain &window)
+{
+    writeFile(path(QStringLiteral("Game.ini")), kSample);
+    m_prompts->answerOpenFile(path(QStringLiteral("Game.ini")));
+    window.CzytajZANTIXIniExecute();
+}
+
+void TestMainWindow::controlsCarryTheirNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    const std::pair<const char *, const char *> actions[] = {
+        {"Add1", "Dodaj"},
+        {"EdycjaListyGame", "Edycja listy gier"},
+        {"Nowewyszukiwanie1", "Nowe wyszukiwanie"},
+        {"Pokawyniki1", "Pokaż wyniki"},
+        {"RunGame", "Uruchom grę"},
+        {"VerAdd", "Dodaj"},
+        {"Czcionka1", "Czcionka"},
+        {"TloTree1", "Kolor tła"},
+        {"InfoProgram", "O programie"},
+        {"Raport1", "Raport"},
+        {"Naprawatabel1", "Naprawa tabel"},
+        {"Zakocz1", "Wyjście"},
+        {"PowrotIDT", "Powrót"},
+        {"RozwinListe", "Rozwiń litę"},
+        {"ZwinListe", "Zwiń listę"},
+        {"KopiaRow", "Duplikat"},
+        {"DrukujIDT", "Drukuj"},
+        {"DodajSINI", "Dodaj linię"},
+        {"DodajKINI", "Dodaj sublinię"},
+        {"KasujLinie", "Kasuj linię"},
+        {"PrzeniesWiersz", "Przenieś"},
+        {"MenuItemPowrot", "Powrót"},
+        {"MenuItemLoad", "Pobierz plik opisu"},
+        {"MenuItemRestore", "Przywróć domyślny"},
+        {"MenuItemSave", "Zapisz jako ..."},
+        {"UzupelnijOpis1", "Pobierz opisy"},
+        {"SelectAll", "Zaznacz wszystko"},
+        {"CopyM", "Kopjuj"},
+        {"DeleteM", "Wytnij"},
+        {"PasteM", "Wklej"},
+        {"lngENU", "Angielski"},
+        {"lngPLK", "Polski"},
+    };
+    for (const auto &[name, caption] : actions)
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
+    const std::pair<const char *, const char *> menus[] = {
+        {"Gra1", "Gra"},       {"EditGameMnu", "Edytuj"},
+        {"Delete1", "Usuń"},   {"Wersjejzykowe1", "Wersje językowe"},
+        {"VerEdit", "Edytuj"}, {"VerDel", "Usuń"},
+        {"Inne1", "Inne"},     {"PorownajINI1", "Porównaj INI"},
+    };
+    for (const auto &[name, caption] : menus)
+        QTest::newRow(name) << QStringLiteral("menu:") + QString::fromLatin1(name)
+                            << QString::fromUtf8(caption);
+}
+
+void TestMainWindow::controlsCarryTheirNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    TFOblivionMain window;
+    if (name.startsWith(QStringLiteral("menu:"))) {
+        auto *menu = window.findChild<QMenu *>(name.mid(5));
+        QVERIFY2(menu, qPrintable(name));
+        QCOMPARE(menu->title(), caption);
+    } else {
+        auto *action = window.findChild<QAction *>(name);
+        QVERIFY2(action, qPrintable(name));
+        QCOMPARE(action->text(), caption);
+    }
+}
+
+void TestMainWindow::layoutAndLook()
+{
+    TFOblivionMain window;
+    for (const char *name : {"MainMenuINI",
+                             "ToolBar1",
+                             "BWczytajPolik",
+                             "BZapiszPolik",
+                             "ABLng",
+                             "LZANTIXINI",
+                             "PG2Host",
+                             "RPG20",
+                             "RPG21",
+                             "TreeViewINI",
+                             "DragPanelKey",
+                             "DragPanelMove",
+                             "DragPanelDiff",
+                             "SplitterINI",
+                             "RPG22",
+                             "AutoPanel1",
+                             "RPG22Save",
+                             "RPG22Cancel",
+                             "DBMText",
+                             "PG3",
+                             "SearchText",
+                             "ButtonINIPrev",
+                             "ButtonININext",
+                             "CBLiterki",
+                             "CBFragment",
+                             "ImageWWW",
+                             "StatusBarIni",
+                             "PopupMenutINI",
+                             "PopupMenuOpisIni",
+                             "PopupMenuLng"}) {
+        QVERIFY2(window.findChild<QObject *>(QLatin1String(name)), name);
+    }
+    QCOMPARE(window.size(), QSize(907, 660));
+    QCOMPARE(window.pos(), QPoint(177, 112));
+    QTreeView *tree = window.tree();
+    QCOMPARE(tree->indentation(), 19);
+    QCOMPARE(tree->font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(tree->font().pixelSize(), 16);
+    QCOMPARE(tree->palette().color(QPalette::Base), QColor(240, 251, 255));
+    QCOMPARE(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(window.findChild<QWidget *>(QStringLiteral("PG3"))->height(), 102);
+    QCOMPARE(window.findChild<QWidget *>(QStringLiteral("ToolBar1"))->height(), 27);
+    QCOMPARE(window.findChild<QWidget *>(QStringLiteral("StatusPanel0"))->width(), 32);
+    QCOMPARE(window.findChild<QWidget *>(QStringLiteral("StatusPanel1"))->width(), 450);
+    QCOMPARE(window.findChild<QWidget *>(QStringLiteral("DragPanelDiff"))->geometry().left(), 470);
+    for (const char *hidden : {"DragPanelKey", "DragPanelMove", "DragPanelDiff"})
+        QVERIFY(window.findChild<QWidget *>(QLatin1String(hidden))->isHidden());
+    QCOMPARE(window.findChild<QAction *>(QStringLiteral("Raport1"))->isVisible(), false);
+    QCOMPARE(window.findChild<QAction *>(QStringLiteral("EdycjaListyGame"))->isVisible(), false);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Plik konfiguracyjny gry: "));
+
+    auto *next = window.findChild<QWidget *>(QStringLiteral("ButtonININext"));
+    QCOMPARE(next->toolTip(), QStringLiteral("Rozpocznij szukanie  wpisanego ciągu znaków"));
+    QCOMPARE(next->whatsThis(), QStringLiteral("Szukaj w dół"));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.findChild<QWidget *>(QStringLiteral("RPG22"))->height(), 144);
+    auto *diff = window.findChild<QWidget *>(QStringLiteral("DragPanelDiff"));
+    auto *area = window.findChild<QWidget *>(QStringLiteral("RPG21"));
+    window.resize(1100, 800);
+    QTRY_COMPARE(diff->height(), area->height() - 10);
+    QCOMPARE(diff->y(), 10);
+}
+
+void TestMainWindow::updateStateCodes()
+{
+    TFOblivionMain window;
+    window.setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
+    window.UpdateState(0);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion"));
+    QCOMPARE(window.lastStateCode(), 0);
+
+    window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->setText(QStringLiteral("KEY"));
+    window.UpdateState(4);
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text().isEmpty());
+
+    QVERIFY(!window.modified());
+    window.UpdateState(5);
+    QVERIFY(window.modified());
+
+    auto *run = window.findChild<QAction *>(QStringLiteral("RunGame"));
+    window.setRunGameAllowed(true);
+    window.UpdateState(7);
+    QVERIFY(run->isEnabled());
+    window.setRunGameAllowed(false);
+    window.UpdateState(7);
+    QVERIFY(!run->isEnabled());
+
+    window.UpdateState(99);
+    QCOMPARE(window.lastStateCode(), 99);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion"));
+}
+
+void TestMainWindow::openShowsTheFileAsATree()
+{
+    TFOblivionMain window;
+    window.setCurrentExePath(QStringLiteral("/games/run.exe"));
+    window.UpdateState(5);
+    loadSample(window);
+
+    const FileDialogRequest request = m_prompts->fileRequests().constFirst();
+    QCOMPARE(request.title, QStringLiteral("Odczyt pliku konfiguracyjnego"));
+    QVERIFY(request.filters.constFirst().startsWith(QStringLiteral("*.ini")));
+    QCOMPARE(request.defaultSuffix, QStringLiteral("ini"));
+
+    QCOMPARE(window.iniFilePath(), path(QStringLiteral("Game.ini")));
+    QVERIFY(!window.modified());
+    QVERIFY(window.currentExePath().isEmpty());
+    QCOMPARE(window.windowTitle(), QStringLiteral(": Game.ini"));
+    QCOMPARE(window.lastStateCode(), 7);
+    const IniTreeModel &model = window.treeModel();
+    QCOMPARE(model.rowCount(), 3); // the comment, [General], [Display]
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("[General]"));
+    QCOMPARE(model.rowCount(model.index(1, 0)), 2);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LZANTIXINI"))->text(),
+             QDir::toNativeSeparators(path(QStringLiteral("Game.ini"))));
+}
+
+void TestMainWindow::openCancelledChangesNothing()
+{
+    TFOblivionMain window;
+    loadSample(window);
+    window.UpdateState(5);
+    m_prompts->answerOpenFile(QString());
+    window.CzytajZANTIXIniExecute();
+    QVERIFY(window.modified());
+    QCOMPARE(window.iniFilePath(), path(QStringLiteral("Game.ini")));
+    QCOMPARE(window.document().count(), 6);
+}
+
+void TestMainWindow::openingADirectoryWarnsAndKeepsRunning()
+{
+    TFOblivionMain window;
+    QDir(m_dir->path()).mkdir(QStringLiteral("folder.ini"));
+    m_prompts->answerOpenFile(path(QStringLiteral("folder.ini")))
+        .expectWarning(QStringLiteral("folder.ini"));
+    window.CzytajZANTIXIniExecute();
+    QCOMPARE(window.document().count(), 0);
+}
+
+void TestMainWindow::saveWritesCrLfUnderTheChosenName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("cfg becomes INI") << QStringLiteral("Out.cfg") << QStringLiteral("Out.INI");
+    QTest::newRow("ini kept as chosen") << QStringLiteral("Out.ini") << QStringLiteral("Out.ini");
+    QTest::newRow("blanks trimmed") << QStringLiteral(" Out.INI ") << QStringLiteral("Out.INI");
+}
+
+void TestMainWindow::saveWritesCrLfUnderTheChosenName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    TFOblivionMain window;
+    loadSample(window);
+    window.UpdateState(5);
+    const QString target =
+        chosen.startsWith(u' ') ? u' ' + path(chosen.trimmed()) + u' ' : path(chosen);
+    m_prompts->answerSaveFile(target);
+    QVERIFY(window.Zapisz_INIExecute());
+    QCOMPARE(m_prompts->fileRequests().last().title, QStringLiteral("Zapis plku konfiguracyjnego"));
+    QCOMPARE(m_prompts->fileRequests().last().fileName, QStringLiteral("Game.ini"));
+    QCOMPARE(window.iniFilePath(), path(written));
+    QCOMPARE(readAll(path(written)), kSampleSaved);
+    QVERIFY(!window.modified());
+}
+
+void TestMainWindow::declinedOverwriteKeepsFileAndSetsModified()
+{
+    TFOblivionMain window;
+    loadSample(window);
+    QVERIFY(!window.modified());
+    m_prompts->answerSaveFile(path(QStringLiteral("Game.ini")))
+        .answerQuestion(false, QStringLiteral("Ten pik istnieje - nadpisać ?"));
+    QVERIFY(!window.Zapisz_INIExecute());
+    QVERIFY(window.modified());
+    QCOMPARE(readAll(path(QStringLiteral("Game.ini"))), kSample);
+
+    m_prompts->answerSaveFile(path(QStringLiteral("Game.ini"))).answerQuestion(true);
+    QVERIFY(window.Zapisz_INIExecute());
+    QVERIFY(!window.modified());
+    QCOMPARE(readAll(path(QStringLiteral("Game.ini"))), kSampleSaved);
+}
+
+void TestMainWindow::failedSaveKeepsModified()
+{
+    TFOblivionMain window;
+    loadSample(window);
+    window.UpdateState(5);
+    m_prompts->answerSaveFile(path(QStringLiteral("no/such/folder/Out.ini")))
+        .expectWarning(QStringLiteral("Out.ini"));
+    QVERIFY(!window.Zapisz_INIExecute());
+    QVERIFY(window.modified());
+}
+
+void TestMainWindow::closingSequence_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("saveQuestion"); // -1 not asked, 0 No, 1 Yes
+    QTest::addColumn<QString>("saveAs");   // empty: save dialog cancelled
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Anuluj keeps the window")
+        << int(TZAnulujClose::Cancel) << -1 << QString() << false << false;
+    QTest::newRow("Zakończ closes without saving")
+        << int(TZAnulujClose::Quit) << -1 << QString() << true << false;
+    QTest::newRow("save, answered No, closes without writing")
+        << int(TZAnulujClose::SaveAndQuit) << 0 << QString() << true << false;
+    QTest::newRow("save, Yes, dialog cancelled keeps the window")
+        << int(TZAnulujClose::SaveAndQuit) << 1 << QString() << false << false;
+    QTest::newRow("save, Yes, written closes")
+        << int(TZAnulujClose::SaveAndQuit) << 1 << QStringLiteral("Saved.ini") << true << true;
+}
+
+void TestMainWindow::closingSequence()
+{
+    QFETCH(int, choice);
+    QFETCH(int, saveQuestion);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closes);
+    QFETCH(bool, written);
+
+    TFOblivionMain window;
+    window.createSecondaryWindows();
+    window.show();
+    loadSample(window);
+    window.UpdateState(5);
+
+    m_prompts->answerDialog(choice, QStringLiteral("ZAnulujClose"));
+    if (saveQuestion >= 0)
+        m_prompts->answerQuestion(saveQuestion == 1, QStringLiteral("Zapisać ?"));
+    if (saveQuestion == 1)
+        m_prompts->answerSaveFile(saveAs.isEmpty() ? QString() : path(saveAs));
+    const bool closed = window.close();
+    QCOMPARE(closed, closes);
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(QFile::exists(path(QStringLiteral("Saved.ini"))), written);
+    QCOMPARE(window.document().count(), 6);
+}
+
+void TestMainWindow::unmodifiedWindowClosesWithoutAsking()
+{
+    TFOblivionMain window;
+    window.show();
+    loadSample(window);
+    QVERIFY(window.close());
+    // Closing stores the active game in the settings file.
+    QVERIFY(readAll(path(QStringLiteral("zantix_ini_Src.INI"))).contains("ActiveGame=0"));
+}
+
+void TestMainWindow::fontAndColourKeepUnsavedChanges()
+{
+    TFOblivionMain window;
+    loadSample(window);
+    IniDocument &document = window.document();
+    document.setText(document.first(), QByteArray("; edited"));
+    window.UpdateState(5);
+
+    QFont chosen(QStringLiteral("Courier New"));
+    chosen.setPixelSize(20);
+    m_prompts->answerFont(chosen).answerColour(QColor(Qt::yellow));
+    window.Czcionka1Click();
+    window.TloTree1Click();
+    QCOMPARE(window.tree()->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(window.tree()->palette().color(QPalette::Base), QColor(Qt::yellow));
+    QCOMPARE(document.first()->text().toByteArray(), QByteArray("; edited"));
+    QVERIFY(window.modified());
+
+    m_prompts->answerFont(std::nullopt).answerColour(std::nullopt);
+    window.Czcionka1Click();
+    window.TloTree1Click();
+    QCOMPARE(window.tree()->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(window.tree()->palette().color(QPalette::Base), QColor(Qt::yellow));
+}
+
+void TestMainWindow::languageMenuHiddenUnlessVerLangActiveIsOne()
+{
+    startSettings("[Main]\r\nVerLangActive=2\r\n");
+    TFOblivionMain hidden;
+    QVERIFY(
+        !hidden.findChild<QMenu *>(QStringLiteral("Wersjejzykowe1"))->menuAction()->isVisible());
+    QCOMPARE(hidden.findChild<QToolButton *>(QStringLiteral("ABLng"))->text(),
+             QStringLiteral("PLK"));
+}
+
+void TestMainWindow::geometryIsKeptBetweenRuns()
+{
+    {
+        TFOblivionMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(50, 60, 700, 500);
+        QVERIFY(window.close());
+    }
+    startSettings();
+    TFOblivionMain again;
+    QCOMPARE(again.geometry().size(), QSize(700, 500));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
