@@ -155,7 +155,7 @@ QList<QByteArray> ProfileFile::sectionLines(QByteArrayView section) const
 
 bool ProfileFile::setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
-    if (!checkNames({section, key, value}) || !loadForWrite())
+    if (!checkEntry(section, key, value) || !loadForWrite())
         return false;
     section = trimmed(section);
     key = trimmed(key);
@@ -342,16 +342,19 @@ QByteArray ProfileFile::lineBreak() const
     return QByteArrayLiteral("\r\n");
 }
 
-bool ProfileFile::checkNames(std::initializer_list<QByteArrayView> parts)
+bool ProfileFile::checkEntry(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
-    for (QByteArrayView part : parts) {
-        if (hasLineBreak(part)) {
-            // A line break would split the entry and make another line of the file out of it.
-            m_error = fileError(m_path, QStringLiteral("line break in a name or value"));
-            return false;
-        }
-    }
-    return true;
+    // A line break would make other lines of the file out of the entry, and an "=" in the key
+    // would store the value under another key.
+    QString problem;
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        problem = QStringLiteral("line break in a name or value");
+    else if (key.contains('='))
+        problem = QStringLiteral("\"=\" in a key name");
+    if (problem.isEmpty())
+        return true;
+    m_error = fileError(m_path, problem);
+    return false;
 }
 
 bool ProfileFile::commit(const QByteArray &bytes)

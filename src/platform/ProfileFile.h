@@ -25,7 +25,8 @@ public:
     const QString &path() const { return m_path; }
 
     // The value of the first matching key of the first matching section; defaultValue, without
-    // its trailing blanks and one pair of enclosing quotes, when there is no such key.
+    // its trailing blanks and one pair of enclosing quotes, when there is no such key. As in
+    // Windows, a comment line ";k=v" is found by the key ";k".
     QByteArray value(QByteArrayView section, QByteArrayView key,
                      QByteArrayView defaultValue = {}) const;
     // Whether value() finds the key (an empty value counts).
@@ -42,8 +43,9 @@ public:
     QList<QByteArray> sectionLines(QByteArrayView section) const;
 
     // Replaces the value of an existing key (the line keeps its text up to the old value), or
-    // appends "key=value" after the last line of the section, or appends the section at the end of
-    // the file. Creates the file on the first write. Names and values must not hold line breaks.
+    // appends "key=value" after the last non-blank line of the section, or appends the section at
+    // the end of the file. Creates the file on the first write. Names and values must not hold line
+    // breaks, nor the key an "=".
     bool setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
     // Removes the line of the first matching key. Nothing to remove is no failure.
     bool removeKey(QByteArrayView section, QByteArrayView key);
@@ -74,7 +76,7 @@ private:
     const Section *findSection(QByteArrayView name) const;
     int findKeyLine(const Section &section, QByteArrayView key) const;
     QByteArray lineBreak() const;
-    bool checkNames(std::initializer_list<QByteArrayView> parts);
+    bool checkEntry(QByteArrayView section, QByteArrayView key, QByteArrayView value);
     bool commit(const QByteArray &bytes);
     void rememberStamp() const;
 

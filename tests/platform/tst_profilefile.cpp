@@ -183,7 +183,7 @@ private Q_SLOTS:
     void lastLineWithoutLineEnd();
     void changesOnDiskAreSeen();
     void longValueRoundTrip();
-    void lineBreakInValueRefused();
+    void unsafeEntriesRefused();
     void nothingToRemoveWritesNothing();
     void readOnlyFolderReportsFailure();
     void unreadablePathIsNeverReplaced();
@@ -366,7 +366,7 @@ void TestProfileFile::longValueRoundTrip()
     QCOMPARE(ProfileFile(ini.path()).value("S", "k"), value);
 }
 
-void TestProfileFile::lineBreakInValueRefused()
+void TestProfileFile::unsafeEntriesRefused()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.ini"));
@@ -374,6 +374,8 @@ void TestProfileFile::lineBreakInValueRefused()
     ProfileFile ini(path);
     QVERIFY(!ini.setValue("S", "k", "2\r\n[Injected]"));
     QVERIFY(!ini.setValue("S", "a\nb", "2"));
+    QVERIFY(!ini.setValue("S\r", "a", "2"));
+    QVERIFY(!ini.setValue("S", "k=x", "2"));
     QVERIFY(ini.errorString().contains(QDir::toNativeSeparators(path)));
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=1\r\n"));
 }
