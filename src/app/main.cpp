@@ -9,7 +9,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZANTIX_INI"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ZANTIX_INI"));
     // Every number conversion of the program uses "." as its decimal separator.
     QLocale::setDefault(QLocale::c());
 
