@@ -1,0 +1,427 @@
+#include "descriptions/dbase/DbfDataset.h"
+
+#include "descriptions/dbase/DbfTable.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+DbfDataset::DbfDataset() = default;
+
+DbfDataset::~DbfDataset()
+{
+    close();
+}
+
+QString DbfDataset::tablePath() const
+{
+    if (m_folder.isEmpty())
+        return m_fileName;
+    if (m_folder.endsWith(u'/') || m_folder.endsWith(u'\\'))
+        return m_folder + m_fileName;
+    return m_folder + u'/' + m_fileName;
+}
+
+bool DbfDataset::open()
+{
+    m_error.clear();
+    if (isOpen())
+        return true;
+    m_table = DbfTable::open(tablePath(), &m_error);
+    if (!m_table)
+        return false;
+    m_state = State::Browse;
+    standOn(nextLive(0));
+    return true;
+}
+
+void DbfDataset::close()
+{
+    m_error.clear();
+    if (!isOpen())
+        return;
+    toBrowse();
+    // A failed post must not keep the dataset open; the reason stays in errorString().
+    const QString error = m_error;
+    cancel();
+    m_error = error;
+    m_index.reset();
+    m_table.reset();
+    m_state = State::Inactive;
+    m_recno = 0;
+    m_eof = true;
+}
+
+bool DbfDataset::isReadOnly() const
+{
+    return m_table && !m_table->isWritable();
+}
+
+QString DbfDataset::readOnlyReason() const
+{
+    return m_table ? m_table->readOnlyReason() : QString();
+}
+
+bool DbfDataset::createTable(const QStringList &fieldList)
+{
+    m_error.clear();
+    if (isOpen())
+        return fail(u"Close the dataset before creating its table"_s);
+    const std::optional<QList<DbfField>> fields = DbfFormat::parseFieldList(fieldList, &m_error);
+    if (!fields)
+        return false;
+    if (!DbfTable::create(tablePath(), *fields, &m_error))
+        return false;
+    return open();
+}
+
+bool DbfDataset::buildIndex(const QString &name, const QString &expression)
+{
+    m_error.clear();
+    if (!requireOpen() || !toBrowse())
+        return false;
+    std::optional<DbfIndex> index = DbfIndex::make(*m_table, name, expression, &m_error);
+    if (!index)
+        return false;
+    m_index = std::move(index);
+    return first();
+}
+
+QString DbfDataset::indexName() const
+{
+    return m_index ? m_index->name() : QString();
+}
+
+QString DbfDataset::indexExpression() const
+{
+    return m_index ? m_index->expression() : QString();
+}
+
+void DbfDataset::dropIndexes()
+{
+    m_index.reset();
+}
+
+bool DbfDataset::first()
+{
+    m_error.clear();
+    if (!requireOpen() || !toBrowse())
+        return false;
+    syncIndex();
+    if (m_index)
+        return standOn(m_index->size() > 0 ? m_index->recordAt(0) : 0);
+    return standOn(nextLive(0));
+}
+
+bool DbfDataset::next()
+{
+    m_error.clear();
+    if (!requireOpen() || !toBrowse())
+        return false;
+    syncIndex();
+    quint32 target = 0;
+    if (m_recno != 0 && m_index) {
+        const qsizetype pos = m_index->positionOf(m_recno);
+        if (pos >= 0 && pos + 1 < m_index->size())
+            target = m_index->recordAt(pos + 1);
+    } else if (m_recno != 0) {
+        target = nextLive(m_recno);
+    }
+    if (target == 0) {
+        m_eof = true;
+        return false;
+    }
+    return standOn(target);
+}
+
+bool DbfDataset::last()
+{
+    m_error.clear();
+    if (!requireOpen() || !toBrowse())
+        return false;
+    syncIndex();
+    if (m_index)
+        return standOn(m_index->size() > 0 ? m_index->recordAt(m_index->size() - 1) : 0);
+    return standOn(previousLive(m_table->recordCount() + 1));
+}
+
+bool DbfDataset::find(const QByteArray &text, bool exact, bool near)
+{
+    m_error.clear();
+    if (!requireOpen() || !toBrowse())
+        return false;
+    if (!m_index)
+        return fail(u"Cannot search %1: the dataset has no index"_s.arg(m_fileName));
+    syncIndex();
+    const QByteArray key = m_index->searchKey(text);
+    const qsizetype pos = m_index->lowerBound(key);
+    if (pos < m_index->size()) {
+        const QByteArrayView found = m_index->keyAt(pos);
+        if (exact ? found == key : found.startsWith(key)) {
+            standOn(m_index->recordAt(pos));
+            return true;
+        }
+        if (near) {
+            standOn(m_index->recordAt(pos));
+            return false;
+        }
+    }
+    standOn(m_index->size() > 0 ? m_index->recordAt(m_index->size() - 1) : 0);
+    return false;
+}
+
+quint32 DbfDataset::recordNumber() const
+{
+    return m_state == State::Insert ? 0 : m_recno;
+}
+
+quint32 DbfDataset::recordCount() const
+{
+    return m_table ? m_table->recordCount() : 0;
+}
+
+bool DbfDataset::append()
+{
+    m_error.clear();
+    if (!requireOpen() || !toBrowse())
+        return false;
+    m_recnoBeforeInsert = m_recno;
+    return beginChange(State::Insert, QByteArray(m_table->header().recordLength, ' '));
+}
+
+bool DbfDataset::edit()
+{
+    m_error.clear();
+    if (!requireOpen())
+        return false;
+    if (m_state == State::Edit || m_state == State::Insert)
+        return true;
+    if (m_recno == 0)
+        return fail(u"There is no record to edit in %1"_s.arg(m_fileName));
+    return beginChange(State::Edit, m_table->record(m_recno).toByteArray());
+}
+
+bool DbfDataset::post()
+{
+    m_error.clear();
+    if (!requireOpen())
+        return false;
+    if (m_state == State::Browse)
+        return true;
+    if (!m_modified) {
+        endChange();
+        return true;
+    }
+    const DbfHeader &header = m_table->header();
+    for (auto it = m_pendingMemos.cbegin(); it != m_pendingMemos.cend(); ++it) {
+        const DbfField &f = header.fields[it.key()];
+        quint32 oldBlock = 0;
+        if (m_state == State::Edit) {
+            const QByteArrayView stored = m_table->record(m_recno).sliced(f.offset, f.length);
+            oldBlock = DbfFormat::parseMemoPointer(stored).value_or(0);
+        }
+        const std::optional<quint32> block = m_table->writeMemo(oldBlock, it.value(), &m_error);
+        if (!block)
+            return false;
+        m_buffer.replace(f.offset, f.length, DbfFormat::formatMemoPointer(*block));
+    }
+    if (m_state == State::Insert) {
+        quint32 recno = 0;
+        if (!m_table->appendRecord(m_buffer, &recno, &m_error))
+            return false;
+        m_recno = recno;
+    } else if (!m_table->writeRecord(m_recno, m_buffer, &m_error)) {
+        return false;
+    }
+    endChange();
+    m_eof = false;
+    return true;
+}
+
+void DbfDataset::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (m_state == State::Insert)
+        m_recno = m_recnoBeforeInsert;
+    endChange();
+}
+
+QByteArray DbfDataset::fieldText(const QString &field) const
+{
+    m_error.clear();
+    const int index = m_table ? m_table->header().fieldIndex(field) : -1;
+    if (index < 0) {
+        m_error = u"Unknown field %1"_s.arg(field);
+        return QByteArray();
+    }
+    const QByteArrayView bytes = currentBytes();
+    if (bytes.isEmpty())
+        return QByteArray();
+    const DbfField &f = m_table->header().fields[index];
+    QByteArrayView value = bytes.sliced(f.offset, f.length);
+    while (!value.isEmpty() && value.back() == ' ')
+        value.chop(1);
+    return value.toByteArray();
+}
+
+bool DbfDataset::setFieldText(const QString &field, const QByteArray &text)
+{
+    m_error.clear();
+    const int index = fieldOf(field, false);
+    if (index < 0 || !requireEditing())
+        return false;
+    const DbfField &f = m_table->header().fields[index];
+    const QByteArray cut = text.left(f.length);
+    const QByteArray value =
+        f.type == 'N' ? cut.rightJustified(f.length, ' ') : cut.leftJustified(f.length, ' ');
+    m_buffer.replace(f.offset, f.length, value);
+    m_modified = true;
+    return true;
+}
+
+qint64 DbfDataset::memoSize(const QString &field)
+{
+    QByteArray text;
+    return readMemo(field, text) ? text.size() : -1;
+}
+
+bool DbfDataset::readMemo(const QString &field, QByteArray &text)
+{
+    m_error.clear();
+    text.clear();
+    const int index = fieldOf(field, true);
+    if (index < 0)
+        return false;
+    if (const auto pending = m_pendingMemos.constFind(index); pending != m_pendingMemos.cend()) {
+        text = pending.value();
+        return true;
+    }
+    const QByteArrayView bytes = currentBytes();
+    if (bytes.isEmpty())
+        return fail(u"There is no current record in %1"_s.arg(m_fileName));
+    const DbfField &f = m_table->header().fields[index];
+    const std::optional<quint32> block =
+        DbfFormat::parseMemoPointer(bytes.sliced(f.offset, f.length));
+    if (!block)
+        return fail(u"%1: record %2 has an unreadable memo pointer"_s.arg(m_fileName).arg(m_recno));
+    const std::optional<QByteArray> memo = m_table->readMemo(*block, &m_error);
+    if (!memo)
+        return false;
+    text = *memo;
+    return true;
+}
+
+bool DbfDataset::writeMemo(const QString &field, const QByteArray &text)
+{
+    m_error.clear();
+    const int index = fieldOf(field, true);
+    if (index < 0 || !requireEditing())
+        return false;
+    m_pendingMemos.insert(index, text);
+    m_modified = true;
+    return true;
+}
+
+bool DbfDataset::beginChange(State state, const QByteArray &record)
+{
+    if (!m_table->isWritable())
+        return fail(u"The table is open read-only. %1"_s.arg(m_table->readOnlyReason()));
+    m_buffer = record;
+    m_pendingMemos.clear();
+    m_modified = state == State::Insert;
+    m_state = state;
+    return true;
+}
+
+void DbfDataset::endChange()
+{
+    m_pendingMemos.clear();
+    m_buffer.clear();
+    m_modified = false;
+    m_state = State::Browse;
+}
+
+bool DbfDataset::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+bool DbfDataset::requireOpen()
+{
+    if (isOpen())
+        return true;
+    return fail(u"The dataset on %1 is not open"_s.arg(m_fileName));
+}
+
+bool DbfDataset::requireEditing()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return true;
+    return fail(u"The dataset on %1 is not in edit or insert state"_s.arg(m_fileName));
+}
+
+int DbfDataset::fieldOf(const QString &name, bool memo)
+{
+    if (!requireOpen())
+        return -1;
+    const int index = m_table->header().fieldIndex(name);
+    if (index < 0) {
+        fail(u"Unknown field %1"_s.arg(name));
+        return -1;
+    }
+    if ((m_table->header().fields[index].type == 'M') != memo) {
+        fail(memo ? u"Field %1 is not a memo field"_s.arg(name)
+                  : u"Field %1 is a memo field"_s.arg(name));
+        return -1;
+    }
+    return index;
+}
+
+bool DbfDataset::toBrowse()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return post();
+    return true;
+}
+
+void DbfDataset::syncIndex()
+{
+    if (m_index)
+        m_index->refresh(*m_table);
+}
+
+QByteArrayView DbfDataset::currentBytes() const
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer;
+    if (m_recno == 0)
+        return QByteArrayView();
+    return m_table->record(m_recno);
+}
+
+quint32 DbfDataset::nextLive(quint32 after) const
+{
+    for (quint32 recno = after + 1; recno <= m_table->recordCount(); ++recno) {
+        if (!m_table->isDeleted(recno))
+            return recno;
+    }
+    return 0;
+}
+
+quint32 DbfDataset::previousLive(quint32 before) const
+{
+    for (quint32 recno = before - 1; recno >= 1; --recno) {
+        if (!m_table->isDeleted(recno))
+            return recno;
+    }
+    return 0;
+}
+
+bool DbfDataset::standOn(quint32 recno)
+{
+    m_recno = recno;
+    m_eof = recno == 0;
+    return recno != 0;
+}

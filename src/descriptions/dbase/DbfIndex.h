@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class DbfTable;
+
+// An index kept in memory on a character field or "Upper(field)": ascending, duplicate keys in
+// record order, deleted records left out. Keys are compared byte by byte without their trailing
+// blanks, so a key sorts before the longer keys it begins.
+class DbfIndex
+{
+public:
+    // nullopt (and *error) for an expression other than "field" or "Upper(field)".
+    static std::optional<DbfIndex> make(const DbfTable &table, const QString &name,
+                                        const QString &expression, QString *error);
+
+    const QString &name() const { return m_name; }
+    const QString &expression() const { return m_expression; }
+
+    // Takes in the records appended and rewritten since the last call.
+    void refresh(const DbfTable &table);
+
+    qsizetype size() const { return qsizetype(m_order.size()); }
+    quint32 recordAt(qsizetype pos) const { return m_order[size_t(pos)]; }
+    // The position of a record, -1 when it is not in the index (deleted).
+    qsizetype positionOf(quint32 recno) const;
+    // A search text in the index's terms: upper-cased like the keys, trailing blanks removed.
+    QByteArray searchKey(QByteArrayView text) const;
+    // The first position whose key is not less than the search key.
+    qsizetype lowerBound(QByteArrayView key) const;
+    QByteArrayView keyAt(qsizetype pos) const { return keyOf(recordAt(pos)); }
+
+private:
+    DbfIndex() = default;
+    QByteArrayView keyOf(quint32 recno) const;
+    void storeKey(const DbfTable &table, quint32 recno);
+    bool less(quint32 a, quint32 b) const;
+    void insert(quint32 recno);
+
+    QString m_name;
+    QString m_expression;
+    int m_offset = 0;
+    int m_width = 0;
+    bool m_upper = false;
+    std::vector<quint32> m_order;
+    QByteArray m_keys;              // m_width bytes per record, by record number
+    std::vector<quint16> m_lengths; // key lengths without trailing blanks, by record number
+    quint32 m_indexed = 0;
+    size_t m_seenChanges = 0;
+};

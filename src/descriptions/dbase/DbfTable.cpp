@@ -1,0 +1,383 @@
+#include "descriptions/dbase/DbfTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Registry = QHash<QString, std::weak_ptr<DbfTable>>;
+
+// Open tables by canonical path; single-threaded like the rest of the program.
+Registry &registry()
+{
+    static Registry tables;
+    return tables;
+}
+
+constexpr qint64 kBlock = DbfFormat::kMemoBlockSize;
+
+qint64 blocksFor(qint64 bytes)
+{
+    return (bytes + kBlock - 1) / kBlock;
+}
+
+} // namespace
+
+DbfTable::~DbfTable()
+{
+    Registry &tables = registry();
+    for (auto it = tables.begin(); it != tables.end();) {
+        if (it.value().expired())
+            it = tables.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::shared_ptr<DbfTable> DbfTable::open(const QString &dbfPath, QString *error)
+{
+    const QFileInfo info(dbfPath);
+    if (!info.isFile()) {
+        *error = u"Table file not found: %1"_s.arg(QDir::toNativeSeparators(dbfPath));
+        return nullptr;
+    }
+    const QString key = info.canonicalFilePath();
+    if (std::shared_ptr<DbfTable> shared = registry().value(key).lock())
+        return shared;
+    std::shared_ptr<DbfTable> table(new DbfTable);
+    if (!table->load(key, error))
+        return nullptr;
+    registry().insert(key, table);
+    return table;
+}
+
+bool DbfTable::create(const QString &dbfPath, const QList<DbfField> &fields, QString *error)
+{
+    const QString memoPath = memoPathFor(dbfPath);
+    bool memo = false;
+    for (const DbfField &f : fields)
+        memo = memo || f.type == 'M';
+    if (QFileInfo::exists(dbfPath) || (memo && QFileInfo::exists(memoPath))) {
+        *error = u"%1: the table already exists"_s.arg(QDir::toNativeSeparators(dbfPath));
+        return false;
+    }
+    QFile dbf(dbfPath);
+    const QByteArray table = DbfFormat::newTable(fields, QDate::currentDate());
+    if (!dbf.open(QIODevice::WriteOnly | QIODevice::NewOnly) || dbf.write(table) != table.size() ||
+        !dbf.flush()) {
+        *error = u"%1: cannot create the table: %2"_s.arg(QDir::toNativeSeparators(dbfPath),
+                                                          dbf.errorString());
+        if (dbf.isOpen())
+            dbf.remove();
+        return false;
+    }
+    dbf.close();
+    if (!memo)
+        return true;
+    QFile dbt(memoPath);
+    const QByteArray memoFile = DbfFormat::newMemoFile();
+    if (!dbt.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        dbt.write(memoFile) != memoFile.size() || !dbt.flush()) {
+        *error = u"%1: cannot create the memo file: %2"_s.arg(QDir::toNativeSeparators(memoPath),
+                                                              dbt.errorString());
+        if (dbt.isOpen())
+            dbt.remove();
+        dbf.remove(); // made above, so ours to take back
+        return false;
+    }
+    return true;
+}
+
+QString DbfTable::memoPathFor(const QString &dbfPath)
+{
+    const QFileInfo info(dbfPath);
+    const QString suffix = info.suffix();
+    const bool upper =
+        !suffix.isEmpty() && suffix == suffix.toUpper() && suffix != suffix.toLower();
+    const QString name = info.completeBaseName() + (upper ? u".DBT"_s : u".dbt"_s);
+    const QDir dir = info.dir();
+    if (dir.exists(name))
+        return dir.filePath(name);
+    // Tables made on Windows do not agree on the letter case of the extension.
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return dir.filePath(name);
+}
+
+QByteArrayView DbfTable::record(quint32 recno) const
+{
+    Q_ASSERT(recno >= 1 && recno <= m_header.recordCount);
+    return QByteArrayView(m_records).sliced(qsizetype(recno - 1) * m_header.recordLength,
+                                            m_header.recordLength);
+}
+
+bool DbfTable::isDeleted(quint32 recno) const
+{
+    // Only a blank flag marks a live record; readers skip any other byte as well.
+    return record(recno)[0] != DbfFormat::kLiveFlag;
+}
+
+bool DbfTable::load(const QString &path, QString *error)
+{
+    m_path = path;
+    m_dbf.setFileName(path);
+    if (!m_dbf.open(QIODevice::ReadWrite)) {
+        const QString why = m_dbf.errorString();
+        if (!m_dbf.open(QIODevice::ReadOnly)) {
+            *error = describe(path, u"cannot open the table: %1"_s.arg(m_dbf.errorString()));
+            return false;
+        }
+        setReadOnly(describe(path, u"the table cannot be written: %1"_s.arg(why)));
+    }
+    const QByteArray bytes = m_dbf.readAll();
+    if (m_dbf.error() != QFileDevice::NoError) {
+        *error = describe(path, u"cannot read the table: %1"_s.arg(m_dbf.errorString()));
+        return false;
+    }
+    QString problem;
+    std::optional<DbfHeader> header = DbfFormat::parseHeader(bytes, &problem);
+    if (!header) {
+        *error = describe(path, problem);
+        return false;
+    }
+    m_header = *header;
+    const qint64 dataBytes = bytes.size() - m_header.headerLength;
+    const qint64 counted = qint64(m_header.recordCount) * m_header.recordLength;
+    if (dataBytes < counted) {
+        *error = describe(path, u"the file is truncated: its header counts %1 records, the file "
+                                u"holds %2"_s.arg(m_header.recordCount)
+                                    .arg(dataBytes / m_header.recordLength));
+        return false;
+    }
+    // Bytes after the counted records other than the end mark are a record that was written
+    // without being counted (an append cut short, or another tool): readable, but an append
+    // would overwrite it.
+    if (dataBytes - counted >= m_header.recordLength &&
+        bytes[m_header.headerLength + counted] != DbfFormat::kEndOfFile) {
+        setReadOnly(describe(path, u"the file holds more records than its header counts (%1)"_s.arg(
+                                       m_header.recordCount)));
+    }
+    m_records = bytes.sliced(m_header.headerLength, counted);
+    if (m_header.hasMemo() && !loadMemoFile(error))
+        return false;
+    return true;
+}
+
+bool DbfTable::loadMemoFile(QString *error)
+{
+    const QString memoPath = memoPathFor(m_path);
+    if (!QFileInfo(memoPath).isFile()) {
+        *error = describe(memoPath, u"memo file not found"_s);
+        return false;
+    }
+    m_dbt.setFileName(memoPath);
+    const QIODevice::OpenMode mode = isWritable() ? QIODevice::ReadWrite : QIODevice::ReadOnly;
+    if (!m_dbt.open(mode)) {
+        const QString why = m_dbt.errorString();
+        if (!m_dbt.open(QIODevice::ReadOnly)) {
+            *error =
+                describe(memoPath, u"cannot open the memo file: %1"_s.arg(m_dbt.errorString()));
+            return false;
+        }
+        setReadOnly(describe(memoPath, u"the memo file cannot be written: %1"_s.arg(why)));
+    }
+    m_memoSize = m_dbt.size();
+    const QByteArray head = m_dbt.read(kBlock);
+    if (head.size() < kBlock) {
+        setReadOnly(describe(memoPath, u"the memo file has no whole header block"_s));
+    } else {
+        m_nextFreeBlock = DbfFormat::readUint32Le(head);
+        if (m_nextFreeBlock > blocksFor(m_memoSize)) {
+            setReadOnly(describe(memoPath, u"the memo file is shorter than its header says (next "
+                                           u"free block %1)"_s.arg(m_nextFreeBlock)));
+        }
+    }
+    checkMemoPointers();
+    return true;
+}
+
+// Memo pointers past the end of the memo file, or a last memo cut off before its end mark, mean
+// the memo file lost its tail: a new memo written there would pass for the lost ones.
+void DbfTable::checkMemoPointers()
+{
+    quint32 highest = 0;
+    for (quint32 recno = 1; recno <= m_header.recordCount; ++recno) {
+        const QByteArrayView rec = record(recno);
+        for (const DbfField &f : std::as_const(m_header.fields)) {
+            if (f.type != 'M')
+                continue;
+            const std::optional<quint32> block =
+                DbfFormat::parseMemoPointer(rec.sliced(f.offset, f.length));
+            if (!block) {
+                setReadOnly(describe(m_dbt.fileName(),
+                                     u"record %1 has an unreadable memo pointer"_s.arg(recno)));
+            } else if (qint64(*block) * kBlock >= m_memoSize && *block != 0) {
+                setReadOnly(
+                    describe(m_dbt.fileName(),
+                             u"record %1 points past the end of the memo file"_s.arg(recno)));
+            } else {
+                highest = std::max(highest, *block);
+            }
+        }
+    }
+    if (highest == 0)
+        return;
+    m_dbt.seek(qint64(highest) * kBlock);
+    const QByteArray tail = m_dbt.readAll();
+    if (!tail.contains(DbfFormat::kEndOfFile)) {
+        setReadOnly(
+            describe(m_dbt.fileName(), u"the memo at block %1 has no end mark"_s.arg(highest)));
+    }
+}
+
+void DbfTable::setReadOnly(const QString &reason)
+{
+    if (m_readOnlyReason.isEmpty())
+        m_readOnlyReason = reason;
+}
+
+QString DbfTable::describe(const QString &file, const QString &problem) const
+{
+    return u"%1: %2"_s.arg(QDir::toNativeSeparators(file), problem);
+}
+
+bool DbfTable::refuseWrite(QString *error) const
+{
+    if (isWritable())
+        return false;
+    *error = u"The table is open read-only. %1"_s.arg(m_readOnlyReason);
+    return true;
+}
+
+bool DbfTable::writeAt(QFile &file, qint64 pos, QByteArrayView bytes, QString *error)
+{
+    if (!file.seek(pos) || file.write(bytes.data(), bytes.size()) != bytes.size() ||
+        !file.flush()) {
+        *error = describe(file.fileName(), u"write failed: %1"_s.arg(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool DbfTable::appendRecord(const QByteArray &bytes, quint32 *recno, QString *error)
+{
+    Q_ASSERT(bytes.size() == m_header.recordLength);
+    if (refuseWrite(error))
+        return false;
+    const quint32 count = m_header.recordCount + 1;
+    const qint64 pos = m_header.headerLength + qint64(m_header.recordCount) * m_header.recordLength;
+    // Record and end mark first, then the count that makes the record part of the table.
+    if (!writeAt(m_dbf, pos, bytes + DbfFormat::kEndOfFile, error) ||
+        !writeAt(m_dbf, 1, DbfFormat::dateBytes(QDate::currentDate()) + DbfFormat::uint32Le(count),
+                 error))
+        return false;
+    m_records.append(bytes);
+    m_header.recordCount = count;
+    *recno = count;
+    return true;
+}
+
+bool DbfTable::writeRecord(quint32 recno, const QByteArray &bytes, QString *error)
+{
+    Q_ASSERT(recno >= 1 && recno <= m_header.recordCount && bytes.size() == m_header.recordLength);
+    if (refuseWrite(error))
+        return false;
+    const qint64 offset = qint64(recno - 1) * m_header.recordLength;
+    if (!writeAt(m_dbf, m_header.headerLength + offset, bytes, error) ||
+        !writeAt(m_dbf, 1, DbfFormat::dateBytes(QDate::currentDate()), error))
+        return false;
+    m_records.replace(offset, bytes.size(), bytes);
+    m_changeLog.push_back(recno);
+    return true;
+}
+
+std::optional<QByteArray> DbfTable::readMemo(quint32 block, QString *error)
+{
+    if (block == 0)
+        return QByteArray();
+    if (block == m_cachedBlock)
+        return m_cachedMemo;
+    const qint64 start = qint64(block) * kBlock;
+    if (start >= m_memoSize) {
+        const QString problem = u"memo block %1 lies past the end of the memo file"_s.arg(block);
+        setReadOnly(describe(m_dbt.fileName(), problem));
+        *error = describe(m_dbt.fileName(), problem);
+        return std::nullopt;
+    }
+    if (!m_dbt.seek(start)) {
+        *error = describe(m_dbt.fileName(), m_dbt.errorString());
+        return std::nullopt;
+    }
+    QByteArray text;
+    while (true) {
+        const QByteArray chunk = m_dbt.read(8 * kBlock);
+        const qsizetype end = chunk.indexOf(DbfFormat::kEndOfFile);
+        if (end >= 0) {
+            text.append(chunk.first(end));
+            break;
+        }
+        if (chunk.isEmpty()) {
+            const QString problem = u"the memo at block %1 has no end mark"_s.arg(block);
+            setReadOnly(describe(m_dbt.fileName(), problem));
+            *error = describe(m_dbt.fileName(), problem);
+            return std::nullopt;
+        }
+        text.append(chunk);
+    }
+    m_cachedBlock = block;
+    m_cachedMemo = text;
+    return text;
+}
+
+std::optional<quint32> DbfTable::writeMemo(quint32 oldBlock, const QByteArray &text, QString *error)
+{
+    if (refuseWrite(error))
+        return std::nullopt;
+    if (text.contains(DbfFormat::kEndOfFile)) {
+        *error = describe(m_dbt.fileName(), u"a memo text cannot hold the byte 0x1A"_s);
+        return std::nullopt;
+    }
+    if (text.isEmpty())
+        return quint32(0);
+    const QByteArray stored = text + QByteArray(2, DbfFormat::kEndOfFile);
+    if (oldBlock != 0) {
+        QString ignored;
+        const std::optional<QByteArray> old = readMemo(oldBlock, &ignored);
+        if (refuseWrite(error))
+            return std::nullopt;
+        // The old text and its end mark own every block they touch.
+        if (old && stored.size() <= blocksFor(old->size() + 1) * kBlock) {
+            const qint64 pos = qint64(oldBlock) * kBlock;
+            if (!writeAt(m_dbt, pos, stored, error))
+                return std::nullopt;
+            m_memoSize = std::max(m_memoSize, pos + stored.size());
+            m_cachedBlock = oldBlock;
+            m_cachedMemo = text;
+            return oldBlock;
+        }
+    }
+    const qint64 block = std::max<qint64>({1, m_nextFreeBlock, blocksFor(m_memoSize)});
+    const qint64 blocks = blocksFor(stored.size());
+    if (block + blocks > 0xFFFFFFFFll) {
+        *error = describe(m_dbt.fileName(), u"the memo file is full"_s);
+        return std::nullopt;
+    }
+    QByteArray padded = stored;
+    padded.append(QByteArray(blocks * kBlock - stored.size(), '\0'));
+    // Text first, then the header that hands its blocks out.
+    if (!writeAt(m_dbt, block * kBlock, padded, error))
+        return std::nullopt;
+    m_memoSize = std::max(m_memoSize, (block + blocks) * kBlock);
+    if (!writeAt(m_dbt, 0, DbfFormat::uint32Le(quint32(block + blocks)), error))
+        return std::nullopt;
+    m_nextFreeBlock = quint32(block + blocks);
+    m_cachedBlock = quint32(block);
+    m_cachedMemo = text;
+    return quint32(block);
+}

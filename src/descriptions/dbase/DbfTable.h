@@ -1,0 +1,76 @@
+#pragma once
+
+#include "descriptions/dbase/DbfFormat.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The state of one open table pair (.dbf and .dbt), shared by every dataset of the program that
+// has the same files open: a record one dataset posts is what the others read.
+//
+// The records are held in memory; memo texts are read from the memo file when asked for. A table
+// found damaged, or one whose files cannot be written, is open read-only and refuses every write.
+// Writes go to the files first and are flushed before the memory copy changes, so a failed write
+// leaves the state as it was. Files are never truncated.
+class DbfTable
+{
+public:
+    ~DbfTable();
+    DbfTable(const DbfTable &) = delete;
+    DbfTable &operator=(const DbfTable &) = delete;
+
+    // The table at this path: the state already open in this program, or a newly opened one.
+    static std::shared_ptr<DbfTable> open(const QString &dbfPath, QString *error);
+    // Writes a new, empty table pair; fails when the table or its memo file exists.
+    static bool create(const QString &dbfPath, const QList<DbfField> &fields, QString *error);
+    // The memo file of a table: an existing file of the same name with the extension ".dbt" in
+    // any letter case, otherwise ".dbt" in the letter case of the table's extension.
+    static QString memoPathFor(const QString &dbfPath);
+
+    const QString &path() const { return m_path; }
+    const DbfHeader &header() const { return m_header; }
+    bool isWritable() const { return m_readOnlyReason.isEmpty(); }
+    const QString &readOnlyReason() const { return m_readOnlyReason; }
+
+    quint32 recordCount() const { return m_header.recordCount; }
+    // Record numbers count from 1; the bytes include the deletion flag.
+    QByteArrayView record(quint32 recno) const;
+    bool isDeleted(quint32 recno) const;
+    // Record numbers whose bytes were rewritten, oldest first; indexes catch up from it.
+    const std::vector<quint32> &changeLog() const { return m_changeLog; }
+
+    bool appendRecord(const QByteArray &bytes, quint32 *recno, QString *error);
+    bool writeRecord(quint32 recno, const QByteArray &bytes, QString *error);
+
+    // The text of the memo starting at this block, up to its first 0x1A; block 0 is no memo.
+    std::optional<QByteArray> readMemo(quint32 block, QString *error);
+    // Stores a memo text and gives the block it starts at (0 for an empty text). A text that
+    // fits the blocks of the old one is written over it, any other goes to the end of the file.
+    std::optional<quint32> writeMemo(quint32 oldBlock, const QByteArray &text, QString *error);
+
+private:
+    DbfTable() = default;
+    bool load(const QString &path, QString *error);
+    bool loadMemoFile(QString *error);
+    void checkMemoPointers();
+    void setReadOnly(const QString &reason);
+    QString describe(const QString &file, const QString &problem) const;
+    bool writeAt(QFile &file, qint64 pos, QByteArrayView bytes, QString *error);
+    bool refuseWrite(QString *error) const;
+
+    QString m_path;
+    QFile m_dbf;
+    QFile m_dbt;
+    DbfHeader m_header;
+    QByteArray m_records;
+    QString m_readOnlyReason;
+    quint32 m_nextFreeBlock = 1;
+    qint64 m_memoSize = 0;
+    std::vector<quint32> m_changeLog;
+    quint32 m_cachedBlock = 0;
+    QByteArray m_cachedMemo;
+};

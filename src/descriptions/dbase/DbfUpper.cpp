@@ -1,0 +1,54 @@
+#include "descriptions/dbase/DbfUpper.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// Lower-case letters of Windows-1250 above 0x7F and their capitals.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 10> kHighPairs = {{
+    {0x9A, 0x8A}, // š
+    {0x9C, 0x8C}, // ś
+    {0x9D, 0x8D}, // ť
+    {0x9E, 0x8E}, // ž
+    {0x9F, 0x8F}, // ź
+    {0xB3, 0xA3}, // ł
+    {0xB9, 0xA5}, // ą
+    {0xBA, 0xAA}, // ş
+    {0xBE, 0xBC}, // ľ
+    {0xBF, 0xAF}, // ż
+}};
+
+constexpr std::array<unsigned char, 256> makeTable()
+{
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(i);
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[c] = static_cast<unsigned char>(c - 'a' + 'A');
+    for (const auto &[lower, upper] : kHighPairs)
+        t[lower] = upper;
+    // 0xE0-0xFE are the small letters of 0xC0-0xDE, except the division sign 0xF7.
+    for (int c = 0xE0; c <= 0xFE; ++c) {
+        if (c != 0xF7)
+            t[c] = static_cast<unsigned char>(c - 0x20);
+    }
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> kUpper = makeTable();
+
+} // namespace
+
+char DbfUpper::upperByte(char c)
+{
+    return char(kUpper[static_cast<unsigned char>(c)]);
+}
+
+QByteArray DbfUpper::upper(QByteArrayView bytes)
+{
+    QByteArray out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = upperByte(bytes[i]);
+    return out;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Upper-casing of the index expression "Upper(...)": every letter of Windows-1250, done on the
+// bytes, so keys are never transcoded.
+class DbfUpper
+{
+public:
+    static char upperByte(char c);
+    static QByteArray upper(QByteArrayView bytes);
+};
