@@ -6,4 +6,6 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/document/KeyKind.cpp
     src/document/TreeSearch.h
     src/document/TreeSearch.cpp
+    src/document/TreeEdits.h
+    src/document/TreeEdits.cpp
 )

@@ -5,3 +5,5 @@ zantix_add_test(NAME tst_keykind SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keykind.c
                 LIBS zantix_core)
 zantix_add_test(NAME tst_treesearch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_treesearch.cpp
                 LIBS zantix_core)
+zantix_add_test(NAME tst_treeedits SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_treeedits.cpp
+                LIBS zantix_core)
