@@ -1,0 +1,227 @@
+#include "platform/Registry.h"
+
+#include "platform/PathResolver.h"
+#include "platform/SteamLibrary.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#ifdef Q_OS_WIN
+// RegGetValueW opens the key for reading only, so a missing key is never created.
+QString readRegistryText(HKEY root, const QString &subKey, const QString &name, DWORD view)
+{
+    const auto key = reinterpret_cast<const wchar_t *>(subKey.utf16());
+    const auto value = reinterpret_cast<const wchar_t *>(name.utf16());
+    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | view;
+    DWORD size = 0;
+    if (RegGetValueW(root, key, value, flags, nullptr, nullptr, &size) != ERROR_SUCCESS ||
+        size == 0)
+        return {};
+    QList<wchar_t> buffer(size / sizeof(wchar_t) + 1, 0);
+    if (RegGetValueW(root, key, value, flags, nullptr, buffer.data(), &size) != ERROR_SUCCESS)
+        return {};
+    return QString::fromWCharArray(buffer.data());
+}
+#endif
+
+bool under(const QString &path, const QString &folder)
+{
+    const QString p = QDir::cleanPath(path);
+    const QString f = QDir::cleanPath(folder);
+    if (f.isEmpty())
+        return false;
+    return p == f || p.startsWith(f.endsWith(u'/') ? f : f + u'/');
+}
+
+} // namespace
+
+RegistryRoots RegistryRoots::fromSystem(const QString &explicitPrefix)
+{
+    RegistryRoots roots;
+    roots.home = QDir::homePath();
+    roots.environment = QProcessEnvironment::systemEnvironment();
+    roots.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    roots.explicitPrefix = explicitPrefix;
+    return roots;
+}
+
+Registry::Registry(RegistryRoots roots) : m_roots(std::move(roots)) {}
+
+Registry::~Registry() = default;
+
+const WinePrefix &Registry::prefix(const QString &dir) const
+{
+    auto found = m_prefixes.find(dir);
+    if (found == m_prefixes.end())
+        found = m_prefixes.emplace(dir, WinePrefix(dir)).first;
+    return found->second;
+}
+
+void Registry::remember(const Value &value)
+{
+    if (!value.text.isEmpty() && !value.prefix.isEmpty())
+        m_found.append(value);
+}
+
+QStringList Registry::steamLibraries() const
+{
+#ifdef Q_OS_WIN
+    return {};
+#else
+    if (!m_libraries) {
+        const QStringList roots = m_roots.steamRoots.isEmpty()
+                                      ? SteamLibrary::defaultRoots(m_roots.home)
+                                      : m_roots.steamRoots;
+        m_libraries = SteamLibrary::libraries(roots);
+    }
+    return *m_libraries;
+#endif
+}
+
+QStringList Registry::prefixes(const QString &gameName) const
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(gameName);
+    return {};
+#else
+    QStringList candidates{m_roots.explicitPrefix, m_roots.environment.value(u"WINEPREFIX"_s)};
+    // A game's own Proton prefix before those of the other known games.
+    QStringList ids = SteamLibrary::knownAppIds(gameName);
+    for (const QString &id : SteamLibrary::allKnownAppIds()) {
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    const QStringList libraries = steamLibraries();
+    for (const QString &id : ids) {
+        for (const QString &library : libraries)
+            candidates.append(library + u"/steamapps/compatdata/"_s + id + u"/pfx"_s);
+    }
+    if (!m_roots.home.isEmpty())
+        candidates.append(m_roots.home + u"/.wine"_s);
+
+    QStringList found;
+    QStringList seen;
+    for (const QString &dir : candidates) {
+        if (!WinePrefix::looksLikePrefix(dir))
+            continue;
+        const QString real = QFileInfo(dir).canonicalFilePath();
+        if (seen.contains(real))
+            continue;
+        seen.append(real);
+        found.append(QDir::cleanPath(dir));
+    }
+    return found;
+#endif
+}
+
+Registry::Value Registry::personalFolderValue()
+{
+#ifdef Q_OS_WIN
+    const QString text =
+        readRegistryText(HKEY_CURRENT_USER,
+                         u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"_s,
+                         u"Personal"_s, 0);
+    return text.isEmpty() ? Value{} : Value{text, Source::WindowsRegistry, {}};
+#else
+    for (const QString &dir : prefixes()) {
+        const WinePrefix &wine = prefix(dir);
+        const QString path = wine.toUnixPath(wine.personalFolder());
+        if (!path.isEmpty()) {
+            const Value value{path, Source::WinePrefix, dir};
+            remember(value);
+            return value;
+        }
+    }
+    if (!m_roots.documentsFolder.isEmpty())
+        return {m_roots.documentsFolder, Source::Documents, {}};
+    return {};
+#endif
+}
+
+Registry::Value Registry::installedPathValue(const QString &gameName)
+{
+    if (gameName.isEmpty())
+        return {};
+#ifdef Q_OS_WIN
+    const QString key = u"SOFTWARE\\Bethesda Softworks\\"_s + gameName;
+    // The games are 32-bit programs: on 64-bit Windows their setups write the 32-bit view.
+    for (const DWORD view : {DWORD(RRF_SUBKEY_WOW6432KEY), DWORD(0)}) {
+        const QString text = readRegistryText(HKEY_LOCAL_MACHINE, key, u"Installed Path"_s, view);
+        if (!text.isEmpty())
+            return {text, Source::WindowsRegistry, {}};
+    }
+    return {};
+#else
+    for (const QString &dir : prefixes(gameName)) {
+        const WinePrefix &wine = prefix(dir);
+        const QString path = wine.toUnixPath(wine.installedPath(gameName));
+        if (!path.isEmpty()) {
+            const Value value{path, Source::WinePrefix, dir};
+            remember(value);
+            return value;
+        }
+    }
+    const Value value = steamFolder(gameName);
+    remember(value);
+    return value;
+#endif
+}
+
+Registry::Value Registry::steamFolder(const QString &gameName) const
+{
+    const QStringList libraries = steamLibraries();
+    const auto protonPrefix = [&](const QString &id) {
+        for (const QString &library : libraries) {
+            const QString dir = library + u"/steamapps/compatdata/"_s + id + u"/pfx"_s;
+            if (WinePrefix::looksLikePrefix(dir))
+                return dir;
+        }
+        return QString();
+    };
+    for (const QString &library : libraries) {
+        for (const QString &id : SteamLibrary::knownAppIds(gameName)) {
+            QStringList dirs = SteamLibrary::knownInstallDirs(gameName);
+            const QString fromManifest = SteamLibrary::installDirOf(library, id);
+            if (!fromManifest.isEmpty())
+                dirs.prepend(fromManifest);
+            for (const QString &dir : dirs) {
+                const QString path = PathResolver::resolve(library + u"/steamapps/common/"_s + dir);
+                if (!path.isEmpty() && QFileInfo(path).isDir())
+                    return {path, Source::SteamLibrary, protonPrefix(id)};
+            }
+        }
+    }
+    return {};
+}
+
+QString Registry::prefixFor(const QString &path) const
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return {};
+#else
+    if (path.isEmpty())
+        return {};
+    const QStringList all = prefixes();
+    for (const QString &dir : all) {
+        if (prefix(dir).contains(path))
+            return dir;
+    }
+    for (const Value &value : m_found) {
+        if (under(path, value.text))
+            return value.prefix;
+    }
+    if (WinePrefix::looksLikePrefix(m_roots.explicitPrefix))
+        return QDir::cleanPath(m_roots.explicitPrefix);
+    return m_roots.environment.value(u"WINEPREFIX"_s);
+#endif
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/WinePrefix.h"
+
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+
+// Everything outside the program that the registry look-ups read, so that tests can point
+// them at folders of their own.
+struct RegistryRoots
+{
+    QString home;
+    QProcessEnvironment environment; // WINEPREFIX and PATH come from here
+    QStringList steamRoots;          // when empty: SteamLibrary::defaultRoots(home)
+    QString documentsFolder;         // the desktop's documents folder, the last resort
+    QString explicitPrefix;          // the prefix the user chose in the settings file, if any
+
+    // The real home, environment and documents folder.
+    static RegistryRoots fromSystem(const QString &explicitPrefix = QString());
+};
+
+// The two texts the program takes from the Windows registry: the personal documents folder
+// and the folder a game's setup recorded. On Windows the registry itself, read only. Elsewhere
+// the registry files of the Wine or Proton prefix the games run in, in this order: the chosen
+// prefix, WINEPREFIX, the Proton prefixes of the known games in the Steam libraries, ~/.wine;
+// then the desktop's documents folder, and a known game's folder in a Steam library.
+class Registry
+{
+public:
+    enum class Source
+    {
+        None,
+        WindowsRegistry,
+        WinePrefix,
+        SteamLibrary,
+        Documents
+    };
+    struct Value
+    {
+        QString text; // a real path on Linux, the registry text on Windows; empty when absent
+        Source source = Source::None;
+        QString prefix; // the Wine prefix it came from (or belongs to), if any
+    };
+
+    explicit Registry(RegistryRoots roots = RegistryRoots::fromSystem());
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    QString personalFolder() { return personalFolderValue().text; }
+    // `gameName` is the key under "Bethesda Softworks": "Oblivion", "Morrowind", "Fallout3".
+    QString installedPath(const QString &gameName) { return installedPathValue(gameName).text; }
+    Value personalFolderValue();
+    Value installedPathValue(const QString &gameName);
+
+    // Existing prefixes in the order a game's values are searched (an empty name: the order
+    // for the personal folder).
+    QStringList prefixes(const QString &gameName = QString()) const;
+    QStringList steamLibraries() const;
+    // The prefix a program found at `path` belongs to: the prefix holding it, else the prefix
+    // of a value found earlier that the path lies under, else the chosen prefix or WINEPREFIX;
+    // empty when wine should use its own default.
+    QString prefixFor(const QString &path) const;
+
+    const RegistryRoots &roots() const { return m_roots; }
+
+private:
+    const WinePrefix &prefix(const QString &dir) const;
+    Value steamFolder(const QString &gameName) const;
+    void remember(const Value &value);
+
+    RegistryRoots m_roots;
+    mutable std::map<QString, WinePrefix> m_prefixes;
+    mutable std::optional<QStringList> m_libraries;
+    QList<Value> m_found;
+};

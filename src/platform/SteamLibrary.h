@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Steam's game libraries and the known games in them, read from Steam's own text files.
+class SteamLibrary
+{
+public:
+    // One text value of a KeyValues file with the keys leading to it, lower-cased.
+    struct Entry
+    {
+        QStringList keys;
+        QString value;
+    };
+    // libraryfolders.vdf, appmanifest_*.acf: damaged text gives what was read before the damage.
+    static QList<Entry> parseKeyValues(QByteArrayView text);
+
+    // ~/.steam/steam, ~/.local/share/Steam and the Flatpak one, under `home`.
+    static QStringList defaultRoots(const QString &home);
+    // Existing library folders (each holding steamapps/) of the Steam roots: the roots and
+    // what their libraryfolders.vdf lists, each folder once, in the order found.
+    static QStringList libraries(const QStringList &steamRoots);
+
+    // The app id whose appmanifest names `installDir` (any letter case); empty when none.
+    static QString appIdFor(const QString &library, const QString &installDir);
+    // The installdir an app's manifest gives; empty when there is none.
+    static QString installDirOf(const QString &library, const QString &appId);
+
+    struct Location
+    {
+        QString library;
+        QString installDir; // the folder under steamapps/common
+    };
+    // Where an existing path lies inside a library's steamapps/common.
+    static std::optional<Location> locate(const QString &path, const QStringList &libraries);
+
+    // The known games by their registry name ("Oblivion", "Fallout3"; any case, blanks
+    // ignored): their app ids and the folder names Steam installs them in.
+    static QStringList knownAppIds(const QString &gameName);
+    static QStringList knownInstallDirs(const QString &gameName);
+    // Every known app id, Oblivion first.
+    static QStringList allKnownAppIds();
+};
