@@ -13,4 +13,6 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/app/TFOblivionMain.h
     src/app/TFOblivionMain.cpp
     src/app/TFOblivionMainUi.cpp
+    src/app/Startup.h
+    src/app/Startup.cpp
 )

@@ -1,0 +1,35 @@
+#include "app/Startup.h"
+
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QLocale>
+
+Startup::Startup() = default;
+
+Startup::~Startup()
+{
+    m_window.reset();
+    Settings::instance().clear();
+}
+
+bool Startup::run()
+{
+    QApplication::setApplicationName(QStringLiteral("ZANTIX_INI"));
+    // Every number conversion of the program uses "." as its decimal separator.
+    QLocale::setDefault(QLocale::c());
+
+    Settings::instance().initialize(QCoreApplication::applicationFilePath());
+
+    // A second copy ends at once, without a word.
+    m_instance = std::make_unique<SingleInstance>(QApplication::applicationName());
+    if (!m_instance->acquire())
+        return false;
+
+    m_window = std::make_unique<TFOblivionMain>();
+    m_window->createSecondaryWindows();
+    m_window->show();
+    return true;
+}
