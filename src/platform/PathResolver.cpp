@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#ifndef Q_OS_WIN
 namespace {
 
 QString joined(const QString &folder, const QString &name)
@@ -37,6 +38,7 @@ QString matchInFolder(const QString &folder, const QString &name, bool needFolde
 }
 
 } // namespace
+#endif
 
 QString PathResolver::resolve(const QString &path)
 {

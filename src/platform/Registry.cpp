@@ -31,8 +31,7 @@ QString readRegistryText(HKEY root, const QString &subKey, const QString &name, 
         return {};
     return QString::fromWCharArray(buffer.data());
 }
-#endif
-
+#else
 bool under(const QString &path, const QString &folder)
 {
     const QString p = QDir::cleanPath(path);
@@ -41,6 +40,7 @@ bool under(const QString &path, const QString &folder)
         return false;
     return p == f || p.startsWith(f.endsWith(u'/') ? f : f + u'/');
 }
+#endif
 
 } // namespace
 
