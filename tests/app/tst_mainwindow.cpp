@@ -1,5 +1,7 @@
 #include "ScriptedPrompts.h"
+#include "Version.h"
 #include "app/Settings.h"
+#include "app/TAboutBox.h"
 #include "app/TFOblivionMain.h"
 #include "app/TZAnulujClose.h"
 #include "document/IniDocument.h"
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void fontAndColourKeepUnsavedChanges();
     void languageMenuHiddenUnlessVerLangActiveIsOne();
     void geometryIsKeptBetweenRuns();
+    void aboutBoxShowsTheBuildVersion();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -467,6 +470,17 @@ void TestMainWindow::geometryIsKeptBetweenRuns()
     startSettings();
     TFOblivionMain again;
     QCOMPARE(again.geometry().size(), QSize(700, 500));
+}
+
+void TestMainWindow::aboutBoxShowsTheBuildVersion()
+{
+    TFOblivionMain window;
+    window.createSecondaryWindows();
+    m_prompts->answerDialog(QDialog::Accepted, QStringLiteral("AboutBox"));
+    window.OProgramieExecute();
+    QCOMPARE(window.aboutBox()->windowTitle(), QStringLiteral("Info"));
+    auto *version = window.aboutBox()->findChild<QLabel *>(QStringLiteral("Version"));
+    QVERIFY(version->text().contains(QLatin1String(ZANTIX_VERSION_TEXT)));
 }
 
 QTEST_MAIN(TestMainWindow)
