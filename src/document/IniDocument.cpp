@@ -105,46 +105,52 @@ void IniDocument::setContent(QByteArray fileBytes)
 
     std::vector<IniNode *> &top = *m_root->m_children;
     IniNode *section = nullptr;
+    // The current section's lines; each section then gets a list of exactly its size.
+    std::vector<IniNode *> lines;
+    auto closeSection = [&] {
+        if (section && !lines.empty()) {
+            section->m_children = std::make_unique<std::vector<IniNode *>>(lines);
+            section->m_size += int(lines.size());
+            m_root->m_size += int(lines.size());
+        }
+        lines.clear();
+    };
     while (p < end) {
         const auto *lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
-        const char *lineEnd = lf ? lf : end;
-        if (lineEnd > p && lineEnd[-1] == '\r')
-            --lineEnd;
+        qsizetype length = (lf ? lf : end) - p;
+        if (length > 0 && p[length - 1] == '\r')
+            --length;
         IniLine line;
-        if (std::memchr(p, '\r', std::size_t(lineEnd - p))) {
+        if (length > 0 && std::memchr(p, '\r', std::size_t(length))) {
             // Rare: a CR anywhere in the line is dropped, so the line gets bytes of its own.
-            QByteArray own(p, lineEnd - p);
+            QByteArray own(p, length);
             own.removeIf([](char c) { return c == '\r'; });
             line = IniLine(std::move(own));
-        } else if (lineEnd > p) {
-            line = IniLine::fromSpan(p, lineEnd - p);
+        } else if (length > 0) {
+            line = IniLine::fromSpan(p, length);
         }
         p = lf ? lf + 1 : end;
         if (line.isEmpty())
             continue;
 
         const bool isSection = line.isSection();
-        IniNode *parent = isSection || !section ? m_root : section;
-        IniNode *node = newNode(parent, std::move(line));
-        if (parent == m_root) {
+        if (isSection || !section) {
+            IniNode *node = newNode(m_root, std::move(line));
             node->m_row = int(top.size());
             top.push_back(node);
+            ++m_root->m_size;
+            if (isSection) {
+                closeSection();
+                section = node;
+            }
         } else {
-            if (!parent->m_children)
-                parent->m_children = std::make_unique<std::vector<IniNode *>>();
-            node->m_row = int(parent->m_children->size());
-            parent->m_children->push_back(node);
-            ++parent->m_size;
+            IniNode *node = newNode(section, std::move(line));
+            node->m_row = int(lines.size());
+            lines.push_back(node);
         }
-        ++m_root->m_size;
-        if (isSection)
-            section = node;
     }
+    closeSection();
     top.shrink_to_fit();
-    for (IniNode *n : top) {
-        if (n->m_children)
-            n->m_children->shrink_to_fit();
-    }
     notify([](IniDocumentObserver *o) { o->documentReset(); });
 }
 

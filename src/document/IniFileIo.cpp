@@ -103,22 +103,33 @@ QString IniFileIo::save(const IniDocument &document, const QString &path)
 
 QString IniFileIo::write(const IniDocument &document, QIODevice &device, const QString &fileName)
 {
-    QByteArray chunk;
-    chunk.reserve(kWriteChunk + 4096);
+    // Lines are copied into one block and written a block at a time.
+    QByteArray block(kWriteChunk, Qt::Uninitialized);
+    qsizetype used = 0;
+    bool ok = true;
     auto flush = [&] {
-        const bool ok = device.write(chunk) == chunk.size();
-        chunk.resize(0);
-        return ok;
+        ok = ok && device.write(block.constData(), used) == used;
+        used = 0;
     };
-    for (const IniNode *n = document.first(); n; n = document.next(n)) {
-        chunk.append(n->text());
-        chunk.append("\r\n", 2);
-        if (chunk.size() >= kWriteChunk && !flush())
-            return writeError(fileName, device.errorString());
-    }
-    if (!chunk.isEmpty() && !flush())
-        return writeError(fileName, device.errorString());
-    return {};
+    auto writeNode = [&](const IniNode *node, auto &self) -> void {
+        const QByteArrayView text = node->text();
+        if (text.size() + 2 > block.size() - used) {
+            flush();
+            if (text.size() + 2 > block.size())
+                block.resize(text.size() + 2);
+        }
+        char *out = block.data() + used;
+        std::memcpy(out, text.data(), std::size_t(text.size()));
+        out[text.size()] = '\r';
+        out[text.size() + 1] = '\n';
+        used += text.size() + 2;
+        for (int i = 0; i < node->childCount() && ok; ++i)
+            self(node->child(i), self);
+    };
+    for (int i = 0; i < document.childCount(nullptr) && ok; ++i)
+        writeNode(document.child(nullptr, i), writeNode);
+    flush();
+    return ok ? QString() : writeError(fileName, device.errorString());
 }
 
 QString IniFileIo::savePath(const QString &chosen)
