@@ -513,6 +513,7 @@ private Q_SLOTS:
     void datasetsOnOneTableShareItsState()
     {
         const QString path = copyFixture(m_dir, u"small"_s);
+        const QByteArray headerBefore = readAll(path).left(97);
         DbfDataset uwagi;
         uwagi.setFolder(m_dir.path());
         uwagi.setFileName(u"small.dbf"_s);
@@ -562,6 +563,12 @@ private Q_SLOTS:
         QCOMPARE(later.fieldText(u"klucz"_s), QByteArray("ZMIENIONY"));
         QCOMPARE(memoOf(later), QByteArray("typed in the memo"));
         QCOMPARE(later.recordCount(), 7u);
+
+        // Writes touch the date and the count only: python dbf's code-page byte 29 stays.
+        const QByteArray headerAfter = readAll(path).left(97);
+        QCOMPARE(headerAfter.at(4), '\x07');
+        QCOMPARE(headerAfter.mid(8), headerBefore.mid(8));
+        QCOMPARE(headerAfter.at(29), '\xC8');
     }
 
     void damagedTables_data()

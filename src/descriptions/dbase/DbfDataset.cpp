@@ -104,21 +104,13 @@ void DbfDataset::dropIndexes()
 
 bool DbfDataset::first()
 {
-    m_error.clear();
-    if (!requireOpen() || !toBrowse())
-        return false;
-    syncIndex();
-    if (m_index)
-        return standOn(m_index->size() > 0 ? m_index->recordAt(0) : 0);
-    return standOn(nextLive(0));
+    return moveToEnd(false);
 }
 
 bool DbfDataset::next()
 {
-    m_error.clear();
-    if (!requireOpen() || !toBrowse())
+    if (!prepareMove())
         return false;
-    syncIndex();
     quint32 target = 0;
     if (m_recno != 0 && m_index) {
         const qsizetype pos = m_index->positionOf(m_recno);
@@ -136,23 +128,15 @@ bool DbfDataset::next()
 
 bool DbfDataset::last()
 {
-    m_error.clear();
-    if (!requireOpen() || !toBrowse())
-        return false;
-    syncIndex();
-    if (m_index)
-        return standOn(m_index->size() > 0 ? m_index->recordAt(m_index->size() - 1) : 0);
-    return standOn(previousLive(m_table->recordCount() + 1));
+    return moveToEnd(true);
 }
 
 bool DbfDataset::find(const QByteArray &text, bool exact, bool near)
 {
-    m_error.clear();
-    if (!requireOpen() || !toBrowse())
+    if (!prepareMove())
         return false;
     if (!m_index)
         return fail(u"Cannot search %1: the dataset has no index"_s.arg(m_fileName));
-    syncIndex();
     const QByteArray key = m_index->searchKey(text);
     const qsizetype pos = m_index->lowerBound(key);
     if (pos < m_index->size()) {
@@ -386,10 +370,25 @@ bool DbfDataset::toBrowse()
     return true;
 }
 
-void DbfDataset::syncIndex()
+bool DbfDataset::prepareMove()
 {
+    m_error.clear();
+    if (!requireOpen() || !toBrowse())
+        return false;
     if (m_index)
         m_index->refresh(*m_table);
+    return true;
+}
+
+bool DbfDataset::moveToEnd(bool last)
+{
+    if (!prepareMove())
+        return false;
+    if (m_index) {
+        const qsizetype n = m_index->size();
+        return standOn(n > 0 ? m_index->recordAt(last ? n - 1 : 0) : 0);
+    }
+    return standOn(last ? previousLive(m_table->recordCount() + 1) : nextLive(0));
 }
 
 QByteArrayView DbfDataset::currentBytes() const

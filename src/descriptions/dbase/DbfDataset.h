@@ -112,7 +112,9 @@ private:
     bool requireEditing();
     int fieldOf(const QString &name, bool memo);
     bool toBrowse();
-    void syncIndex();
+    // Posts a pending edit and brings the index up to date before the cursor moves.
+    bool prepareMove();
+    bool moveToEnd(bool last);
     QByteArrayView currentBytes() const;
     quint32 nextLive(quint32 after) const;
     quint32 previousLive(quint32 before) const;
