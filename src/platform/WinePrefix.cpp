@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,15 +24,18 @@ const QString kBethesda32 = u"Software\\Wow6432Node\\Bethesda Softworks"_s;
 
 bool wantedUserKey(const QString &key)
 {
-    return key == kShellFolders.toLower() || key == kUserShellFolders.toLower() ||
-           key == kVolatileEnvironment.toLower() || key == kUserEnvironment.toLower();
+    static const QStringList keys{kShellFolders.toLower(), kUserShellFolders.toLower(),
+                                  kVolatileEnvironment.toLower(), kUserEnvironment.toLower()};
+    return keys.contains(key);
 }
 
 bool wantedSystemKey(const QString &key)
 {
-    return key.startsWith(kBethesda.toLower() + u'\\') ||
-           key.startsWith(kBethesda32.toLower() + u'\\') || key == kSystemEnvironment.toLower() ||
-           key.startsWith(kProfileList.toLower() + u'\\');
+    static const QStringList stems{kBethesda.toLower() + u'\\', kBethesda32.toLower() + u'\\',
+                                   kProfileList.toLower() + u'\\'};
+    static const QString environment = kSystemEnvironment.toLower();
+    return key == environment || std::any_of(stems.cbegin(), stems.cend(),
+                                             [&](const QString &s) { return key.startsWith(s); });
 }
 
 QString joined(const QString &folder, const QString &rest)

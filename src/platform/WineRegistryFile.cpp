@@ -149,17 +149,29 @@ std::optional<WineRegistryFile::Value> parseData(QStringView data)
 WineRegistryFile WineRegistryFile::parse(QByteArrayView bytes, const KeyFilter &wanted)
 {
     WineRegistryFile file;
-    const QString text = QString::fromUtf8(bytes);
-    const QStringList lines = text.split(u'\n');
+    // Lines stay bytes until they matter: a prefix's system.reg runs to megabytes of keys
+    // nobody here asks for.
+    qsizetype next = 0;
+    const auto nextLine = [&](QByteArrayView &line) {
+        if (next >= bytes.size())
+            return false;
+        qsizetype end = bytes.indexOf('\n', next);
+        if (end < 0)
+            end = bytes.size();
+        line = bytes.sliced(next, end - next);
+        next = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return true;
+    };
+
     Key *current = nullptr;
     QString scratch;
-
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringView line = QStringView(lines.at(i));
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.startsWith(u'[')) {
+    QByteArrayView raw;
+    while (nextLine(raw)) {
+        if (raw.startsWith('[')) {
             current = nullptr;
+            const QString line = QString::fromUtf8(raw);
             qsizetype pos = 1;
             if (!readEscaped(line, pos, u']', scratch))
                 continue;
@@ -172,28 +184,23 @@ WineRegistryFile WineRegistryFile::parse(QByteArrayView bytes, const KeyFilter &
             current = &key;
             continue;
         }
-        if (!current || line.isEmpty())
+        if (!current || !(raw.startsWith('"') || raw.startsWith('@')))
             continue;
 
+        const QString line = QString::fromUtf8(raw);
         QString name;
-        qsizetype pos = 0;
-        if (line.startsWith(u'@')) {
-            pos = 1;
-        } else if (line.startsWith(u'"')) {
-            pos = 1;
-            if (!readEscaped(line, pos, u'"', name))
-                continue;
-        } else {
+        qsizetype pos = 1;
+        if (line.startsWith(u'"') && !readEscaped(line, pos, u'"', name))
             continue;
-        }
         if (pos >= line.size() || line.at(pos) != u'=')
             continue;
-        QString data = line.mid(pos + 1).toString();
+        QString data = line.mid(pos + 1);
         // Long hex values go on over several lines, each but the last ending in "\".
         if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
-            while (data.endsWith(u'\\') && i + 1 < lines.size()) {
+            QByteArrayView more;
+            while (data.endsWith(u'\\') && nextLine(more)) {
                 data.chop(1);
-                data += QStringView(lines.at(++i)).trimmed();
+                data += QString::fromUtf8(more).trimmed();
             }
         }
         if (const std::optional<Value> value = parseData(data))
