@@ -692,6 +692,40 @@ private Q_SLOTS:
             QCOMPARE(readAll(memoPath), dbt);
     }
 
+    void endOfFileVariantsStayWritable_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("no end mark") << QByteArray();
+        QTest::newRow("end mark and a few stray bytes") << QByteArray("\x1A\x00\x00\x1A");
+        QTest::newRow("end mark and a whole record of junk") << QByteArray(70, '\x1A');
+        QTest::newRow("stray bytes shorter than a record") << QByteArray(58, ' ');
+    }
+    void endOfFileVariantsStayWritable()
+    {
+        QFETCH(QByteArray, tail);
+        static int table = 0;
+        const QString path =
+            makeTable(u"tail%1.dbf"_s.arg(++table), {{"A", "alpha"}, {"B", "beta"}});
+        QByteArray dbf = readAll(path);
+        dbf.chop(1);
+        QVERIFY(writeAll(path, dbf + tail));
+
+        DbfDataset ds;
+        ds.setFileName(path);
+        QVERIFY(ds.open());
+        QVERIFY2(!ds.isReadOnly(), qPrintable(ds.readOnlyReason()));
+        QCOMPARE(ds.recordCount(), 2u);
+        QVERIFY(appendRecord(ds, "C", "gamma"));
+        ds.close();
+        const QByteArray after = readAll(path);
+        QCOMPARE(after.left(dbf.size()).mid(8), dbf.mid(8));
+        QCOMPARE(after.mid(dbf.size(), 60), QByteArray(" C").leftJustified(49, ' ') +
+                                                DbfFormat::formatMemoPointer(3) + "\x1A");
+        QVERIFY(ds.open());
+        QVERIFY(ds.last());
+        QCOMPARE(memoOf(ds), QByteArray("gamma"));
+    }
+
     void tolerantTableTakesWrites()
     {
         const QString path = copyFixture(m_dir, u"tolerant"_s);
