@@ -65,6 +65,7 @@ private Q_SLOTS:
     void steamCommonFolderWhenNoPrefixHoldsTheGame();
     void steamLibraries_data();
     void steamLibraries();
+    void steamManifests();
     void prefixForPaths();
     void protonOblivionInstall();
 
@@ -492,6 +493,37 @@ void TestRegistry::steamLibraries()
     for (const QString &library : std::as_const(expected))
         want.append(path(library));
     QCOMPARE(Registry(roots()).steamLibraries(), want);
+}
+
+void TestRegistry::steamManifests()
+{
+    const QString steamapps = u"lib/steamapps/"_s;
+    write(steamapps + u"appmanifest_22300.acf"_s,
+          "\"AppState\"\n{\n\t\"installdir\"\t\t\"FALLOUT 3\"\n}\n"); // no appid line
+    write(steamapps + u"appmanifest_22330.acf"_s,
+          "\"AppState\"\n{\n\t\"appid\"\t\t\"22330\"\n\t\"installdir\"\t\t\"Oblivion\"\n");
+    write(steamapps + u"appmanifest_1.acf"_s, "\"AppState\"\n{\n\t\"installdir\"\t\t\"Obliv");
+    write(steamapps + u"common/Fallout 3/Fallout3.exe"_s, "MZ");
+    QVERIFY(QFile::link(path(u"lib"_s), path(u"liblink"_s)));
+
+    const QString lib = path(u"lib"_s);
+    QCOMPARE(SteamLibrary::appIdFor(lib, u"fallout 3"_s), u"22300"_s);
+    QCOMPARE(SteamLibrary::appIdFor(lib, u"Oblivion"_s), u"22330"_s); // closing brace missing
+    QCOMPARE(SteamLibrary::appIdFor(lib, u"Morrowind"_s), QString());
+    QCOMPARE(SteamLibrary::installDirOf(lib, u"22330"_s), u"Oblivion"_s);
+    QCOMPARE(SteamLibrary::installDirOf(lib, u"99"_s), QString());
+
+    const auto found =
+        SteamLibrary::locate(path(u"liblink/steamapps/common/Fallout 3/Fallout3.exe"_s), {lib});
+    QVERIFY(found);
+    QCOMPARE(found->library, lib);
+    QCOMPARE(found->installDir, u"Fallout 3"_s);
+    QVERIFY(!SteamLibrary::locate(path(steamapps + u"appmanifest_1.acf"_s), {lib}));
+    QVERIFY(!SteamLibrary::locate(path(u"lib/steamapps/common/missing.exe"_s), {lib}));
+
+    QCOMPARE(SteamLibrary::knownAppIds(u"fallout 3"_s), (QStringList{u"22300"_s, u"22370"_s}));
+    QCOMPARE(SteamLibrary::knownAppIds(u"Oblivion"_s), QStringList{u"22330"_s});
+    QCOMPARE(SteamLibrary::knownAppIds(u"Fallout"_s), QStringList());
 }
 
 void TestRegistry::prefixForPaths()
