@@ -2,8 +2,6 @@
 
 #include "descriptions/dbase/DbfTable.h"
 
-#include <QDir>
-
 using namespace Qt::StringLiterals;
 
 DbfDataset::DbfDataset() = default;
@@ -40,11 +38,9 @@ void DbfDataset::close()
     m_error.clear();
     if (!isOpen())
         return;
+    // A pending edit is posted; if that fails it is dropped, the reason left in errorString().
     toBrowse();
-    // A failed post must not keep the dataset open; the reason stays in errorString().
-    const QString error = m_error;
     cancel();
-    m_error = error;
     m_index.reset();
     m_table.reset();
     m_state = State::Inactive;
