@@ -168,7 +168,14 @@ int memoryChild(int argc, char **argv)
     QApplication::processEvents();
     view.grab(); // paints the rows
     const qint64 elapsed = timer.elapsed();
-    std::printf("%ld %ld %lld\n", before, statusKb("VmHWM"), static_cast<long long>(elapsed));
+    const long peak = statusKb("VmHWM");
+    // Expanding every node puts every index through the view's hash sets.
+    timer.restart();
+    view.expandAll();
+    view.grab();
+    const qint64 expanded = timer.elapsed();
+    std::printf("%ld %ld %lld %lld\n", before, peak, static_cast<long long>(elapsed),
+                static_cast<long long>(expanded));
     return 0;
 }
 
@@ -177,6 +184,7 @@ struct Memory
     double beforeMb = 0;
     double peakMb = 0;
     qint64 ms = 0;
+    qint64 expandMs = 0;
     bool ok = false;
 };
 
@@ -189,11 +197,12 @@ Memory measureMemory(const char *mode)
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return m;
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    if (parts.size() != 3)
+    if (parts.size() != 4)
         return m;
     m.beforeMb = parts[0].toDouble() / 1024;
     m.peakMb = parts[1].toDouble() / 1024;
     m.ms = parts[2].toLongLong();
+    m.expandMs = parts[3].toLongLong();
     m.ok = true;
     return m;
 }
@@ -294,5 +303,7 @@ int main(int argc, char **argv)
     memLine("document + model + tree view", doc);
     std::printf("  document growth / baseline growth: %.2fx; target: growth <= 3x file size\n",
                 (doc.peakMb - doc.beforeMb) / (floor.peakMb - floor.beforeMb));
+    std::printf("  expandAll() of all 1,000,000 lines, painted: %lld ms\n",
+                static_cast<long long>(doc.expandMs));
     return 0;
 }
