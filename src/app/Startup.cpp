@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "platform/ShellGui.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ bool Startup::run()
     if (!m_instance->acquire())
         return false;
 
+    ShellGui::install();
     m_window = std::make_unique<TFOblivionMain>();
     m_window->createSecondaryWindows();
     m_window->show();

@@ -7,12 +7,12 @@
 #include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
 #include "platform/DragPanel.h"
+#include "platform/Shell.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -275,7 +275,7 @@ bool TFOblivionMain::eventFilter(QObject *watched, QEvent *event)
         placeDifferencesPanel();
     if (watched->objectName() == QStringLiteral("ImageWWW") &&
         event->type() == QEvent::MouseButtonRelease)
-        QDesktopServices::openUrl(QUrl(TAboutBox::webPage()));
+        Shell::openAddress(QUrl(TAboutBox::webPage()));
     return QMainWindow::eventFilter(watched, event);
 }
 
