@@ -12,6 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -766,6 +771,51 @@ private Q_SLOTS:
         QVERIFY(ds.last());
         QCOMPARE(ds.fieldText(u"klucz"_s), QByteArray("NOWY"));
         QCOMPARE(memoOf(ds), QByteArray("appended"));
+    }
+
+    void failedWriteLeavesTheDatasetConsistent()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a file size limit");
+#else
+        const QString path = makeTable(u"full.dbf"_s, {{"A", "alpha"}});
+        const QString memoPath = m_dir.filePath(u"full.dbt"_s);
+        DbfDataset ds;
+        ds.setFileName(path);
+        QVERIFY(ds.open());
+        DbfDataset other;
+        other.setFileName(path);
+        QVERIFY(other.open());
+
+        // A file size limit makes the memo write fail half way, like a full disk.
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 2048;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QVERIFY(ds.append() && ds.setFieldText(u"klucz"_s, "B") &&
+                ds.writeMemo(u"tekst"_s, longText(3000)));
+        const bool posted = ds.post();
+        const QString error = ds.errorString();
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!posted);
+        QVERIFY2(error.contains(u"write failed"_s) && error.contains(u"full.dbt"_s),
+                 qPrintable(error));
+        QCOMPARE(ds.state(), DbfDataset::State::Insert);
+        QCOMPARE(ds.recordCount(), 1u);
+        QCOMPARE(other.recordCount(), 1u);
+        QCOMPARE(readAll(memoPath).left(4), QByteArray::fromHex("02000000"));
+
+        // With room again the same edit goes through.
+        QVERIFY2(ds.post(), qPrintable(ds.errorString()));
+        QCOMPARE(other.recordCount(), 2u);
+        QVERIFY(other.last());
+        QCOMPARE(memoOf(other), longText(3000));
+        QCOMPARE(memoField(readAll(path), 2), QByteArray("         2"));
+#endif
     }
 
     void missingTableFailsToOpen()

@@ -19,6 +19,10 @@ Registry &registry()
 
 constexpr qint64 kBlock = DbfFormat::kMemoBlockSize;
 
+// Unbuffered, so a failed write leaves nothing behind in a buffer to land later elsewhere.
+constexpr QIODevice::OpenMode kReadWrite = QIODevice::ReadWrite | QIODevice::Unbuffered;
+constexpr QIODevice::OpenMode kReadOnly = QIODevice::ReadOnly | QIODevice::Unbuffered;
+
 qint64 blocksFor(qint64 bytes)
 {
     return (bytes + kBlock - 1) / kBlock;
@@ -127,9 +131,9 @@ bool DbfTable::load(const QString &path, QString *error)
 {
     m_path = path;
     m_dbf.setFileName(path);
-    if (!m_dbf.open(QIODevice::ReadWrite)) {
+    if (!m_dbf.open(kReadWrite)) {
         const QString why = m_dbf.errorString();
-        if (!m_dbf.open(QIODevice::ReadOnly)) {
+        if (!m_dbf.open(kReadOnly)) {
             *error = describe(path, u"cannot open the table: %1"_s.arg(m_dbf.errorString()));
             return false;
         }
@@ -177,10 +181,10 @@ bool DbfTable::loadMemoFile(QString *error)
         return false;
     }
     m_dbt.setFileName(memoPath);
-    const QIODevice::OpenMode mode = isWritable() ? QIODevice::ReadWrite : QIODevice::ReadOnly;
+    const QIODevice::OpenMode mode = isWritable() ? kReadWrite : kReadOnly;
     if (!m_dbt.open(mode)) {
         const QString why = m_dbt.errorString();
-        if (!m_dbt.open(QIODevice::ReadOnly)) {
+        if (!m_dbt.open(kReadOnly)) {
             *error =
                 describe(memoPath, u"cannot open the memo file: %1"_s.arg(m_dbt.errorString()));
             return false;
