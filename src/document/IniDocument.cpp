@@ -288,6 +288,8 @@ void IniDocument::detach(IniNode *node)
 
 IniNode *IniDocument::insert(IniNode *parent, int row, IniLine line)
 {
+    if (parent && !contains(parent))
+        return nullptr;
     IniNode *p = rootOf(parent);
     row = std::clamp(row, 0, p->childCount());
     notify([&](IniDocumentObserver *o) { o->nodeAboutToBeInserted(parent, row); });

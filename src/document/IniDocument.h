@@ -47,7 +47,7 @@ public:
     // True when node is ancestor itself or lies under it.
     static bool isUnder(const IniNode *node, const IniNode *ancestor);
 
-    // row from 0 to childCount(parent); returns the new node.
+    // row from 0 to childCount(parent); returns the new node, or nullptr under a removed parent.
     IniNode *insert(IniNode *parent, int row, IniLine line);
     IniNode *append(IniNode *parent, IniLine line);
     // Removes the node with everything under it.

@@ -154,6 +154,9 @@ void TestIniDocument::removeTakesChildrenAndLeavesHandlesReadable()
     QCOMPARE(a->row(), -1);
     doc.remove(a); // a second removal changes nothing
     doc.remove(nullptr);
+    QCOMPARE(doc.append(k, IniLine(QByteArray("orphan"))), nullptr);
+    doc.setText(k, QByteArray("k=2"));
+    QCOMPARE(k->text(), "");
     QCOMPARE(doc.count(), 3);
     doc.remove(b->child(0));
     QVERIFY(!b->hasChildren());
