@@ -294,9 +294,9 @@ int main(int argc, char **argv)
     std::printf("\nMemory (fresh process, offscreen tree view shown before loading):\n");
     auto memLine = [&](const char *what, const Memory &m) {
         const double growth = m.peakMb - m.beforeMb;
-        std::printf("  %-34s before %6.1f MB   peak %6.1f MB   growth %6.1f MB = %4.2fx file"
-                    "   painted in %lld ms\n",
-                    what, m.beforeMb, m.peakMb, growth, growth / fileMb,
+        std::printf("  %-34s before %6.1f MB   peak %6.1f MB (%4.2fx file)   growth %6.1f MB ="
+                    " %4.2fx file   painted in %lld ms\n",
+                    what, m.beforeMb, m.peakMb, m.peakMb / fileMb, growth, growth / fileMb,
                     static_cast<long long>(m.ms));
     };
     memLine("baseline: read + split into lines", floor);
