@@ -1,0 +1,100 @@
+#include "games/GameFolders.h"
+
+#include "games/GamesList.h"
+#include "platform/PathResolver.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool isAbsoluteText(const QString &path)
+{
+    // "/x", "\x" and "C:..." all name something outside the program folder on some platform.
+    return path.startsWith(u'/') || path.startsWith(u'\\') ||
+           (path.size() >= 2 && path.at(1) == u':') || QDir::isAbsolutePath(path);
+}
+
+// The real folder ProgramDir + subDir means, or empty when there is none.
+QString realFolder(const QString &programDir, const QString &subDir)
+{
+    const QString found = PathResolver::resolve(programDir + subDir);
+    if (found.isEmpty())
+        return {};
+    const QFileInfo info(found);
+    if (!info.isDir())
+        return {};
+    return info.canonicalFilePath();
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    return path.size() > folder.size() && path.startsWith(folder) &&
+           (folder.endsWith(u'/') || path.at(folder.size()) == u'/');
+}
+
+} // namespace
+
+void GameFolders::ZrobKatalogGry(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return;
+    QDir().mkdir(path);
+}
+
+GameFolders::DeleteResult GameFolders::KasujKatalogGry(const QString &programDir,
+                                                       const QString &subDir,
+                                                       const QStringList &otherSubDirs)
+{
+    const QString root = QFileInfo(programDir).canonicalFilePath();
+    if (isAbsoluteText(subDir))
+        return DeleteResult::Outside;
+    const QString folder = realFolder(programDir, subDir);
+    if (folder.isEmpty())
+        return DeleteResult::Missing;
+    if (root.isEmpty())
+        return DeleteResult::Outside;
+    if (folder == root)
+        return DeleteResult::ProgramDir;
+    if (!isInside(folder, root))
+        return DeleteResult::Outside;
+    for (const QString &other : otherSubDirs) {
+        if (isAbsoluteText(other))
+            continue;
+        const QString used = realFolder(programDir, other);
+        if (!used.isEmpty() && (used == folder || isInside(used, folder)))
+            return DeleteResult::InUse;
+    }
+    if (!emptyFolder(folder))
+        return DeleteResult::NotEmptied;
+    return QDir().rmdir(folder) ? DeleteResult::Deleted : DeleteResult::NotRemoved;
+}
+
+GameFolders::DeleteResult GameFolders::KasujKatalogGry(const GamesList &games, int index)
+{
+    if (!games.contains(index))
+        return DeleteResult::Missing;
+    QStringList others = games.subDirs();
+    others.removeAt(index);
+    return KasujKatalogGry(games.programDir(), games.subDirs().at(index), others);
+}
+
+bool GameFolders::emptyFolder(const QString &path)
+{
+    QDirIterator entries(path,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QFileInfo info = entries.nextFileInfo();
+        const QString entry = info.filePath();
+        bool removed;
+        if (info.isDir() && !info.isSymLink())
+            removed = emptyFolder(entry) && QDir().rmdir(entry);
+        else
+            removed = QFile::remove(entry);
+        if (!removed)
+            return false;
+    }
+    return true;
+}

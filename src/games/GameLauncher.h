@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Shell.h"
+
+#include <QString>
+#include <functional>
+
+class GamesList;
+
+// What "Uruchom grę" did.
+struct RunGameResult
+{
+    enum class Status
+    {
+        NoGame,  // CurrentExePath was empty and the list holds no entry
+        Missing, // CurrentExePath names no existing file
+        Started,
+        Failed, // the platform could not start it; `reason` says why
+    };
+    Status status = Status::NoGame;
+    QString currentExePath; // the value CurrentExePath holds after the command
+    QString reason;
+};
+
+// "Uruchom grę": starts the current game's executable in its own folder without waiting for it.
+// The program's own working folder is never changed.
+class GameLauncher
+{
+public:
+    // Starts a plan; tests put in one that only records it.
+    using Starter = std::function<bool(const LaunchPlan &plan, QString *reason)>;
+
+    explicit GameLauncher(LaunchContext context, Starter starter = {});
+
+    // An empty currentExePath takes the first entry's executable (kept for later clicks through
+    // the result); a path that names no existing file (letter case aside) starts nothing.
+    RunGameResult RunGameClick(const QString &currentExePath, const GamesList &games) const;
+
+    // How the executable would be started; relative paths count from the working folder.
+    LaunchPlan plan(const QString &exePath) const;
+
+private:
+    LaunchContext m_context;
+    Starter m_starter;
+};

@@ -1,0 +1,149 @@
+#include "games/KnownGames.h"
+
+#include "app/MessageTable.h"
+#include "games/GamePaths.h"
+#include "games/GamesList.h"
+#include "platform/PathResolver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMorrowind = u"MORROWIND"_s;
+const QString kFallout3 = u"FALLOUT 3"_s;
+
+QString boxText(const QString &file, const QString &separator, const QString &message)
+{
+    return file + separator + u'\r' + message;
+}
+
+// The path a correction stores: as the disk spells it when it exists there.
+QString asOnDisk(const QString &path)
+{
+    const QString found = PathResolver::resolve(path);
+    return found.isEmpty() ? path : found;
+}
+
+} // namespace
+
+const QStringList &KnownGames::names()
+{
+    static const QStringList list{u"OBLIVION"_s, kMorrowind, kFallout3};
+    return list;
+}
+
+QString KnownGames::textForm()
+{
+    QString text;
+    for (const QString &name : names())
+        text += name + u"\r\n"_s;
+    return text;
+}
+
+QString KnownGames::knownNameFor(const QString &gameName)
+{
+    const QString upper = gameName.toUpper();
+    if (upper.isEmpty() || !textForm().contains(upper))
+        return {};
+    // A name that spans two lines of the text form is part of no single known name.
+    for (const QString &name : names()) {
+        if (name.contains(upper))
+            return name;
+    }
+    return {};
+}
+
+KnownGames::KnownGames(GamesList &games, Registry &registry, const MessageTable &messages)
+    : m_games(games), m_registry(registry), m_messages(messages)
+{}
+
+std::optional<KnownGameCheck> KnownGames::check(int index) const
+{
+    if (!m_games.contains(index))
+        return std::nullopt;
+    const GameEntry game = m_games.entry(index);
+    const QString known = knownNameFor(game.name);
+    if (known.isEmpty())
+        return std::nullopt;
+
+    const QChar sep = GamePaths::separator();
+    const QString myGames = m_games.personalDir() + sep + u"My Games"_s + sep;
+    KnownGameCheck result;
+    result.entry = index;
+    result.knownName = known;
+
+    if (!GamePaths::fileExists(GamePaths::trimmed(game.configPath))) {
+        QString folder;
+        QString file;
+        if (known == kMorrowind) {
+            folder = GamePaths::installedFolder(m_registry, known);
+            file = known + u".ini"_s;
+        } else if (known == kFallout3) {
+            folder = GamePaths::withTrailingSeparator(myGames + GamePaths::withoutBlanks(known));
+            file = GamePaths::trimmed(GamePaths::beforeFirstDigit(known)) + u".ini"_s;
+        } else {
+            folder = myGames + known + sep;
+            file = known + u".ini"_s;
+        }
+        KnownGamePrompt prompt;
+        prompt.entry = index;
+        prompt.path = folder + file;
+        if (GamePaths::fileExists(prompt.path)) {
+            prompt.kind = KnownGamePrompt::Kind::ConfigCorrection;
+            prompt.text = boxText(file, u": "_s, m_messages.text(21));
+            prompt.path = asOnDisk(prompt.path);
+        } else {
+            prompt.kind = KnownGamePrompt::Kind::ConfigMissing;
+            prompt.text = boxText(file, u": "_s, m_messages.text(22));
+        }
+        result.config = prompt;
+    }
+
+    const QString compact = GamePaths::withoutBlanks(known);
+    const QString exe = compact + u".exe"_s;
+    const QString path = GamePaths::installedFolder(m_registry, compact) + exe;
+    result.runGameAllowed = GamePaths::fileExists(path);
+    if (!result.runGameAllowed || path.toUpper() != GamePaths::trimmed(game.exePath).toUpper()) {
+        KnownGamePrompt prompt;
+        prompt.kind = KnownGamePrompt::Kind::ExeCorrection;
+        prompt.entry = index;
+        prompt.text = boxText(exe, u" : "_s, m_messages.text(23));
+        prompt.path = asOnDisk(path);
+        result.executable = prompt;
+    }
+    return result;
+}
+
+std::optional<KnownGamePrompt> KnownGames::startupNotice() const
+{
+    if (!m_games.personalDir().isEmpty())
+        return std::nullopt;
+    KnownGamePrompt prompt;
+    prompt.kind = KnownGamePrompt::Kind::NoPersonalFolder;
+    prompt.text = m_messages.text(34);
+    return prompt;
+}
+
+KnownGameAnswer KnownGames::accept(const KnownGamePrompt &prompt)
+{
+    KnownGameAnswer answer;
+    if (!m_games.contains(prompt.entry))
+        return answer;
+    switch (prompt.kind) {
+    case KnownGamePrompt::Kind::ConfigCorrection:
+        m_games.setConfigPath(prompt.entry, prompt.path);
+        break;
+    case KnownGamePrompt::Kind::ExeCorrection:
+        m_games.setExePath(prompt.entry, prompt.path);
+        answer.refreshRunGame = true;
+        break;
+    case KnownGamePrompt::Kind::ConfigMissing:
+    case KnownGamePrompt::Kind::NoPersonalFolder:
+        return answer;
+    }
+    answer.written = m_games.writeEntry(prompt.entry, GamesList::ExeKey::Upper);
+    if (!answer.written)
+        answer.error = m_games.errorString();
+    answer.currentExePath = m_games.exePaths().at(prompt.entry);
+    return answer;
+}
