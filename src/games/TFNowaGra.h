@@ -1,0 +1,95 @@
+#pragma once
+
+#include "games/GameEntry.h"
+
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The game entry dialog: collects the six texts of a games list entry, for a new game or for
+// an existing one. It stores nothing itself; the caller takes the texts after "Dodaj" or
+// "Zapisz".
+class TFNowaGra final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Outcome
+    {
+        Cancel = QDialog::Rejected,
+        Add = 2,
+        Save = 3
+    };
+
+    using InstalledFolderLookup = std::function<QString(const QString &registryName)>;
+
+    explicit TFNowaGra(QWidget *parent = nullptr);
+    ~TFNowaGra() override;
+    TFNowaGra(const TFNowaGra &) = delete;
+    TFNowaGra &operator=(const TFNowaGra &) = delete;
+
+    // Where Enter looks for a game's installed folder, and the personal folder its default
+    // configuration path lies under.
+    void setInstalledFolderLookup(InstalledFolderLookup lookup) { m_installedFolder = lookup; }
+    void setPersonalDir(const QString &dir) { m_personalDir = dir; }
+    // The icon pickers start in its "Ico" folder.
+    void setBaseFolder(const QString &dir) { m_baseFolder = dir; }
+    QString baseFolder() const { return m_baseFolder; }
+
+    // Empty boxes for a new game / the boxes of an existing one; done before each showing.
+    void prepareNew();
+    void prepareEdit(const GameEntry &entry);
+
+    // The six texts as typed.
+    GameEntry texts() const;
+    bool editMode() const { return m_editMode; }
+    // Whether the preview holds a picture.
+    bool hasPreview() const;
+
+    // Handlers of the controls.
+    void ENowaNAmeGameEnter();
+    void ENowaNAmeGameExit();
+    void UpdateDodaj();
+    void BrowseExe();
+    void BrowseIni();
+    void BrowseIco();
+    void ImageIcoGameDblClick();
+
+    // The emptiness test of the path boxes: nothing left once blanks and control characters
+    // are trimmed from both ends.
+    static bool isBlank(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void placeBoxesBesideLabels();
+    void showPreview(const QString &file);
+    QString icoFolder() const;
+
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_subDir = nullptr;
+    QLineEdit *m_exe = nullptr;
+    QLineEdit *m_producer = nullptr;
+    QLineEdit *m_config = nullptr;
+    QLineEdit *m_icon = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_subDirLabel = nullptr;
+    QLabel *m_producerLabel = nullptr;
+    QLabel *m_icoLabel = nullptr;
+    QLabel *m_preview = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_save = nullptr;
+
+    bool m_editMode = false;
+    QString m_baseFolder;
+    QString m_personalDir;
+    InstalledFolderLookup m_installedFolder;
+};

@@ -1,0 +1,5 @@
+# Windows of the games subsystem: the game entry dialog, the "Gra" menu and their controller.
+list(APPEND ZANTIX_GUI_SOURCES
+    src/games/TFNowaGra.h
+    src/games/TFNowaGra.cpp
+)
