@@ -46,6 +46,30 @@ QString fileError(const QString &path, const QString &reason)
     return u"%1: %2"_s.arg(QDir::toNativeSeparators(path), reason);
 }
 
+// Whether two names name the same section of the file: letters a to z in any case, blanks and
+// tabs around them ignored.
+bool sameSection(const QString &a, const QString &b)
+{
+    const auto key = [](const QString &name) {
+        return UpperAZ(CodePage::encode(name).trimmed());
+    };
+    return key(a) == key(b);
+}
+
+// Whether the first line of `key` among a section's lines ("key=value", blanks around both
+// removed) holds `value`.
+bool holdsValue(const QList<QByteArray> &lines, QByteArrayView key, QByteArrayView value)
+{
+    const QByteArray upperKey = UpperAZ(key);
+    for (const QByteArray &line : lines) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0 || UpperAZ(QByteArrayView(line).first(equals)) != upperKey)
+            continue;
+        return QByteArrayView(line).sliced(equals + 1) == value;
+    }
+    return false;
+}
+
 QString numbered(const MessageTable &messages, int message, int error)
 {
     return messages.text(message) + QString::number(error) + u";  "_s;
@@ -244,8 +268,14 @@ bool GamesList::writeEntry(int index, ExeKey form)
         {kProducerKey, m_producers.at(index)}, {kConfigKey, m_configPaths.at(index)},
         {kSubDirKey, m_subDirs.at(index)},     {kIconKey, m_iconPaths.at(index)},
     };
+    // Every write replaces the whole file, so keys that already hold their value are left
+    // alone: writing all entries of a long list then touches only what changed.
+    const QList<QByteArray> lines = m_file.sectionLines(section);
     for (const auto &[key, field] : keys) {
-        if (!m_file.setValue(section, key, fieldBytes(field))) {
+        const QByteArray value = fieldBytes(field);
+        if (holdsValue(lines, key, value))
+            continue;
+        if (!m_file.setValue(section, key, value)) {
             m_error = m_file.errorString();
             return false;
         }
@@ -272,6 +302,24 @@ bool GamesList::eraseSection(const QString &name)
         return false;
     }
     return true;
+}
+
+bool GamesList::storeEdited(int index, const GameEntry &edited)
+{
+    if (!contains(index)) {
+        m_error = fileError(m_path, u"no entry %1"_s.arg(index));
+        return false;
+    }
+    const QString oldName = m_names.at(index);
+    replace(index, edited);
+    if (!sameSection(oldName, edited.name)) {
+        bool shared = false;
+        for (int i = 0; i < count() && !shared; ++i)
+            shared = i != index && sameSection(m_names.at(i), oldName);
+        if (!shared && !eraseSection(oldName))
+            return false;
+    }
+    return writeEntry(index, ExeKey::Mixed);
 }
 
 QString GamesList::exportLogPath() const

@@ -84,6 +84,10 @@ public:
     bool writeAll();
     // Removes the section of that name when it holds at least one key.
     bool eraseSection(const QString &name);
+    // Stores an edited entry and writes it with the key "Exe". A renamed entry's old section is
+    // erased first, so the next start does not bring the old entry back, unless another entry
+    // still bears the old name.
+    bool storeEdited(int index, const GameEntry &edited);
     // The failed write or read: the file name and the system's reason.
     const QString &errorString() const { return m_error; }
 
