@@ -9,3 +9,11 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/document/TreeEdits.h
     src/document/TreeEdits.cpp
 )
+list(APPEND ZANTIX_GUI_SOURCES
+    src/document/KeyEditorPanel.h
+    src/document/KeyEditorPanel.cpp
+    src/document/MovePanel.h
+    src/document/MovePanel.cpp
+    src/document/DocumentController.h
+    src/document/DocumentController.cpp
+)

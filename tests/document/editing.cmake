@@ -7,3 +7,6 @@ zantix_add_test(NAME tst_treesearch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_treese
                 LIBS zantix_core)
 zantix_add_test(NAME tst_treeedits SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_treeedits.cpp
                 LIBS zantix_core)
+zantix_add_test(NAME tst_documentcontroller
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_documentcontroller.cpp
+                LIBS zantix_test_support)

@@ -1,0 +1,373 @@
+#include "document/DocumentController.h"
+
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "document/IniDocument.h"
+#include "document/IniTreeModel.h"
+#include "document/KeyEditorPanel.h"
+#include "document/KeyKind.h"
+#include "document/MovePanel.h"
+#include "document/TreeEdits.h"
+#include "document/TreeSearch.h"
+#include "platform/CodePage.h"
+#include "platform/DragPanel.h"
+#include "platform/UserPrompts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTreeView>
+
+namespace {
+
+QString message(int number)
+{
+    return Settings::instance().messages().text(number);
+}
+
+template <typename T> T *required(TFOblivionMain &window, const char *name)
+{
+    T *widget = window.findChild<T *>(QLatin1String(name));
+    Q_ASSERT_X(widget, "DocumentController", name);
+    return widget;
+}
+
+} // namespace
+
+DocumentController::DocumentController(TFOblivionMain &window)
+    : QObject(&window), m_window(window), m_document(&window.document()), m_tree(window.tree())
+{
+    setObjectName(QStringLiteral("DocumentController"));
+    m_document->addObserver(this);
+
+    m_keyEditor = new KeyEditorPanel(required<DragPanel>(window, "DragPanelKey"), *m_document);
+    m_keyEditor->lineWritten = [this] {
+        m_window.UpdateState(5);
+    };
+    m_keyEditor->fillValueKinds();
+
+    m_movePanel = new MovePanel(required<DragPanel>(window, "DragPanelMove"));
+    connect(m_movePanel->upButton(), &QPushButton::clicked, this,
+            &DocumentController::BDPlMoveUpClick);
+    connect(m_movePanel->downButton(), &QPushButton::clicked, this,
+            &DocumentController::BDPlMoveDnClick);
+    connect(m_movePanel->closeButton(), &QPushButton::clicked, this,
+            &DocumentController::BDPlMoveZamknijClick);
+
+    m_searchText = required<QLineEdit>(window, "SearchText");
+    m_caseSensitive = required<QCheckBox>(window, "CBLiterki");
+    m_wholeLine = required<QCheckBox>(window, "CBFragment");
+    m_prev = required<QPushButton>(window, "ButtonINIPrev");
+    m_next = required<QPushButton>(window, "ButtonININext");
+    m_searchText->installEventFilter(this);
+    connect(m_searchText, &QLineEdit::returnPressed, this, &DocumentController::ButtonININextClick);
+    connect(m_next, &QPushButton::clicked, this, &DocumentController::ButtonININextClick);
+    connect(m_prev, &QPushButton::clicked, this, &DocumentController::ButtonINIPrevClick);
+
+    m_statusBar = required<QStatusBar>(window, "StatusBarIni");
+    m_statusNumber = required<QLabel>(window, "StatusPanel0");
+    m_statusKey = required<QLabel>(window, "StatusPanel1");
+
+    connect(m_tree, &QAbstractItemView::clicked, this, &DocumentController::TreeViewINIClick);
+    connect(m_tree, &QAbstractItemView::doubleClicked, this,
+            &DocumentController::TreeViewINIDblClick);
+    m_tree->installEventFilter(this);
+
+    wireMenu();
+    wireShortcuts();
+}
+
+DocumentController::~DocumentController()
+{
+    if (m_document)
+        m_document->removeObserver(this);
+}
+
+void DocumentController::wireMenu()
+{
+    const std::pair<const char *, void (DocumentController::*)()> items[] = {
+        {"RozwinListe", &DocumentController::RozwinListeClick},
+        {"ZwinListe", &DocumentController::ZwinListeClick},
+        {"KopiaRow", &DocumentController::DuplikatRExecute},
+        {"DodajSINI", &DocumentController::DodajSINIClick},
+        {"DodajKINI", &DocumentController::DodajKINIClick},
+        {"KasujLinie", &DocumentController::KasujLinieClick},
+        {"PrzeniesWiersz", &DocumentController::PrzeniesWierszClick},
+    };
+    for (const auto &[name, handler] : items) {
+        QAction *action = required<QAction>(m_window, name);
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, handler);
+    }
+}
+
+void DocumentController::wireShortcuts()
+{
+    const auto add = [this](QKeySequence keys, QWidget *scope, Qt::ShortcutContext context,
+                            void (DocumentController::*handler)()) {
+        auto *shortcut = new QShortcut(keys, scope);
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_F2)})
+        add(QKeySequence(key), m_tree, Qt::WidgetShortcut,
+            &DocumentController::TreeViewINIDblClick);
+    add(QKeySequence(Qt::Key_Delete), m_tree, Qt::WidgetShortcut,
+        &DocumentController::KasujLinieClick);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Up), m_tree, Qt::WidgetShortcut,
+        &DocumentController::BDPlMoveUpClick);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Down), m_tree, Qt::WidgetShortcut,
+        &DocumentController::BDPlMoveDnClick);
+    // Escape closes the key editor from the tree or from the panel itself.
+    add(QKeySequence(Qt::Key_Escape), m_keyEditor->frame()->parentWidget(),
+        Qt::WidgetWithChildrenShortcut, &DocumentController::closeKeyEditor);
+    add(QKeySequence(Qt::Key_F3), &m_window, Qt::WindowShortcut,
+        &DocumentController::ButtonININextClick);
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), &m_window, Qt::WindowShortcut,
+        &DocumentController::ButtonINIPrevClick);
+    add(QKeySequence::Find, &m_window, Qt::WindowShortcut, &DocumentController::focusSearchText);
+}
+
+void DocumentController::closeKeyEditor()
+{
+    if (m_keyEditor->frame()->isVisible())
+        m_keyEditor->BLDPZamknijClick();
+}
+
+void DocumentController::focusSearchText()
+{
+    m_searchText->setFocus(Qt::ShortcutFocusReason);
+    m_searchText->selectAll();
+}
+
+IniNode *DocumentController::selectedNode() const
+{
+    const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? nullptr : m_window.treeModel().node(selected.first());
+}
+
+void DocumentController::selectNode(const IniNode *node)
+{
+    const QModelIndex index = m_window.treeModel().indexOf(node);
+    m_tree->setCurrentIndex(index);
+    // Also opens the blocks above a line found or made inside a collapsed one.
+    m_tree->scrollTo(index);
+}
+
+void DocumentController::selectLine(bool fromClick)
+{
+    m_current = selectedNode();
+    if (!m_current)
+        return;
+    m_lookupKey = LookupKey(m_current->line());
+    m_movePanel->setLineText(CodePage::decode(m_current->text()));
+    if (const std::optional<bool> found = describeLine(m_lookupKey, fromClick)) {
+        QPalette palette = m_statusBar->palette();
+        palette.setColor(QPalette::WindowText, *found ? QColor(Qt::black) : QColor(Qt::red));
+        m_statusBar->setPalette(palette);
+    }
+    m_statusNumber->setText(QString::number(m_document->position(m_current)));
+    m_statusKey->setText(CodePage::decode(m_lookupKey));
+}
+
+void DocumentController::TreeViewINIClick()
+{
+    selectLine(true);
+}
+
+void DocumentController::TreeViewINIKeyUp(int key)
+{
+    if (key == Qt::Key_Up || key == Qt::Key_Down)
+        selectLine(false);
+}
+
+void DocumentController::TreeViewINIDblClick()
+{
+    m_keyEditor->open(selectedNode());
+}
+
+void DocumentController::openNewLine(IniNode *node)
+{
+    selectNode(node);
+    TreeViewINIClick();
+    TreeViewINIDblClick();
+    m_keyEditor->selectValueKind(true);
+    m_window.UpdateState(5);
+}
+
+void DocumentController::DodajSINIClick()
+{
+    if (IniNode *added =
+            TreeEdits::addLine(*m_document, selectedNode(), CodePage::encode(message(29))))
+        openNewLine(added);
+}
+
+void DocumentController::DodajKINIClick()
+{
+    if (IniNode *added = TreeEdits::addSubLine(*m_document, selectedNode(),
+                                               CodePage::encode(u"Nowy_klucz=wartość")))
+        openNewLine(added);
+}
+
+void DocumentController::KasujLinieClick()
+{
+    IniNode *node = selectedNode();
+    if (!node)
+        return;
+    if (UserPrompts::instance().question(message(12) + CodePage::decode(node->text()) +
+                                         QStringLiteral(" ?")))
+        TreeEdits::deleteLine(*m_document, node);
+    // Set even when the answer was No.
+    m_window.UpdateState(5);
+}
+
+void DocumentController::DuplikatRExecute()
+{
+    IniNode *node = selectedNode();
+    if (!node)
+        return;
+    m_keyEditor->frame()->hide();
+    TreeEdits::duplicateLine(*m_document, node);
+    selectNode(node);
+    m_tree->setFocus();
+    TreeViewINIClick();
+    TreeViewINIDblClick();
+    m_window.UpdateState(5);
+}
+
+void DocumentController::PrzeniesWierszClick()
+{
+    const IniNode *node = selectedNode();
+    if (!node)
+        return;
+    m_movePanel->setLineText(CodePage::decode(node->text()));
+    m_movePanel->showPanel();
+}
+
+void DocumentController::RozwinListeClick()
+{
+    m_tree->expandAll();
+}
+
+void DocumentController::ZwinListeClick()
+{
+    m_tree->collapseAll();
+}
+
+std::function<bool(const IniNode *)> DocumentController::isExpanded() const
+{
+    return [this](const IniNode *n) {
+        return m_tree->isExpanded(m_window.treeModel().indexOf(n));
+    };
+}
+
+void DocumentController::BDPlMoveUpClick()
+{
+    const TreeEdits::MoveResult result = TreeEdits::moveUp(*m_document, m_current, isExpanded());
+    afterMove(result.moved, result.current);
+}
+
+void DocumentController::BDPlMoveDnClick()
+{
+    const TreeEdits::MoveResult result = TreeEdits::moveDown(*m_document, m_current, isExpanded());
+    afterMove(result.moved, result.current);
+}
+
+void DocumentController::afterMove(IniNode *moved, IniNode *current)
+{
+    if (!moved) {
+        m_current = current;
+        return;
+    }
+    if (IniNode *parent = moved->parent())
+        m_tree->expand(m_window.treeModel().indexOf(parent));
+    m_window.UpdateState(5);
+    // The selection stayed on the line the user chose; it becomes current again.
+    TreeViewINIClick();
+    m_tree->scrollTo(m_tree->currentIndex());
+}
+
+void DocumentController::BDPlMoveZamknijClick()
+{
+    m_movePanel->frame()->hide();
+}
+
+void DocumentController::SearchTextEnter()
+{
+    if (m_searchText->hasFocus()) {
+        if (const IniNode *first = m_document->first())
+            selectNode(first);
+    }
+    m_next->setEnabled(true);
+}
+
+void DocumentController::ButtonININextClick()
+{
+    search(true);
+}
+
+void DocumentController::ButtonINIPrevClick()
+{
+    search(false);
+}
+
+void DocumentController::search(bool forward)
+{
+    (forward ? m_prev : m_next)->setEnabled(true);
+    const IniNode *from = selectedNode();
+    if (!from)
+        return;
+    const LineMatcher matcher(CodePage::encode(m_searchText->text()), m_caseSensitive->isChecked(),
+                              m_wholeLine->isChecked());
+    const IniNode *found = forward ? TreeSearch::findForward(*m_document, from, matcher)
+                                   : TreeSearch::findBackward(*m_document, from, matcher);
+    if (!found) {
+        (forward ? m_next : m_prev)->setEnabled(false);
+        UserPrompts::instance().warning(message(3));
+        return;
+    }
+    m_tree->setFocus();
+    selectNode(found);
+    TreeViewINIClick();
+    selectNode(found);
+    m_current = selectedNode();
+}
+
+bool DocumentController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyRelease) {
+        TreeViewINIKeyUp(static_cast<QKeyEvent *>(event)->key());
+    } else if (watched == m_searchText && event->type() == QEvent::FocusIn) {
+        // Coming back from another window or a pop-up is no entering of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            SearchTextEnter();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DocumentController::documentAboutToBeReset()
+{
+    m_current = nullptr;
+    m_keyEditor->forgetNodesUnder(nullptr);
+}
+
+void DocumentController::nodeAboutToBeRemoved(IniNode *node)
+{
+    if (IniDocument::isUnder(m_current, node))
+        m_current = nullptr;
+    m_keyEditor->forgetNodesUnder(node);
+}
+
+void DocumentController::documentDestroyed()
+{
+    m_document = nullptr;
+    m_current = nullptr;
+    m_keyEditor->forgetNodesUnder(nullptr);
+}

@@ -1,0 +1,339 @@
+#include "document/KeyEditorPanel.h"
+
+#include "app/Settings.h"
+#include "app/WidgetHints.h"
+#include "document/IniDocument.h"
+#include "document/KeyKind.h"
+#include "document/TextUtilities.h"
+#include "platform/CodePage.h"
+#include "platform/DragPanel.h"
+#include "platform/UserPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFieldGap = 5;
+
+const QColor kMaroon(128, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+const QColor kFuchsia(255, 0, 255);
+
+QString message(int number)
+{
+    return Settings::instance().messages().text(number);
+}
+
+// The program's own comparisons: upper-case a to z only, and either separator counts as one.
+QByteArray comparable(const QString &text, bool pathLike = false)
+{
+    QByteArray bytes = UpperAZ(CodePage::encode(text));
+    if (pathLike)
+        bytes.replace('\\', '/');
+    return bytes;
+}
+
+// The colour a key line's first character gives the key box; none for any other character.
+std::optional<QColor> keyColour(QByteArrayView line)
+{
+    switch (keyKindOf(line)) {
+    case KeyKind::Logical:
+        return kMaroon;
+    case KeyKind::Text:
+        return kBlue;
+    case KeyKind::Whole:
+        return kRed;
+    case KeyKind::Real:
+        return kFuchsia;
+    case KeyKind::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+QLabel *legendBox(const char *name, const QString &letter, const QColor &colour,
+                  const QString &hint, QWidget *parent)
+{
+    auto *box = new QLabel(letter, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAlignment(Qt::AlignCenter);
+    box->setFrameStyle(QFrame::Box | QFrame::Plain);
+    box->setFixedSize(18, 18);
+    QFont font = box->font();
+    font.setBold(true);
+    box->setFont(font);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    box->setPalette(palette);
+    applyHint(box, hint);
+    box->setAccessibleName(letter);
+    return box;
+}
+
+} // namespace
+
+KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
+    : QWidget(frame), m_frame(frame), m_document(document)
+{
+    setObjectName(QStringLiteral("KeyEditorBody"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(kFieldGap);
+
+    auto *sectionLabel = new QLabel(QStringLiteral("Sekcja"), this);
+    sectionLabel->setObjectName(QStringLiteral("LDPlSection"));
+    m_sectionText = new QLabel(this);
+    m_sectionText->setObjectName(QStringLiteral("LDPlSectionE"));
+    m_sectionText->setTextFormat(Qt::PlainText);
+    m_sectionText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_sectionText->setAccessibleName(QStringLiteral("Sekcja"));
+    grid->addWidget(sectionLabel, 0, 0);
+    grid->addWidget(m_sectionText, 0, 1, 1, 2);
+
+    auto *keyLabel = new QLabel(QStringLiteral("Klucz"), this);
+    keyLabel->setObjectName(QStringLiteral("LDPlKey"));
+    m_key = new QLineEdit(this);
+    m_key->setObjectName(QStringLiteral("BLDPEditKey"));
+    m_key->setMinimumWidth(260);
+    applyHint(m_key, QStringLiteral("Pole edycji nazwy klucza\r\n\r\nAby ustawić klucz jako "
+                                    "nieaktywny wpisz // lub ;  przed nazwą klucza"));
+    m_key->setAccessibleName(QStringLiteral("Klucz"));
+    keyLabel->setBuddy(m_key);
+    grid->addWidget(keyLabel, 1, 0);
+    grid->addWidget(m_key, 1, 1);
+
+    auto *valueLabel = new QLabel(QStringLiteral("Wartość"), this);
+    valueLabel->setObjectName(QStringLiteral("LDPlValue"));
+    m_value = new QLineEdit(this);
+    m_value->setObjectName(QStringLiteral("BLDPEditValue"));
+    applyHint(m_value, QStringLiteral("Pole edycji wartości klucza."));
+    m_value->setAccessibleName(QStringLiteral("Wartość"));
+    valueLabel->setBuddy(m_value);
+    connect(m_value, &QLineEdit::textEdited, this, &KeyEditorPanel::BLDPEditValueChange);
+
+    m_pickAction = new QAction(this);
+    m_pickAction->setObjectName(QStringLiteral("WykonajValueKey"));
+    m_pickAction->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    applyHint(m_pickAction, QStringLiteral("|Wybierz czionkę / plik muzyki /"));
+    connect(m_pickAction, &QAction::triggered, this, &KeyEditorPanel::WykonajValueKeyExecute);
+    m_picker = new QToolButton(this);
+    m_picker->setObjectName(QStringLiteral("SBValueGo"));
+    m_picker->setIcon(m_pickAction->icon());
+    applyHint(m_picker, QStringLiteral("|Wybierz czionkę / plik muzyki /"));
+    m_picker->setAccessibleName(QStringLiteral("Wybierz czcionkę lub plik muzyki"));
+    connect(m_picker, &QToolButton::clicked, m_pickAction, &QAction::trigger);
+    grid->addWidget(valueLabel, 2, 0);
+    grid->addWidget(m_value, 2, 1);
+    grid->addWidget(m_picker, 2, 2);
+    // The key box ends where the value box does, left of the picker button.
+    grid->setColumnStretch(1, 1);
+
+    m_kinds = new QComboBox(this);
+    m_kinds->setObjectName(QStringLiteral("CBTypValue"));
+    m_kinds->addItems(
+        {QStringLiteral("Tekst, liczba"), QStringLiteral("Muzyka"), QStringLiteral("Czcionka")});
+    m_kinds->setAccessibleName(QStringLiteral("Rodzaj wartości"));
+    grid->addWidget(m_kinds, 3, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(legendBox("LegendB", QStringLiteral("b"), kMaroon,
+                                QStringLiteral("|Klucz zaczynający się od literki b to  zmienna "
+                                               "logiczna akceptowane wartości to 0 i 1."),
+                                this));
+    bottom->addWidget(legendBox("LegendS", QStringLiteral("s"), kBlue,
+                                QStringLiteral("|Klucz zaczynający się od literki s to  zmienna "
+                                               "łańcuchowa akceptowane wartości to tekst."),
+                                this));
+    bottom->addWidget(legendBox("LegendI", QStringLiteral("i"), kRed,
+                                QStringLiteral("|Klucz zaczynający się od literki i to  zmienna "
+                                               "numeryczna akceptowane wartości to liczby "
+                                               "całkowite.."),
+                                this));
+    bottom->addWidget(legendBox("LegendF", QStringLiteral("f"), kFuchsia,
+                                QStringLiteral("|Klucz zaczynający się od literki f to  zmienna "
+                                               "numeryczna zmiennoprzecinkowa, akceptowane "
+                                               "wartości to liczby rzeczywiste."),
+                                this));
+    bottom->addStretch(1);
+    m_save = new QPushButton(QStringLiteral("Zapisz"), this);
+    m_save->setObjectName(QStringLiteral("BLDPZapisz"));
+    connect(m_save, &QPushButton::clicked, this, &KeyEditorPanel::BLDPZapiszClick);
+    m_close = new QPushButton(QStringLiteral("Zamknij"), this);
+    m_close->setObjectName(QStringLiteral("BLDPZamknij"));
+    connect(m_close, &QPushButton::clicked, this, &KeyEditorPanel::BLDPZamknijClick);
+    bottom->addWidget(m_save);
+    bottom->addWidget(m_close);
+    grid->addLayout(bottom, 4, 0, 1, 3);
+
+    frame->bodyLayout()->addWidget(this);
+}
+
+void KeyEditorPanel::open(IniNode *node)
+{
+    m_picker->setText(QString());
+    m_frame->adjustSize();
+    m_frame->show();
+    m_frame->raise();
+    fill(node);
+}
+
+void KeyEditorPanel::fill(IniNode *node)
+{
+    if (!node || !m_document.contains(node))
+        return;
+    m_node = node;
+    const IniLine &line = node->line();
+    m_nodeHadEquals = line.isKey();
+    m_sectionText->setText(CodePage::decode(node->topLevelAncestor()->text()));
+    m_key->setText(m_nodeHadEquals ? CodePage::decode(line.keyName()) : QString());
+    if (const auto colour = keyColour(line.bytes())) {
+        QPalette palette = m_key->palette();
+        palette.setColor(QPalette::Text, *colour);
+        m_key->setPalette(palette);
+    }
+    const QByteArrayView value = m_nodeHadEquals ? line.value() : line.bytes();
+    m_value->setText(CodePage::decode(TrimLowCharacters(value)));
+    setPickerEnabled(true);
+    selectValueKind(false);
+}
+
+void KeyEditorPanel::setPickerEnabled(bool enabled)
+{
+    m_picker->setEnabled(enabled);
+    m_pickAction->setEnabled(enabled);
+    m_kinds->setEnabled(enabled);
+}
+
+bool KeyEditorPanel::sectionHoldsFonts() const
+{
+    return comparable(m_sectionText->text()).contains("FONTS");
+}
+
+void KeyEditorPanel::selectValueKind(bool newLine)
+{
+    if (sectionHoldsFonts()) {
+        m_kinds->setCurrentIndex(Font);
+    } else if (comparable(m_value->text()).contains("MP3")) {
+        m_kinds->setCurrentIndex(Music);
+    } else {
+        m_kinds->setCurrentIndex(TextOrNumber);
+        setPickerEnabled(false);
+    }
+    if (newLine) {
+        m_kinds->setCurrentIndex(TextOrNumber);
+        setPickerEnabled(true);
+    }
+}
+
+void KeyEditorPanel::fillValueKinds()
+{
+    const int selected = qMax(0, m_kinds->currentIndex());
+    m_kinds->clear();
+    m_kinds->addItems({message(30), message(31), message(32)});
+    m_kinds->setCurrentIndex(selected);
+}
+
+void KeyEditorPanel::forgetNodesUnder(const IniNode *node)
+{
+    if (!node || IniDocument::isUnder(m_node, node))
+        m_node = nullptr;
+}
+
+void KeyEditorPanel::BLDPEditValueChange()
+{
+    if (!m_key->text().isEmpty()) {
+        const bool newLine = TrimLowCharacters(comparable(m_key->text())) ==
+                             TrimLowCharacters(comparable(message(29)));
+        selectValueKind(newLine);
+    }
+    const QString value = m_value->text();
+    if (value.isEmpty())
+        return;
+    if (const int failed = valueCheckMessage(keyKindOf(QStringView(m_key->text())), value))
+        UserPrompts::instance().warning(message(failed));
+}
+
+void KeyEditorPanel::BLDPZapiszClick()
+{
+    // The line may have been deleted while the panel stood open: then there is nothing to write.
+    if (m_node && m_document.contains(m_node)) {
+        const QByteArray key = CodePage::encode(m_key->text());
+        const QByteArray value = CodePage::encode(m_value->text());
+        // A line without "=" whose key box stays empty (a section, a comment, a new line) keeps
+        // having none; otherwise it would turn into a key line with an empty name.
+        const bool asKeyLine = m_nodeHadEquals || !key.isEmpty();
+        m_document.setText(m_node, asKeyLine ? key + '=' + value : value);
+        commitDescription(key);
+        m_frame->hide();
+        lineWritten();
+        return;
+    }
+    m_frame->hide();
+}
+
+void KeyEditorPanel::BLDPZamknijClick()
+{
+    m_frame->hide();
+}
+
+void KeyEditorPanel::WykonajValueKeyExecute()
+{
+    switch (m_kinds->currentIndex()) {
+    case Music:
+        pick({"Data/Music/", QStringLiteral("Pliki muzyki"), QStringLiteral("*.mp3 (*.mp3 *.MP3)"),
+              QStringLiteral("*.mp3"), QStringLiteral("mp3")});
+        break;
+    case Font:
+        if (sectionHoldsFonts())
+            pick({"Data/Fonts/", QStringLiteral("Czcionki"), QStringLiteral("*.fnt (*.fnt *.FNT)"),
+                  QStringLiteral("*.fnt"), QString()});
+        else
+            UserPrompts::instance().warning(message(3));
+        break;
+    default:
+        break;
+    }
+}
+
+void KeyEditorPanel::pick(const PickerSpec &spec)
+{
+    QString folder = gameFolder();
+    // An unknown game folder stays empty rather than becoming the file system's root.
+    if (!folder.isEmpty() && !folder.endsWith(u'\\') && !folder.endsWith(u'/'))
+        folder += u'/';
+    const QString pickFolder = folder + QLatin1String(spec.subFolder);
+
+    FileDialogRequest request;
+    request.title = spec.title;
+    request.directory = pickFolder;
+    request.fileName = spec.initialName;
+    request.filters = {spec.filter};
+    request.defaultSuffix = spec.defaultSuffix;
+    const QString chosen = UserPrompts::instance().openFileName(request);
+    if (chosen.isEmpty())
+        return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString value = m_value->text();
+    if (!QFileInfo::exists(chosen)) {
+        UserPrompts::instance().warning(message(3));
+    } else if (comparable(chosen, true).contains(comparable(pickFolder, true)) &&
+               value.contains(u'\\')) {
+        // The value keeps its own folder; only the file name changes.
+        const qsizetype cut = qMax(value.lastIndexOf(u'\\'), value.lastIndexOf(u'/'));
+        m_value->setText(value.left(cut + 1) + QFileInfo(chosen).fileName());
+    }
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,844 @@
+#include "ScriptedPrompts.h"
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "document/DocumentController.h"
+#include "document/IniDocument.h"
+#include "document/IniFileIo.h"
+#include "document/IniTreeModel.h"
+#include "document/KeyEditorPanel.h"
+#include "document/MovePanel.h"
+#include "platform/CodePage.h"
+#include "platform/DragPanel.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+const QByteArray kThreeLines = "[General]\r\nsLanguage=ENGLISH\r\niSize W=1024\r\n";
+const QByteArray kSample = "; top\r\n[General]\r\nsLanguage=ENGLISH\r\niSize W = 1024 \r\n"
+                           "bFull Screen=0\r\n[Fonts]\r\nSFontFile_1=Data\\Fonts\\Kings.fnt\r\n"
+                           "[Audio]\r\nsMusic=Data\\Music\\Battle\\b1.mp3\r\nfVolume=0.5\r\n";
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The lines a save would write, in tree order.
+QByteArrayList savedLines(const IniDocument &document)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    IniFileIo::write(document, buffer, QStringLiteral("x.ini"));
+    QByteArrayList lines = buffer.data().split('\n');
+    lines.removeLast();
+    for (QByteArray &line : lines)
+        line.chop(1);
+    return lines;
+}
+
+} // namespace
+
+class TestDocumentController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void selectingALineShowsItsPositionAndKey();
+    void keyEditorFillsFromTheLine_data();
+    void keyEditorFillsFromTheLine();
+    void valueCheckWarns_data();
+    void valueCheckWarns();
+    void valueCheckRunsOnTypingOnly();
+    void typedValueReselectsTheValueKind();
+    void writeBackKeepsBlankBeforeEqualsOnly();
+    void writeBackOfALineWithoutEquals();
+    void writeBackAfterTheLineWasDeletedWritesNothing();
+    void closingTheEditorWritesNothing();
+    void musicPickerReplacesOnlyTheFileName_data();
+    void musicPickerReplacesOnlyTheFileName();
+    void fontPickerNeedsAFontsSection();
+    void addLineOpensTheEditorForANewLine();
+    void addSubLineOpensTheEditor();
+    void deleteAsksAndAlwaysSetsModified_data();
+    void deleteAsksAndAlwaysSetsModified();
+    void duplicateReopensTheEditorOnTheOriginal();
+    void movePanelMovesTheCurrentLine();
+    void impossibleMoveLeavesModifiedAlone();
+    void expandAndCollapseAll();
+    void search_data();
+    void search();
+    void searchButtonsEnableEachOther();
+    void keyboardShortcuts();
+    void everyCommandOnAnEmptyTree();
+    void oddBytesAndLongTexts();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TFOblivionMain> m_window;
+    DocumentController *m_controller = nullptr;
+
+    void open(const QByteArray &file);
+    IniDocument &document() { return m_window->document(); }
+    QByteArrayList lines() { return savedLines(document()); }
+    void select(int position);
+    KeyEditorPanel *editor() { return m_controller->keyEditor(); }
+    DragPanel *editorFrame()
+    {
+        return m_window->findChild<DragPanel *>(QStringLiteral("DragPanelKey"));
+    }
+    template <typename T> T *find(const char *name)
+    {
+        T *found = m_window->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qWarning("no %s", name);
+        return found;
+    }
+    void trigger(const char *action) { find<QAction>(action)->trigger(); }
+};
+
+void TestDocumentController::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    Settings::instance().initialize(m_dir->filePath(QStringLiteral("zantix_ini")));
+    m_window = std::make_unique<TFOblivionMain>();
+    m_controller = m_window->findChild<DocumentController *>();
+    if (!m_controller)
+        m_controller = new DocumentController(*m_window);
+}
+
+void TestDocumentController::cleanup()
+{
+    m_window.reset();
+    const QString problems = m_prompts->problems();
+    m_prompts.reset();
+    m_dir.reset();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+}
+
+void TestDocumentController::open(const QByteArray &file)
+{
+    const QString path = m_dir->filePath(QStringLiteral("Game.ini"));
+    writeFile(path, file);
+    m_prompts->answerOpenFile(path);
+    m_window->CzytajZANTIXIniExecute();
+    QCOMPARE(document().count(), savedLines(document()).size());
+}
+
+void TestDocumentController::select(int position)
+{
+    const QModelIndex index = m_window->treeModel().indexOf(document().nodeAt(position));
+    QVERIFY(index.isValid());
+    m_window->tree()->setCurrentIndex(index);
+    m_controller->TreeViewINIClick();
+}
+
+void TestDocumentController::selectingALineShowsItsPositionAndKey()
+{
+    open(kSample);
+    QList<std::pair<QByteArray, bool>> lookups;
+    std::optional<bool> answer = false;
+    m_controller->describeLine = [&](const QByteArray &key, bool fromClick) {
+        lookups.append({key, fromClick});
+        return answer;
+    };
+    auto *number = find<QLabel>("StatusPanel0");
+    auto *key = find<QLabel>("StatusPanel1");
+    auto *bar = find<QStatusBar>("StatusBarIni");
+
+    select(3); // iSize W = 1024, under [General]
+    QCOMPARE(m_controller->currentNode(), document().nodeAt(3));
+    QCOMPARE(number->text(), QStringLiteral("3"));
+    QCOMPARE(key->text(), QStringLiteral("ISIZE W").leftJustified(48));
+    QCOMPARE(m_controller->movePanel()->lineText(), QStringLiteral("iSize W = 1024 "));
+    QCOMPARE(lookups.size(), 1);
+    QCOMPARE(lookups.first().first, QByteArray("ISIZE W").leftJustified(48));
+    QVERIFY(lookups.first().second);
+    QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    // A key release of Down acts; another key does not.
+    answer = true;
+    m_window->tree()->setCurrentIndex(m_window->treeModel().indexOf(document().nodeAt(1)));
+    QTest::keyRelease(m_window->tree(), Qt::Key_Left);
+    QCOMPARE(lookups.size(), 1);
+    QTest::keyRelease(m_window->tree(), Qt::Key_Down);
+    QCOMPARE(lookups.size(), 2);
+    QVERIFY(!lookups.last().second);
+    QCOMPARE(key->text(), QStringLiteral("[General]"));
+    QCOMPARE(number->text(), QStringLiteral("1"));
+    QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    // No lookup (no table open) leaves the colour.
+    answer.reset();
+    select(0);
+    QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(key->text(), QStringLiteral("; top"));
+}
+
+void TestDocumentController::keyEditorFillsFromTheLine_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("pickerEnabled");
+    QTest::addColumn<QColor>("keyColour");
+
+    const QColor unchanged; // invalid: the colour before the fill stays
+    QTest::newRow("i key with blanks") << 3 << "[General]"
+                                       << "iSize W "
+                                       << "1024" << 0 << false << QColor(255, 0, 0);
+    QTest::newRow("s key") << 2 << "[General]"
+                           << "sLanguage"
+                           << "ENGLISH" << 0 << false << QColor(0, 0, 255);
+    QTest::newRow("b key") << 4 << "[General]"
+                           << "bFull Screen"
+                           << "0" << 0 << false << QColor(128, 0, 0);
+    QTest::newRow("f key") << 9 << "[Audio]"
+                           << "fVolume"
+                           << "0.5" << 0 << false << QColor(255, 0, 255);
+    QTest::newRow("fonts section, upper-case S")
+        << 6 << "[Fonts]"
+        << "SFontFile_1"
+        << "Data\\Fonts\\Kings.fnt" << 2 << true << unchanged;
+    QTest::newRow("mp3 value") << 8 << "[Audio]"
+                               << "sMusic"
+                               << "Data\\Music\\Battle\\b1.mp3" << 1 << true << QColor(0, 0, 255);
+    QTest::newRow("section line") << 1 << "[General]"
+                                  << ""
+                                  << "[General]" << 0 << false << unchanged;
+    QTest::newRow("top-level comment") << 0 << "; top"
+                                       << ""
+                                       << "; top" << 0 << false << unchanged;
+}
+
+void TestDocumentController::keyEditorFillsFromTheLine()
+{
+    QFETCH(int, position);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(int, kind);
+    QFETCH(bool, pickerEnabled);
+    QFETCH(QColor, keyColour);
+
+    open(kSample);
+    const QColor before(1, 2, 3);
+    QPalette palette = editor()->keyBox()->palette();
+    palette.setColor(QPalette::Text, before);
+    editor()->keyBox()->setPalette(palette);
+
+    select(position);
+    m_controller->TreeViewINIDblClick();
+    QVERIFY(editorFrame()->isVisibleTo(m_window.get()));
+    QCOMPARE(find<QLabel>("LDPlSectionE")->text(), section);
+    QCOMPARE(editor()->keyBox()->text(), key);
+    QCOMPARE(editor()->valueBox()->text(), value);
+    QCOMPARE(editor()->valueKinds()->currentIndex(), kind);
+    QCOMPARE(editor()->pickerButton()->isEnabled(), pickerEnabled);
+    QCOMPARE(editor()->valueKinds()->isEnabled(), pickerEnabled);
+    QCOMPARE(editor()->pickerButton()->text(), QString());
+    QCOMPARE(editor()->keyBox()->palette().color(QPalette::Text),
+             keyColour.isValid() ? keyColour : before);
+    QCOMPARE(editor()->valueKinds()->count(), 3);
+    QCOMPARE(editor()->valueKinds()->itemText(0), Settings::instance().messages().text(30));
+}
+
+void TestDocumentController::valueCheckWarns_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("message");
+
+    QTest::newRow("b 2") << "bX"
+                         << "2" << 14;
+    QTest::newRow("b 10") << "bX"
+                          << "10" << 14;
+    QTest::newRow("b 01") << "bX"
+                          << "01" << 0;
+    QTest::newRow("i 1.5") << "iX"
+                           << "1.5" << 15;
+    QTest::newRow("i lone minus") << "iX"
+                                  << "-" << 15;
+    QTest::newRow("f comma") << "fX"
+                             << "75,0" << 16;
+    QTest::newRow("f 75.0") << "fX"
+                            << "75.0" << 0;
+    QTest::newRow("upper-case S") << "SX"
+                                  << "anything" << 0;
+    QTest::newRow("empty key: no kind") << ""
+                                        << "1.5" << 0;
+    QTest::newRow("empty value") << "iX"
+                                 << "" << 0;
+}
+
+void TestDocumentController::valueCheckWarns()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(int, message);
+
+    open(kSample);
+    select(2);
+    m_controller->TreeViewINIDblClick();
+    editor()->keyBox()->setText(key);
+    editor()->valueBox()->setText(value);
+    if (message)
+        m_prompts->expectWarning(Settings::instance().messages().text(message));
+    editor()->BLDPEditValueChange();
+    // The typed text stays.
+    QCOMPARE(editor()->valueBox()->text(), value);
+}
+
+void TestDocumentController::valueCheckRunsOnTypingOnly()
+{
+    open(kSample);
+    select(3);
+    m_controller->TreeViewINIDblClick();
+    QLineEdit *value = editor()->valueBox();
+    value->clear(); // the program's own change: no check
+    // Each keystroke is checked: "-" and "-1." fail, "-1" passes.
+    m_prompts->expectWarning(Settings::instance().messages().text(15));
+    m_prompts->expectWarning(Settings::instance().messages().text(15));
+    QTest::keyClicks(value, QStringLiteral("-1."));
+    QCOMPARE(value->text(), QStringLiteral("-1."));
+}
+
+void TestDocumentController::typedValueReselectsTheValueKind()
+{
+    open(kSample);
+    select(2); // sLanguage under [General]
+    m_controller->TreeViewINIDblClick();
+    QComboBox *kinds = editor()->valueKinds();
+    QCOMPARE(kinds->isEnabled(), false);
+
+    editor()->valueBox()->setText(QStringLiteral("x.MP3"));
+    editor()->BLDPEditValueChange();
+    QCOMPARE(kinds->currentIndex(), int(KeyEditorPanel::Music));
+
+    // While the key box holds the new-line text, entry 0 stays with the list enabled.
+    editor()->keyBox()->setText(QStringLiteral(" nowa SEKCAJA / klucz "));
+    editor()->BLDPEditValueChange();
+    QCOMPARE(kinds->currentIndex(), int(KeyEditorPanel::TextOrNumber));
+    QVERIFY(kinds->isEnabled());
+    QVERIFY(editor()->pickerButton()->isEnabled());
+
+    // An empty key box re-selects nothing.
+    editor()->keyBox()->clear();
+    editor()->valueBox()->setText(QStringLiteral("plain"));
+    editor()->BLDPEditValueChange();
+    QCOMPARE(kinds->currentIndex(), int(KeyEditorPanel::TextOrNumber));
+    QVERIFY(kinds->isEnabled());
+}
+
+void TestDocumentController::writeBackKeepsBlankBeforeEqualsOnly()
+{
+    open(kSample);
+    select(3);
+    m_controller->TreeViewINIDblClick();
+    QCOMPARE(editor()->keyBox()->text(), QStringLiteral("iSize W "));
+    QCOMPARE(editor()->valueBox()->text(), QStringLiteral("1024"));
+    QVERIFY(!m_window->modified());
+    find<QPushButton>("BLDPZapisz")->click();
+    QCOMPARE(lines().at(3), QByteArray("iSize W =1024"));
+    QVERIFY(m_window->modified());
+    QVERIFY(!editorFrame()->isVisible());
+    // Only the edited line changed.
+    QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
+}
+
+void TestDocumentController::writeBackOfALineWithoutEquals()
+{
+    open(kSample);
+    select(1);
+    m_controller->TreeViewINIDblClick();
+    editor()->valueBox()->setText(QStringLiteral("[Main]"));
+    editor()->BLDPZapiszClick();
+    QCOMPARE(lines().at(1), QByteArray("[Main]"));
+
+    // A key typed into the empty key box makes it a key line.
+    select(0);
+    m_controller->TreeViewINIDblClick();
+    editor()->keyBox()->setText(QStringLiteral("sNew"));
+    editor()->valueBox()->setText(QStringLiteral("ą"));
+    editor()->BLDPZapiszClick();
+    QCOMPARE(lines().at(0), QByteArray("sNew=\xb9"));
+
+    // A key line whose key the user cleared keeps its "=".
+    select(2);
+    m_controller->TreeViewINIDblClick();
+    editor()->keyBox()->clear();
+    editor()->BLDPZapiszClick();
+    QCOMPARE(lines().at(2), QByteArray("=ENGLISH"));
+}
+
+void TestDocumentController::writeBackAfterTheLineWasDeletedWritesNothing()
+{
+    open(kSample);
+    select(3);
+    m_controller->TreeViewINIDblClick();
+    const QByteArrayList before = lines();
+    document().remove(document().nodeAt(1)); // the whole [General] block
+    QCOMPARE(editor()->node(), nullptr);
+    editor()->BLDPZapiszClick();
+    QVERIFY(!m_window->modified());
+    QCOMPARE(lines().size(), before.size() - 4);
+    QVERIFY(!lines().contains("iSize W =1024"));
+
+    // A reload while the panel is open leaves nothing to write into either.
+    select(0);
+    m_controller->TreeViewINIDblClick();
+    m_window->INIToTreeView();
+    editor()->BLDPZapiszClick();
+    QCOMPARE(lines(), savedLines(document()));
+    QCOMPARE(m_controller->currentNode(), nullptr);
+}
+
+void TestDocumentController::closingTheEditorWritesNothing()
+{
+    open(kSample);
+    select(2);
+    m_controller->TreeViewINIDblClick();
+    editor()->valueBox()->setText(QStringLiteral("changed"));
+    find<QPushButton>("BLDPZamknij")->click();
+    QVERIFY(!editorFrame()->isVisible());
+    QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
+    QVERIFY(!m_window->modified());
+}
+
+void TestDocumentController::musicPickerReplacesOnlyTheFileName_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("picked"); // relative to the game folder
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("other sub-folder") << "Data\\Music\\Battle\\b1.mp3"
+                                      << "Data/Music/Explore/e2.mp3"
+                                      << "Data\\Music\\Battle\\e2.mp3";
+    QTest::newRow("value without backslash") << "b1.mp3"
+                                             << "Data/Music/Explore/e2.mp3"
+                                             << "b1.mp3";
+    QTest::newRow("file outside the music folder") << "Data\\Music\\Battle\\b1.mp3"
+                                                   << "Other/x.mp3"
+                                                   << "Data\\Music\\Battle\\b1.mp3";
+}
+
+void TestDocumentController::musicPickerReplacesOnlyTheFileName()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, picked);
+    QFETCH(QString, expected);
+
+    const QString game = m_dir->filePath(QStringLiteral("Oblivion"));
+    writeFile(game + QStringLiteral("/Data/Music/Explore/e2.mp3"), "mp3");
+    writeFile(game + QStringLiteral("/Other/x.mp3"), "mp3");
+    editor()->gameFolder = [&] {
+        return game;
+    };
+
+    open(kSample);
+    select(8);
+    m_controller->TreeViewINIDblClick();
+    editor()->valueBox()->setText(value);
+    editor()->valueKinds()->setCurrentIndex(KeyEditorPanel::Music);
+    m_prompts->answerOpenFile(game + u'/' + picked);
+    editor()->pickerButton()->click();
+    QCOMPARE(editor()->valueBox()->text(), expected);
+    const FileDialogRequest request = m_prompts->fileRequests().last();
+    QCOMPARE(request.title, QStringLiteral("Pliki muzyki"));
+    QCOMPARE(request.directory, game + QStringLiteral("/Data/Music/"));
+    QCOMPARE(request.defaultSuffix, QStringLiteral("mp3"));
+    // The line itself changes only when written back.
+    QCOMPARE(lines().at(8), QByteArray("sMusic=Data\\Music\\Battle\\b1.mp3"));
+}
+
+void TestDocumentController::fontPickerNeedsAFontsSection()
+{
+    const QString game = m_dir->filePath(QStringLiteral("Oblivion"));
+    writeFile(game + QStringLiteral("/Data/Fonts/New.fnt"), "fnt");
+    editor()->gameFolder = [&] {
+        return game + u'/';
+    };
+    open(kSample);
+
+    select(6);
+    m_controller->TreeViewINIDblClick();
+    m_prompts->answerOpenFile(game + QStringLiteral("/Data/Fonts/New.fnt"));
+    editor()->WykonajValueKeyExecute();
+    QCOMPARE(editor()->valueBox()->text(), QStringLiteral("Data\\Fonts\\New.fnt"));
+    QCOMPARE(m_prompts->fileRequests().last().title, QStringLiteral("Czcionki"));
+
+    // A chosen file that does not exist.
+    m_prompts->answerOpenFile(game + QStringLiteral("/Data/Fonts/Gone.fnt"));
+    m_prompts->expectWarning(Settings::instance().messages().text(3));
+    editor()->WykonajValueKeyExecute();
+
+    // The font entry outside a fonts section is refused.
+    select(2);
+    m_controller->TreeViewINIDblClick();
+    editor()->valueKinds()->setCurrentIndex(KeyEditorPanel::Font);
+    m_prompts->expectWarning(Settings::instance().messages().text(3));
+    editor()->WykonajValueKeyExecute();
+
+    // Entry 0 does nothing; a cancelled dialog neither.
+    editor()->valueKinds()->setCurrentIndex(KeyEditorPanel::TextOrNumber);
+    editor()->WykonajValueKeyExecute();
+    select(8);
+    m_controller->TreeViewINIDblClick();
+    m_prompts->answerOpenFile(QString());
+    editor()->WykonajValueKeyExecute();
+    QCOMPARE(editor()->valueBox()->text(), QStringLiteral("Data\\Music\\Battle\\b1.mp3"));
+}
+
+void TestDocumentController::addLineOpensTheEditorForANewLine()
+{
+    open(kSample);
+    select(1);
+    trigger("DodajSINI");
+    const QString newLine = Settings::instance().messages().text(29);
+    QCOMPARE(lines().at(5), CodePage::encode(newLine));
+    IniNode *added = document().nodeAt(5);
+    QVERIFY(added->isTopLevel());
+    QCOMPARE(m_controller->currentNode(), added);
+    QCOMPARE(editor()->node(), added);
+    QVERIFY(editorFrame()->isVisibleTo(m_window.get()));
+    QCOMPARE(editor()->keyBox()->text(), QString());
+    QCOMPARE(editor()->valueBox()->text(), newLine);
+    QCOMPARE(editor()->valueKinds()->currentIndex(), 0);
+    QVERIFY(editor()->valueKinds()->isEnabled());
+    QVERIFY(editor()->pickerButton()->isEnabled());
+    QVERIFY(m_window->modified());
+
+    // Typing a section into the value makes the new line a section line.
+    editor()->valueBox()->setText(QStringLiteral("[New]"));
+    editor()->BLDPZapiszClick();
+    QCOMPARE(lines().at(5), QByteArray("[New]"));
+}
+
+void TestDocumentController::addSubLineOpensTheEditor()
+{
+    open(kThreeLines);
+    select(2);
+    trigger("DodajKINI");
+    QCOMPARE(lines().at(3), CodePage::encode(u"Nowy_klucz=wartość"));
+    QCOMPARE(document().nodeAt(3)->parent(), document().nodeAt(2));
+    // The new line is shown, its parent opened.
+    QVERIFY(m_window->tree()->isExpanded(m_window->treeModel().indexOf(document().nodeAt(2))));
+    QCOMPARE(editor()->keyBox()->text(), QStringLiteral("Nowy_klucz"));
+    QCOMPARE(editor()->valueBox()->text(), QStringLiteral("wartość"));
+    QVERIFY(editor()->valueKinds()->isEnabled());
+    QVERIFY(m_window->modified());
+}
+
+void TestDocumentController::deleteAsksAndAlwaysSetsModified_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("count");
+    QTest::newRow("yes removes the block") << true << 1;
+    QTest::newRow("no keeps it") << false << 3;
+}
+
+void TestDocumentController::deleteAsksAndAlwaysSetsModified()
+{
+    QFETCH(bool, yes);
+    QFETCH(int, count);
+    open(kThreeLines);
+    select(0);
+    m_prompts->answerQuestion(yes, QStringLiteral("Skasować [General] ?"));
+    trigger("KasujLinie");
+    QCOMPARE(document().count(), count - (yes ? 1 : 0));
+    QVERIFY(m_window->modified());
+    QCOMPARE(m_controller->currentNode(), yes ? nullptr : document().nodeAt(0));
+}
+
+void TestDocumentController::duplicateReopensTheEditorOnTheOriginal()
+{
+    open(kSample);
+    select(1);
+    trigger("KopiaRow");
+    QCOMPARE(lines().at(5), QByteArray(";[General]"));
+    QCOMPARE(lines().at(6), QByteArray("[Fonts]"));
+    QCOMPARE(m_controller->currentNode(), document().nodeAt(1));
+    QCOMPARE(editor()->node(), document().nodeAt(1));
+    QVERIFY(m_window->modified());
+}
+
+void TestDocumentController::movePanelMovesTheCurrentLine()
+{
+    open(kSample);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    select(2);
+    trigger("PrzeniesWiersz");
+    DragPanel *frame = m_controller->movePanel()->frame();
+    QVERIFY(frame->isVisible());
+    QCOMPARE(frame->pos(), QPoint(132, 72));
+    QCOMPARE(find<QLabel>("LDPlMove_Klucz")->text(), QStringLiteral("sLanguage=ENGLISH"));
+
+    find<QPushButton>("BDPlMoveDn")->click();
+    QCOMPARE(lines().mid(1, 3),
+             (QByteArrayList{"[General]", "iSize W = 1024 ", "sLanguage=ENGLISH"}));
+    QVERIFY(m_window->modified());
+    QCOMPARE(m_controller->currentNode(), document().nodeAt(3));
+    QCOMPARE(m_window->tree()->currentIndex(), m_window->treeModel().indexOf(document().nodeAt(3)));
+    QCOMPARE(find<QLabel>("StatusPanel0")->text(), QStringLiteral("3"));
+
+    // A section moves up over the block above it, with its keys.
+    select(5);
+    find<QPushButton>("BDPlMoveUp")->click();
+    QCOMPARE(lines().mid(0, 3),
+             (QByteArrayList{"; top", "[Fonts]", "SFontFile_1=Data\\Fonts\\Kings.fnt"}));
+    find<QPushButton>("BDPlMoveZamknij")->click();
+    QVERIFY(!frame->isVisible());
+}
+
+void TestDocumentController::impossibleMoveLeavesModifiedAlone()
+{
+    open(kSample);
+    select(2); // first key under [General]
+    m_controller->BDPlMoveUpClick();
+    select(4); // last key under [General]
+    m_controller->BDPlMoveDnClick();
+    select(0); // first line of the tree
+    m_controller->BDPlMoveUpClick();
+    QVERIFY(!m_window->modified());
+    QCOMPARE(lines(), savedLines(document()));
+}
+
+void TestDocumentController::expandAndCollapseAll()
+{
+    open(kSample);
+    QTreeView *tree = m_window->tree();
+    const QModelIndex general = m_window->treeModel().indexOf(document().nodeAt(1));
+    trigger("RozwinListe");
+    QVERIFY(tree->isExpanded(general));
+    trigger("ZwinListe");
+    QVERIFY(!tree->isExpanded(general));
+    QVERIFY(!m_window->modified());
+}
+
+void TestDocumentController::search_data()
+{
+    QTest::addColumn<int>("from"); // -1: enter the search box first
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("wholeLine");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("found"); // -1: message 3
+
+    QTest::newRow("entered box, GENERAL skips the first line")
+        << -1 << "GENERAL" << false << false << true << -1;
+    QTest::newRow("entered box, size") << -1 << "size" << false << false << true << 2;
+    QTest::newRow("size with case") << -1 << "size" << true << false << true << -1;
+    QTest::newRow("whole name plain") << -1 << "sLanguage" << false << true << true << -1;
+    QTest::newRow("whole name prefix") << -1 << "sLanguage*" << false << true << true << 1;
+    QTest::newRow("empty text") << -1 << "" << false << false << true << -1;
+    QTest::newRow("backward right after entering")
+        << -1 << "General" << false << false << false << -1;
+    QTest::newRow("from the last node") << 3 << "=" << false << false << true << -1;
+    QTest::newRow("backward from the last node") << 3 << "general" << false << false << false << 0;
+    QTest::newRow("ogonek keeps its case") << 0 << "ą" << false << false << true << -1;
+}
+
+void TestDocumentController::search()
+{
+    QFETCH(int, from);
+    QFETCH(QString, text);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, wholeLine);
+    QFETCH(bool, forward);
+    QFETCH(int, found);
+
+    open(kThreeLines + "iW=\xa5\r\n");
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *box = find<QLineEdit>("SearchText");
+    find<QCheckBox>("CBLiterki")->setChecked(caseSensitive);
+    find<QCheckBox>("CBFragment")->setChecked(wholeLine);
+    box->setText(text);
+    if (from < 0) {
+        m_window->tree()->setFocus();
+        box->setFocus(Qt::TabFocusReason);
+        QCOMPARE(m_window->tree()->currentIndex(),
+                 m_window->treeModel().indexOf(document().first()));
+    } else {
+        select(from);
+    }
+    const int before = from < 0 ? 0 : from;
+    if (found < 0)
+        m_prompts->expectWarning(Settings::instance().messages().text(3));
+    // Enter in the box runs the forward search; the buttons do not pass through the box.
+    if (forward && from < 0)
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        find<QPushButton>(forward ? "ButtonININext" : "ButtonINIPrev")->click();
+    const int selected =
+        document().position(m_window->treeModel().node(m_window->tree()->currentIndex()));
+    QCOMPARE(selected, found < 0 ? before : found);
+    if (found >= 0) {
+        QCOMPARE(m_controller->currentNode(), document().nodeAt(found));
+        QCOMPARE(find<QLabel>("StatusPanel0")->text(), QString::number(found));
+    }
+    QCOMPARE(find<QPushButton>(forward ? "ButtonININext" : "ButtonINIPrev")->isEnabled(),
+             found >= 0);
+}
+
+void TestDocumentController::searchButtonsEnableEachOther()
+{
+    open(kThreeLines);
+    auto *next = find<QPushButton>("ButtonININext");
+    auto *prev = find<QPushButton>("ButtonINIPrev");
+    find<QLineEdit>("SearchText")->setText(QStringLiteral("nothing"));
+    select(0);
+    m_prompts->expectWarning(Settings::instance().messages().text(3));
+    next->click();
+    QVERIFY(!next->isEnabled());
+    QVERIFY(prev->isEnabled());
+    m_prompts->expectWarning(Settings::instance().messages().text(3));
+    m_controller->ButtonINIPrevClick();
+    QVERIFY(next->isEnabled());
+    QVERIFY(!prev->isEnabled());
+
+    // A disabled button does not stop the forward search of other callers.
+    m_prompts->expectWarning(Settings::instance().messages().text(3));
+    next->click();
+    QVERIFY(!next->isEnabled());
+    find<QLineEdit>("SearchText")->setText(QStringLiteral("="));
+    m_controller->ButtonININextClick();
+    QCOMPARE(m_controller->currentNode(), document().nodeAt(1));
+    // Repeated searches walk on from each found line.
+    m_controller->ButtonININextClick();
+    QCOMPARE(m_controller->currentNode(), document().nodeAt(2));
+    QVERIFY(prev->isEnabled());
+}
+
+void TestDocumentController::keyboardShortcuts()
+{
+    open(kSample);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTreeView *tree = m_window->tree();
+    tree->setFocus();
+    select(2);
+
+    QTest::keyClick(tree, Qt::Key_F2);
+    QVERIFY(editorFrame()->isVisible());
+    QCOMPARE(editor()->node(), document().nodeAt(2));
+    editor()->valueBox()->setFocus();
+    editor()->valueBox()->setText(QStringLiteral("changed"));
+    QTest::keyClick(editor()->valueBox(), Qt::Key_Escape);
+    QVERIFY(!editorFrame()->isVisible());
+    QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
+
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Return);
+    QVERIFY(editorFrame()->isVisible());
+    QTest::keyClick(tree, Qt::Key_Escape);
+    QVERIFY(!editorFrame()->isVisible());
+
+    QTest::keyClick(tree, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(lines().at(3), QByteArray("sLanguage=ENGLISH"));
+    QTest::keyClick(tree, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
+
+    m_prompts->answerQuestion(false, QStringLiteral("sLanguage=ENGLISH"));
+    QTest::keyClick(tree, Qt::Key_Delete);
+
+    QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
+    auto *box = find<QLineEdit>("SearchText");
+    QVERIFY(box->hasFocus());
+    // Entering the box selected the first line.
+    QCOMPARE(tree->currentIndex(), m_window->treeModel().indexOf(document().first()));
+    box->setText(QStringLiteral("fvolume"));
+    QTest::keyClick(box, Qt::Key_F3);
+    QCOMPARE(m_controller->currentNode(), document().nodeAt(9));
+    box->setText(QStringLiteral("general"));
+    QTest::keyClick(tree, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(m_controller->currentNode(), document().nodeAt(1));
+}
+
+void TestDocumentController::everyCommandOnAnEmptyTree()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    for (const char *action :
+         {"RozwinListe", "ZwinListe", "KopiaRow", "DodajSINI", "KasujLinie", "PrzeniesWiersz"})
+        trigger(action);
+    m_controller->TreeViewINIClick();
+    m_controller->TreeViewINIDblClick();
+    editor()->BLDPZapiszClick();
+    m_controller->BDPlMoveUpClick();
+    m_controller->BDPlMoveDnClick();
+    m_controller->ButtonININextClick();
+    m_controller->ButtonINIPrevClick();
+    m_controller->SearchTextEnter();
+    QCOMPARE(document().count(), 0);
+    QVERIFY(!m_window->modified());
+    QVERIFY(!m_controller->movePanel()->frame()->isVisible());
+
+    // Only the sub-line command acts without a selection.
+    trigger("DodajKINI");
+    QCOMPARE(lines(), QByteArrayList{CodePage::encode(u"Nowy_klucz=wartość")});
+    QVERIFY(m_window->modified());
+}
+
+void TestDocumentController::oddBytesAndLongTexts()
+{
+    const QByteArray odd("sOdd=\x81\x98 x\0y", 11);
+    const QByteArray longKey = 's' + QByteArray(10000, 'k');
+    const QByteArray longValue = QByteArray(10000, 'v');
+    open("[A]\r\n" + odd + "\r\n" + longKey + '=' + longValue + "\r\nlast=1\r\n");
+    QCOMPARE(lines().at(1), odd);
+
+    // Shown and written back unchanged, the bytes stay as they were.
+    select(1);
+    m_controller->TreeViewINIDblClick();
+    editor()->BLDPZapiszClick();
+    QCOMPARE(lines().at(1), odd);
+
+    select(2);
+    m_controller->TreeViewINIDblClick();
+    QCOMPARE(editor()->keyBox()->text().size(), 10001);
+    editor()->valueBox()->setText(QString(10000, u'w'));
+    editor()->BLDPEditValueChange();
+    editor()->BLDPZapiszClick();
+    QCOMPARE(lines().at(2), longKey + '=' + QByteArray(10000, 'w'));
+    QCOMPARE(find<QLabel>("StatusPanel1")->text().size(), 10001);
+
+    auto *box = find<QLineEdit>("SearchText");
+    box->setText(QString(10000, u'*'));
+    find<QCheckBox>("CBFragment")->setChecked(true);
+    select(0);
+    m_controller->ButtonININextClick();
+    QCOMPARE(m_controller->currentNode(), document().nodeAt(1));
+    box->setText(QString(10000, u'x'));
+    m_prompts->expectWarning(Settings::instance().messages().text(3));
+    m_controller->ButtonININextClick();
+    QCOMPARE(lines().at(3), QByteArray("last=1"));
+}
+
+QTEST_MAIN(TestDocumentController)
+#include "tst_documentcontroller.moc"
