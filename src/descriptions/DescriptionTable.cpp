@@ -1,0 +1,194 @@
+#include "descriptions/DescriptionTable.h"
+
+#include "document/IniDocument.h"
+#include "document/IniFileIo.h"
+#include "document/IniLine.h"
+#include "document/IniNode.h"
+#include "document/KeyKind.h"
+#include "platform/PathResolver.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kKey = QLatin1String(Descriptions::KeyField);
+const QString kText = QLatin1String(Descriptions::TextField);
+const QString kExpression = QLatin1String(Descriptions::KeyExpression);
+
+// Building leaves the cursor on the first record, and reports false for an empty table too.
+bool buildIndex(DbfDataset &dataset, const QString &name)
+{
+    return dataset.buildIndex(name, kExpression) || dataset.errorString().isEmpty();
+}
+
+bool appendRecord(DbfDataset &dataset, const QByteArray &key, const QByteArray &text)
+{
+    if (!dataset.append() || !dataset.setFieldText(kKey, key) || !dataset.writeMemo(kText, text) ||
+        !dataset.post()) {
+        // Nothing half-made stays pending; cancelling keeps the reason.
+        dataset.cancel();
+        return false;
+    }
+    return true;
+}
+
+void forget(DbfDataset &dataset)
+{
+    dataset.close();
+    dataset.setFolder(QString());
+    dataset.setFileName(QString());
+}
+
+} // namespace
+
+namespace Descriptions {
+
+QString tableNameFor(const QString &gameName, const QString &languageCode)
+{
+    return gameName + u'_' + languageCode + u".dbf"_s;
+}
+
+QString gameDirFor(const QString &programDir, const QString &subDir)
+{
+    return programDir + subDir;
+}
+
+QString withSeparator(const QString &folder)
+{
+    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
+        return folder;
+    return folder + u'/';
+}
+
+QByteArray keyOfLine(const IniLine &line)
+{
+    const QByteArrayView bytes = line.bytes();
+    const qsizetype open = bytes.indexOf('[');
+    const qsizetype close = bytes.indexOf(']');
+    if (open >= 0 && close >= 0)
+        return close > open ? bytes.sliced(open + 1, close - open - 1).toByteArray() : QByteArray();
+    if (line.isKey())
+        return LookupKey(line);
+    return QByteArray();
+}
+
+} // namespace Descriptions
+
+bool CreateDescriptionTable(DbfDataset &dataset)
+{
+    return dataset.createTable({u"klucz;C;48;0"_s, u"tekst;M;10;0"_s});
+}
+
+bool FillFromIniFile(DbfDataset &dataset, const QString &iniFilePath, const QByteArray &text)
+{
+    if (iniFilePath.isEmpty() || !QFileInfo::exists(iniFilePath))
+        return true;
+    // Read the way the tree reads it; a read error keeps the lines read before it, and the tree's
+    // own load reports it.
+    IniDocument scratch;
+    IniFileIo::load(iniFilePath, scratch);
+    for (const IniNode *node = scratch.first(); node; node = scratch.next(node)) {
+        const QByteArray key = Descriptions::keyOfLine(node->line());
+        if (!key.isEmpty() && !appendRecord(dataset, key, text))
+            return false;
+    }
+    return AddPlaceholderRecord(dataset, text);
+}
+
+bool AddPlaceholderRecord(DbfDataset &dataset, const QByteArray &text)
+{
+    return appendRecord(dataset, QByteArray(Descriptions::PlaceholderKey), text);
+}
+
+QByteArrayList readDescriptionText(DbfDataset &dataset, bool *readFailed)
+{
+    *readFailed = false;
+    QByteArray text;
+    if (!dataset.readMemo(kText, text)) {
+        *readFailed = true;
+        return {};
+    }
+    if (text.isEmpty())
+        return {};
+    return {text};
+}
+
+DescriptionTables::OpenResult
+DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePath,
+                                      const QByteArray &descriptionText)
+{
+    OpenResult result;
+    if (m_tableName.trimmed().isEmpty())
+        return result;
+    result.attempted = true;
+
+    forget(m_active);
+    forget(m_temp);
+    gameDir = Descriptions::withSeparator(gameDir);
+
+    m_uwagi.dropIndexes();
+    m_uwagi.close();
+    m_uwagi.setFolder(gameDir);
+    m_uwagi.setFileName(m_tableName);
+
+    // A table copied from Windows may differ from its name in letter case only.
+    const QString resolved = PathResolver::resolve(m_uwagi.tablePath());
+    if (!resolved.isEmpty() && QFileInfo(resolved).isFile()) {
+        m_uwagi.setFileName(QFileInfo(resolved).fileName());
+    } else {
+        if (!QFileInfo(gameDir).isDir())
+            QDir().mkdir(gameDir);
+        if (!CreateDescriptionTable(m_uwagi)) {
+            // Its reason says more than the failed opening that follows would.
+            result.problems.append(m_uwagi.errorString());
+            return result;
+        }
+        if (!FillFromIniFile(m_uwagi, iniFilePath, descriptionText))
+            result.problems.append(m_uwagi.errorString());
+    }
+
+    if (!m_uwagi.open()) {
+        result.problems.append(m_uwagi.errorString());
+        return result;
+    }
+    if (!buildIndex(m_uwagi, u"UwagiSet.cdx"_s)) {
+        result.problems.append(m_uwagi.errorString());
+        return result;
+    }
+    if (m_uwagi.isReadOnly()) {
+        // Nothing is written into a table found damaged, the placeholder neither.
+        result.problems.append(m_uwagi.readOnlyReason());
+    } else if (!m_uwagi.find(QByteArray(Descriptions::PlaceholderKey), true, true) &&
+               !AddPlaceholderRecord(m_uwagi, descriptionText)) {
+        result.problems.append(m_uwagi.errorString());
+    }
+
+    m_active.close();
+    m_active.setFolder(m_uwagi.folder());
+    m_active.setFileName(m_uwagi.fileName());
+    if (!m_active.open() || !buildIndex(m_active, u"ActiveSet.cdx"_s)) {
+        result.problems.append(m_active.errorString());
+        m_active.close();
+    }
+    return result;
+}
+
+void DescriptionTables::closeTables()
+{
+    m_active.close();
+    m_uwagi.dropIndexes();
+    m_uwagi.close();
+}
+
+std::optional<bool> DescriptionTables::find(const QByteArray &lookupKey)
+{
+    if (!m_active.isOpen())
+        return std::nullopt;
+    const bool found = m_active.find(lookupKey, false, false);
+    if (!found && !m_active.errorString().isEmpty())
+        return std::nullopt;
+    return found;
+}

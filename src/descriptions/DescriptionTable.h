@@ -1,0 +1,101 @@
+#pragma once
+
+#include "descriptions/dbase/DbfDataset.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class IniLine;
+
+// One record of a description table: the key a description belongs to and its text, both bytes
+// in the interface code page.
+struct DescriptionRecord
+{
+    QByteArray klucz;
+    QByteArray tekst;
+};
+
+namespace Descriptions {
+// The key of PlaceholderRecord, shown for every line without a record of its own. Code 123
+// sorts after letters and digits, so it is the last record in key order.
+inline constexpr char PlaceholderKey[] = "{";
+inline constexpr char KeyField[] = "klucz";
+inline constexpr char TextField[] = "tekst";
+inline constexpr char KeyExpression[] = "Upper(klucz)";
+
+// game name + "_" + language code + ".dbf"
+QString tableNameFor(const QString &gameName, const QString &languageCode);
+// ProgramDir + the game's folder, without a separator added.
+QString gameDirFor(const QString &programDir, const QString &subDir);
+// The folder with a separator at its end.
+QString withSeparator(const QString &folder);
+// The key a configuration line gets in a new table: a line holding both brackets gives the text
+// between the first "[" and the first "]", any other line holding "=" its LookupKey; empty when
+// the line gives no record.
+QByteArray keyOfLine(const IniLine &line);
+} // namespace Descriptions
+
+// The creation and filling of a description table, as the opening and the repair use them.
+// Each returns false with the reason in dataset.errorString().
+
+// Writes an empty table pair (key and memo field) for the dataset's folder and file name and
+// opens it; never over an existing file.
+bool CreateDescriptionTable(DbfDataset &dataset);
+// One record per section and key line of the configuration file, in file order, then the
+// placeholder; each record holds text. A missing file gives only the placeholder.
+bool FillFromIniFile(DbfDataset &dataset, const QString &iniFilePath, const QByteArray &text);
+bool AddPlaceholderRecord(DbfDataset &dataset, const QByteArray &text);
+
+// The current record's description: no entry when it is empty, otherwise one entry with the
+// whole text. A memo that cannot be read counts as empty and sets *readFailed.
+QByteArrayList readDescriptionText(DbfDataset &dataset, bool *readFailed);
+
+// The datasets on description tables that the main window holds, and the opening of the active
+// game's table.
+class DescriptionTables
+{
+public:
+    struct OpenResult
+    {
+        // False when there was no table name to open.
+        bool attempted = false;
+        // Problems to show the user, in the order they came.
+        QStringList problems;
+    };
+
+    DescriptionTables() = default;
+    DescriptionTables(const DescriptionTables &) = delete;
+    DescriptionTables &operator=(const DescriptionTables &) = delete;
+
+    // The active game's own table in the active language; the target of merging.
+    DbfDataset &uwagiSet() { return m_uwagi; }
+    // The table the memo shows.
+    DbfDataset &activeSet() { return m_active; }
+    // A loaded description file, or the repaired copy.
+    DbfDataset &uwagiTempSet() { return m_temp; }
+
+    const QString &descriptionTableName() const { return m_tableName; }
+    void setDescriptionTableName(const QString &name) { m_tableName = name; }
+
+    // Opens the active table in UwagiSet and ActiveSet, creating it from the configuration file
+    // when it does not exist and adding the placeholder when it lacks one. gameDir gets its
+    // trailing separator. Afterwards ActiveSet is open, or closed when the table could not be.
+    OpenResult TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePath,
+                                  const QByteArray &descriptionText);
+    // Closes the tables of UwagiSet and ActiveSet (before a game's folder is deleted).
+    void closeTables();
+
+    // Finds a lookup key in ActiveSet, not exact and without near positioning: true when a key
+    // begins with it, false when the cursor went to the last record in key order. Nothing when
+    // ActiveSet is closed or the search failed (the reason in activeSet().errorString()).
+    std::optional<bool> find(const QByteArray &lookupKey);
+
+private:
+    QString m_tableName;
+    DbfDataset m_uwagi;
+    DbfDataset m_active;
+    DbfDataset m_temp;
+};

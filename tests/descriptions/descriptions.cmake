@@ -1,0 +1,2 @@
+# Tests of the description table, its lookup and the description area.
+zantix_add_test(NAME tst_descriptiontable SOURCES tst_descriptiontable.cpp LIBS zantix_core)
