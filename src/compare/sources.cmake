@@ -1,5 +1,9 @@
 # Sources of this subsystem: logic files go to zantix_core (QtCore only), widget files to zantix_gui.
 list(APPEND ZANTIX_CORE_SOURCES
+    src/compare/ProfileView.h
+    src/compare/ProfileView.cpp
+    src/compare/IniComparison.h
+    src/compare/IniComparison.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
 )
