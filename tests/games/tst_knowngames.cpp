@@ -1,0 +1,390 @@
+#include "../platform/TestFiles.h"
+#include "app/MessageTable.h"
+#include "games/GamesList.h"
+#include "games/KnownGames.h"
+#include "platform/ProfileFile.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kUserHead = QByteArrayLiteral(
+    "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+    "#arch=win64\n\n"
+    "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n");
+const QByteArray kSystemHead =
+    QByteArrayLiteral("WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n");
+
+QByteArray installed(const QByteArray &game, const QByteArray &windowsFolder)
+{
+    return "[Software\\\\Wow6432Node\\\\Bethesda Softworks\\\\" + game +
+           "] 1\n\"Installed Path\"=\"" + windowsFolder + "\"\n\n";
+}
+
+using Kind = KnownGamePrompt::Kind;
+
+} // namespace
+
+class TestKnownGames : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void knownNameFor_data();
+    void knownNameFor();
+    void defaultEntryAsksOnlyForTheExecutable();
+    void configurationCorrectionThenExecutable();
+    void configurationMissingEverywhere();
+    void falloutAndMorrowindPlaces_data();
+    void falloutAndMorrowindPlaces();
+    void gameNotInstalledOffersBareName();
+    void entriesExaminedByNameOnly();
+    void startupNoticeWithoutPersonalFolder();
+    void damagedRegistryFiles();
+    void failedWriteIsReported();
+
+private:
+    QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
+    QString pfx(const QString &relative = QString()) const { return path(u"pfx/"_s + relative); }
+    QString documents() const { return pfx(u"drive_c/users/steamuser/Documents"_s); }
+    void write(const QString &file, const QByteArray &bytes = "x");
+    // A prefix whose registry gives the documents folder and the games' folders under C:\Games.
+    void makePrefix(const QByteArray &user, const QByteArray &system);
+    void makeStandardPrefix();
+    RegistryRoots roots() const;
+    GamesList makeList(const QString &personal) const
+    {
+        return GamesList(path(u"prog/zantix.INI"_s), path(u"prog/"_s), personal);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    MessageTable m_messages;
+    QString m_workingFolder;
+};
+
+void TestKnownGames::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(path(u"prog"_s)));
+    QVERIFY(QDir().mkpath(path(u"home"_s)));
+    // Bare file names are looked up in the working folder: keep it an empty one.
+    m_workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(path(u"prog"_s)));
+}
+
+void TestKnownGames::cleanup()
+{
+    QDir::setCurrent(m_workingFolder);
+    m_dir.reset();
+}
+
+void TestKnownGames::write(const QString &file, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(writeAll(file, bytes));
+}
+
+void TestKnownGames::makePrefix(const QByteArray &user, const QByteArray &system)
+{
+    write(pfx(u"user.reg"_s), user);
+    write(pfx(u"system.reg"_s), system);
+    QVERIFY(QDir().mkpath(documents()));
+}
+
+void TestKnownGames::makeStandardPrefix()
+{
+    makePrefix(kUserHead + "\"Personal\"=\"C:\\\\users\\\\steamuser\\\\Documents\"\n\n",
+               kSystemHead + installed("Oblivion", "C:\\\\Games\\\\Oblivion\\\\") +
+                   installed("Morrowind", "C:\\\\Games\\\\Morrowind") +
+                   installed("Fallout3", "C:\\\\Games\\\\Fallout 3\\\\"));
+    write(pfx(u"drive_c/Games/Oblivion/Oblivion.exe"_s), "MZ");
+    write(pfx(u"drive_c/Games/Morrowind/Morrowind.exe"_s), "MZ");
+    write(pfx(u"drive_c/Games/Fallout 3/Fallout3.exe"_s), "MZ");
+}
+
+RegistryRoots TestKnownGames::roots() const
+{
+    RegistryRoots r;
+    r.home = path(u"home"_s);
+    r.environment = QProcessEnvironment();
+    r.environment.insert(u"WINEPREFIX"_s, pfx());
+    r.documentsFolder = path(u"xdg/Documents"_s);
+    return r;
+}
+
+void TestKnownGames::knownNameFor_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("known");
+    QTest::newRow("Oblivion") << u"Oblivion"_s << u"OBLIVION"_s;
+    QTest::newRow("any case") << u"mOrRoWiNd"_s << u"MORROWIND"_s;
+    QTest::newRow("Fallout 3") << u"Fallout 3"_s << u"FALLOUT 3"_s;
+    QTest::newRow("Fallout without the number") << u"Fallout"_s << u"FALLOUT 3"_s;
+    QTest::newRow("the number alone") << u"3"_s << u"FALLOUT 3"_s;
+    QTest::newRow("part of two names: the first") << u"o"_s << u"OBLIVION"_s;
+    QTest::newRow("part of one later name") << u"wind"_s << u"MORROWIND"_s;
+    QTest::newRow("unknown") << u"Skyrim"_s << QString();
+    QTest::newRow("more than a known name") << u"Oblivion GOTY"_s << QString();
+    QTest::newRow("blank after the name") << u"Oblivion "_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("across two names of the text form") << u"ON\r\nMOR"_s << QString();
+    QTest::newRow("line end alone") << u"\r\n"_s << QString();
+}
+
+void TestKnownGames::knownNameFor()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, known);
+    QCOMPARE(KnownGames::knownNameFor(name), known);
+    QCOMPARE(KnownGames::textForm(), u"OBLIVION\r\nMORROWIND\r\nFALLOUT 3\r\n"_s);
+}
+
+void TestKnownGames::defaultEntryAsksOnlyForTheExecutable()
+{
+    makeStandardPrefix();
+    write(documents() + u"/My Games/Oblivion/Oblivion.ini"_s, "[General]\r\n");
+    Registry registry(roots());
+    GamesList games = makeList(registry.personalFolder());
+    QCOMPARE(games.personalDir(), documents());
+    QCOMPARE(games.load().status, GamesList::LoadStatus::CreatedDefault);
+
+    KnownGames known(games, registry, m_messages);
+    QVERIFY(!known.startupNotice());
+    std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check);
+    QCOMPARE(check->knownName, u"OBLIVION"_s);
+    QVERIFY(!check->config);
+    QVERIFY(check->runGameAllowed);
+    QVERIFY(check->executable);
+    const KnownGamePrompt prompt = *check->executable;
+    QCOMPARE(prompt.kind, Kind::ExeCorrection);
+    QVERIFY(prompt.asksYesNo());
+    QCOMPARE(prompt.text, u"OBLIVION.exe : \r"_s + m_messages.text(23));
+    const QString exe = pfx(u"drive_c/Games/Oblivion/Oblivion.exe"_s);
+    QCOMPARE(prompt.path, exe);
+
+    const KnownGameAnswer answer = known.accept(prompt);
+    QVERIFY2(answer.written, qPrintable(answer.error));
+    QCOMPARE(answer.currentExePath, exe);
+    QVERIFY(answer.refreshRunGame);
+    QCOMPARE(games.entry(0).exePath, exe);
+    QCOMPARE(ProfileFile(games.path()).value("Oblivion", "EXE"), exe.toUtf8());
+
+    // The next start asks nothing.
+    GamesList next = makeList(registry.personalFolder());
+    QCOMPARE(next.load().status, GamesList::LoadStatus::Loaded);
+    KnownGames again(next, registry, m_messages);
+    check = again.check(0);
+    QVERIFY(check);
+    QVERIFY(!check->config);
+    QVERIFY(!check->executable);
+    QVERIFY(check->runGameAllowed);
+}
+
+void TestKnownGames::configurationCorrectionThenExecutable()
+{
+    makeStandardPrefix();
+    // The game wrote its file in another letter case than the program asks for.
+    write(documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
+    Registry registry(roots());
+    GamesList games = makeList(documents());
+    games.append(GameEntry{u"oblivion"_s, u"/old/Oblivion.exe"_s, u"B"_s, u"/old/Oblivion.ini"_s,
+                           u"Oblivion"_s, QString()});
+    KnownGames known(games, registry, m_messages);
+    const std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && check->config && check->executable);
+    QCOMPARE(check->config->kind, Kind::ConfigCorrection);
+    QCOMPARE(check->config->text, u"OBLIVION.ini: \r"_s + m_messages.text(21));
+    const QString ini = documents() + u"/My Games/Oblivion/Oblivion.ini"_s;
+    QCOMPARE(check->config->path, ini);
+
+    // Each accepted correction writes the entry, the executable key as "EXE".
+    KnownGameAnswer answer = known.accept(*check->config);
+    QVERIFY(answer.written);
+    QCOMPARE(answer.currentExePath, u"/old/Oblivion.exe"_s);
+    QVERIFY(!answer.refreshRunGame);
+    ProfileFile file(games.path());
+    QCOMPARE(file.value("oblivion", "sciezka"), ini.toUtf8());
+    QCOMPARE(file.value("oblivion", "EXE"), QByteArray("/old/Oblivion.exe"));
+    QCOMPARE(file.keyNames("oblivion").at(1), QByteArray("EXE"));
+
+    answer = known.accept(*check->executable);
+    QVERIFY(answer.written);
+    const QString exe = pfx(u"drive_c/Games/Oblivion/Oblivion.exe"_s);
+    QCOMPARE(answer.currentExePath, exe);
+    QCOMPARE(file.value("oblivion", "EXE"), exe.toUtf8());
+    QCOMPARE(games.entry(0).configPath, ini);
+    QCOMPARE(games.entry(0).exePath, exe);
+}
+
+void TestKnownGames::configurationMissingEverywhere()
+{
+    makeStandardPrefix();
+    Registry registry(roots());
+    GamesList games = makeList(documents());
+    const QString exe = pfx(u"drive_c/Games/Oblivion/Oblivion.exe"_s);
+    games.append(
+        GameEntry{u"Oblivion"_s, u"  "_s + exe.toLower() + u" "_s, {}, u"/nowhere.ini"_s, {}, {}});
+    KnownGames known(games, registry, m_messages);
+    const std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && check->config);
+    QCOMPARE(check->config->kind, Kind::ConfigMissing);
+    QVERIFY(!check->config->asksYesNo());
+    QCOMPARE(check->config->text, u"OBLIVION.ini: \r"_s + m_messages.text(22));
+    // The executable matches, letter case and blanks aside.
+    QVERIFY(!check->executable);
+
+    const KnownGameAnswer answer = known.accept(*check->config);
+    QVERIFY(!answer.written);
+    QCOMPARE(games.entry(0).configPath, u"/nowhere.ini"_s);
+    QVERIFY(!QFileInfo::exists(games.path()));
+}
+
+void TestKnownGames::falloutAndMorrowindPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("iniOnDisk"); // relative to the prefix
+    QTest::addColumn<QString>("iniText");
+    QTest::addColumn<QString>("exeOnDisk");
+    QTest::addColumn<QString>("exeText");
+
+    QTest::newRow("Fallout 3")
+        << u"Fallout 3"_s << u"drive_c/users/steamuser/Documents/My Games/Fallout3/Fallout.ini"_s
+        << u"FALLOUT.ini"_s << u"drive_c/Games/Fallout 3/Fallout3.exe"_s << u"FALLOUT3.exe"_s;
+    QTest::newRow("Fallout") << u"fallout"_s
+                             << u"drive_c/users/steamuser/Documents/My Games/Fallout3/Fallout.ini"_s
+                             << u"FALLOUT.ini"_s << u"drive_c/Games/Fallout 3/Fallout3.exe"_s
+                             << u"FALLOUT3.exe"_s;
+    QTest::newRow("Morrowind keeps its file in its own folder")
+        << u"Morrowind"_s << u"drive_c/Games/Morrowind/Morrowind.ini"_s << u"MORROWIND.ini"_s
+        << u"drive_c/Games/Morrowind/Morrowind.exe"_s << u"MORROWIND.exe"_s;
+}
+
+void TestKnownGames::falloutAndMorrowindPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, iniOnDisk);
+    QFETCH(QString, iniText);
+    QFETCH(QString, exeOnDisk);
+    QFETCH(QString, exeText);
+
+    makeStandardPrefix();
+    write(pfx(iniOnDisk));
+    Registry registry(roots());
+    GamesList games = makeList(documents());
+    games.append(GameEntry{name, u"x.exe"_s, {}, u"x.ini"_s, {}, {}});
+    KnownGames known(games, registry, m_messages);
+    const std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && check->config && check->executable);
+    QCOMPARE(check->config->kind, Kind::ConfigCorrection);
+    QCOMPARE(check->config->text, iniText + u": \r"_s + m_messages.text(21));
+    QCOMPARE(check->config->path, pfx(iniOnDisk));
+    QCOMPARE(check->executable->text, exeText + u" : \r"_s + m_messages.text(23));
+    QCOMPARE(check->executable->path, pfx(exeOnDisk));
+    QVERIFY(check->runGameAllowed);
+}
+
+void TestKnownGames::gameNotInstalledOffersBareName()
+{
+    makePrefix(kUserHead + "\"Personal\"=\"C:\\\\users\\\\steamuser\\\\Documents\"\n\n",
+               kSystemHead);
+    Registry registry(roots());
+    GamesList games = makeList(documents());
+    games.append(GameEntry{u"Morrowind"_s, u"C:/mw/Morrowind.exe"_s, {}, {}, {}, {}});
+    KnownGames known(games, registry, m_messages);
+    const std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && check->config && check->executable);
+    // Without an installed folder both names stand alone, looked up in the working folder.
+    QCOMPARE(check->config->kind, Kind::ConfigMissing);
+    QCOMPARE(check->config->text, u"MORROWIND.ini: \r"_s + m_messages.text(22));
+    QVERIFY(!check->runGameAllowed);
+    QCOMPARE(check->executable->path, u"MORROWIND.exe"_s);
+    // No leaves the entry as it was: nothing is applied until accept().
+    QCOMPARE(games.entry(0).exePath, u"C:/mw/Morrowind.exe"_s);
+    QVERIFY(!QFileInfo::exists(games.path()));
+}
+
+void TestKnownGames::entriesExaminedByNameOnly()
+{
+    makeStandardPrefix();
+    Registry registry(roots());
+    GamesList games = makeList(documents());
+    for (const QString &name : {u"Oblivion"_s, u"Skyrim"_s, u""_s, u"OBLIVION"_s, u"oblivion"_s})
+        games.append(GameEntry{name, {}, {}, {}, {}, {}});
+    KnownGames known(games, registry, m_messages);
+    QList<int> examined;
+    for (int i = 0; i < games.count(); ++i) {
+        if (const std::optional<KnownGameCheck> check = known.check(i)) {
+            examined.append(check->entry);
+            QCOMPARE(check->knownName, u"OBLIVION"_s);
+        }
+    }
+    QCOMPARE(examined, QList<int>({0, 3, 4}));
+    QVERIFY(!known.check(-1));
+    QVERIFY(!known.check(5));
+}
+
+void TestKnownGames::startupNoticeWithoutPersonalFolder()
+{
+    Registry registry(roots());
+    GamesList games = makeList(QString());
+    games.append(GameEntry{u"Oblivion"_s, {}, {}, {}, {}, {}});
+    KnownGames known(games, registry, m_messages);
+    const std::optional<KnownGamePrompt> notice = known.startupNotice();
+    QVERIFY(notice);
+    QCOMPARE(notice->kind, Kind::NoPersonalFolder);
+    QCOMPARE(notice->text, m_messages.text(34));
+    QVERIFY(!notice->text.isEmpty());
+    QVERIFY(!known.accept(*notice).written);
+    QVERIFY(!QFileInfo::exists(games.path()));
+}
+
+void TestKnownGames::damagedRegistryFiles()
+{
+    // Both files end in the middle of a value.
+    makePrefix(kUserHead + "\"Personal\"=\"C:\\\\users\\\\ste",
+               kSystemHead + "[Software\\\\Bethesda Softworks\\\\Oblivion] 1\n"
+                             "\"Installed Path\"=hex(2):43,00,3a,");
+    Registry registry(roots());
+    const QString personal = registry.personalFolder();
+    QVERIFY(!personal.endsWith(u"ste"_s));
+    GamesList games = makeList(personal);
+    games.append(GameEntry{u"Oblivion"_s, {}, {}, {}, {}, {}});
+    KnownGames known(games, registry, m_messages);
+    const std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && check->executable);
+    QCOMPARE(check->executable->path, u"OBLIVION.exe"_s);
+    QVERIFY(!check->runGameAllowed);
+}
+
+void TestKnownGames::failedWriteIsReported()
+{
+    makeStandardPrefix();
+    Registry registry(roots());
+    GamesList games = makeList(documents());
+    games.append(GameEntry{u"Oblivion"_s, {}, {}, {}, {}, {}});
+    KnownGames known(games, registry, m_messages);
+    const std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && check->executable);
+    ReadOnlyFolder readOnly(path(u"prog"_s));
+    if (!readOnly.isEffective())
+        QSKIP("the folder cannot be made read-only here");
+    const KnownGameAnswer answer = known.accept(*check->executable);
+    QVERIFY(!answer.written);
+    QVERIFY(answer.error.contains(u"zantix.INI"_s));
+    // The correction is held all the same; the caller tells the user the file was not written.
+    QCOMPARE(answer.currentExePath, check->executable->path);
+}
+
+QTEST_GUILESS_MAIN(TestKnownGames)
+#include "tst_knowngames.moc"
