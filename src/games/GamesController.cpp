@@ -1,0 +1,412 @@
+#include "games/GamesController.h"
+
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "document/IniDocument.h"
+#include "games/GameFolders.h"
+#include "games/GamePaths.h"
+#include "games/GamesMenu.h"
+#include "games/KnownGames.h"
+#include "games/TFNowaGra.h"
+#include "platform/PathResolver.h"
+#include "platform/UserPrompts.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+QString withoutQuotes(QString text)
+{
+    return text.remove(u'"');
+}
+
+// GamesListPath: beside the settings file, named after the executable.
+QString gamesListPath(const Settings &settings)
+{
+    QString executable = settings.settingsPath();
+    const QString suffix = QStringLiteral("_Src.INI");
+    if (executable.endsWith(suffix, Qt::CaseInsensitive))
+        executable.chop(suffix.size());
+    return GamesList::pathFor(executable, settings.programDir());
+}
+
+} // namespace
+
+GamesController::GamesController(TFOblivionMain &window)
+    : GamesController(window, RegistryRoots::fromSystem(
+                                  Settings::instance().readText("Main", u"WinePrefix", QString())))
+{}
+
+GamesController::GamesController(TFOblivionMain &window, RegistryRoots roots,
+                                 GameLauncher::Starter starter)
+    : QObject(&window), m_window(window), m_registry(std::make_unique<Registry>(std::move(roots))),
+      m_starter(std::move(starter))
+{
+    const Settings &settings = Settings::instance();
+    m_games.setProgramDir(settings.programDir());
+    m_games.setPath(gamesListPath(settings));
+    m_known = std::make_unique<KnownGames>(m_games, *m_registry, settings.messages());
+    m_dialog = new TFNowaGra(&window);
+    m_dialog->setInstalledFolderLookup(
+        [this](const QString &name) { return m_registry->installedPath(name); });
+    wireMenus();
+}
+
+GamesController::~GamesController() = default;
+
+void GamesController::wireMenus()
+{
+    auto *gameMenu = m_window.findChild<QMenu *>(QStringLiteral("Gra1"));
+    auto *editMenu = m_window.findChild<QMenu *>(QStringLiteral("EditGameMnu"));
+    auto *deleteMenu = m_window.findChild<QMenu *>(QStringLiteral("Delete1"));
+    m_menu = new GamesMenu(gameMenu, editMenu, deleteMenu, this);
+    connect(m_menu, &GamesMenu::gameChosen, this, &GamesController::OnClickPobierzGre);
+    connect(m_menu, &GamesMenu::editChosen, this, &GamesController::OnClickEdytujGre);
+    connect(m_menu, &GamesMenu::deleteChosen, this, &GamesController::OnClickKasujGre);
+
+    if (auto *add = m_window.findChild<QAction *>(QStringLiteral("Add1"))) {
+        add->setIcon(GamesMenu::menuImage(GamesMenu::ImageAdd));
+        add->setEnabled(true);
+        connect(add, &QAction::triggered, this, &GamesController::Add1Click);
+    }
+    editMenu->menuAction()->setIcon(GamesMenu::menuImage(GamesMenu::ImageEdit));
+    deleteMenu->menuAction()->setIcon(GamesMenu::menuImage(GamesMenu::ImageDelete));
+    if (auto *listEdit = m_window.findChild<QAction *>(QStringLiteral("EdycjaListyGame"))) {
+        // Stays hidden and disabled; the command behind it is there all the same.
+        listEdit->setIcon(GamesMenu::menuImage(GamesMenu::ImageEdit));
+        listEdit->setToolTip(
+            QStringLiteral("Edycja pliku INI zawierającego Twoją listę gier w mwnu Gra "));
+        listEdit->setStatusTip(listEdit->toolTip());
+        connect(listEdit, &QAction::triggered, this, &GamesController::EdycjaListyGameClick);
+    }
+    if (auto *run = m_window.findChild<QAction *>(QStringLiteral("RunGame")))
+        connect(run, &QAction::triggered, this, &GamesController::RunGameClick);
+}
+
+QString GamesController::messageText(int number) const
+{
+    return Settings::instance().messages().text(number);
+}
+
+void GamesController::runStartUp()
+{
+    loadGames();
+    finishStartUp();
+}
+
+void GamesController::loadGames()
+{
+    readPersonalFolder();
+    loadGamesList();
+}
+
+void GamesController::finishStartUp()
+{
+    checkKnownGames();
+    chooseStartUpGame();
+}
+
+void GamesController::readPersonalFolder()
+{
+    m_personalDir = m_registry->personalFolder();
+    m_games.setPersonalDir(m_personalDir);
+}
+
+void GamesController::loadGamesList()
+{
+    const GamesList::LoadResult result = m_games.load();
+    switch (result.status) {
+    case GamesList::LoadStatus::CreatedDefault: {
+        const GameEntry entry = m_games.entry(0);
+        m_window.setIniFilePath(GamePaths::trimmed(entry.configPath));
+        m_window.setCurrentExePath(entry.exePath);
+        m_window.UpdateState(7);
+        break;
+    }
+    case GamesList::LoadStatus::Unreadable:
+    case GamesList::LoadStatus::Loaded:
+        break;
+    }
+    if (!result.error.isEmpty())
+        UserPrompts::instance().warning(result.error);
+    buildMenuItems();
+}
+
+void GamesController::buildMenuItems()
+{
+    m_menu->clear();
+    for (int i = 0; i < m_games.count(); ++i)
+        m_menu->addGameItem(m_games.entry(i));
+    for (int i = 0; i < m_games.count(); ++i)
+        m_menu->addEditAndDeleteItems(m_games.entry(i));
+}
+
+void GamesController::checkKnownGames()
+{
+    if (const auto notice = m_known->startupNotice()) {
+        // A notice with nothing to choose: its one answer changes nothing.
+        UserPrompts::instance().warning(notice->text);
+        return;
+    }
+    for (int i = 0; i < m_games.count(); ++i)
+        checkKnownGame(i);
+}
+
+void GamesController::checkKnownGame(int index)
+{
+    const std::optional<KnownGameCheck> check = m_known->check(index);
+    if (!check)
+        return;
+    if (check->config)
+        ask(*check->config);
+    m_window.setRunGameAllowed(check->runGameAllowed);
+    if (check->executable)
+        ask(*check->executable);
+}
+
+void GamesController::ask(const KnownGamePrompt &prompt)
+{
+    UserPrompts &prompts = UserPrompts::instance();
+    if (!prompt.asksYesNo()) {
+        prompts.warning(prompt.text);
+        return;
+    }
+    if (!prompts.question(prompt.text))
+        return;
+    const KnownGameAnswer answer = m_known->accept(prompt);
+    if (!answer.written) {
+        if (!answer.error.isEmpty())
+            prompts.warning(answer.error);
+        return;
+    }
+    m_window.setCurrentExePath(answer.currentExePath);
+    if (answer.refreshRunGame)
+        m_window.UpdateState(7);
+}
+
+void GamesController::chooseStartUpGame()
+{
+    int chosen = -1;
+    for (int i = 0; i < m_games.count() && chosen < 0; ++i) {
+        if (GamePaths::upperAZ(m_games.names().at(i)).contains(QStringLiteral("OBLIVION")))
+            chosen = i;
+    }
+    if (chosen >= 0 && m_personalDir.isEmpty()) {
+        m_window.setIniFilePath(QString());
+        chosen = -1;
+    } else if (chosen >= 0) {
+        activate(chosen);
+        const QString exe = GamePaths::installedFolder(*m_registry, QStringLiteral("Oblivion")) +
+                            QStringLiteral("Oblivion.exe");
+        m_window.setCurrentExePath(exe);
+        m_window.setRunGameAllowed(GamePaths::fileExists(exe));
+        // The menu item follows the flag just set, not the one activation left.
+        m_window.UpdateState(7);
+    }
+    m_window.UpdateState(4);
+    Settings::instance().setActiveGame(qMax(chosen, 0));
+    const GameEntry entry = m_games.entry(chosen);
+    m_window.setGame(entry.name, entry.producer);
+}
+
+bool GamesController::mayReplaceTree()
+{
+    if (!m_window.modified())
+        return true;
+    if (UserPrompts::instance().question(messageText(20)))
+        return m_window.Zapisz_INIExecute();
+    // No: the changes are given up.
+    m_window.setModified(false);
+    return true;
+}
+
+bool GamesController::activateGame(int index)
+{
+    if (!m_games.contains(index) || !mayReplaceTree())
+        return false;
+    activate(index);
+    return true;
+}
+
+void GamesController::activate(int index)
+{
+    if (!m_games.contains(index))
+        return;
+    Settings &settings = Settings::instance();
+    const GameEntry entry = m_games.entry(index);
+    settings.setActiveGame(index);
+    m_window.setCurrentExePath(entry.exePath);
+    m_descriptionTableName = entry.name + u'_' +
+                             settings.languages().languageCodes.value(settings.langActive()) +
+                             QStringLiteral(".dbf");
+    // The games list may spell the file in another letter case than the disk.
+    const QString config = GamePaths::trimmed(entry.configPath);
+    const QString onDisk = PathResolver::resolve(config);
+    m_window.setIniFilePath(onDisk.isEmpty() ? config : onDisk);
+    m_window.setRunGameAllowed(GamePaths::fileExists(entry.exePath));
+    settings.setGameDir(settings.programDir() + entry.subDir);
+    Q_EMIT descriptionTableChosen(settings.gameDir(), m_descriptionTableName);
+    m_window.ReloadActiveFile();
+    m_window.setModified(false);
+    m_window.setGame(entry.name, entry.producer);
+    m_window.UpdateState(0);
+    m_window.UpdateState(7);
+}
+
+void GamesController::OnClickPobierzGre(int index)
+{
+    if (!m_games.contains(index))
+        return;
+    const bool configExists =
+        GamePaths::fileExists(GamePaths::trimmed(m_games.entry(index).configPath));
+    // Both ways below replace the tree: the new file, or an empty tree for the first entry.
+    if ((configExists || index == 0) && !mayReplaceTree())
+        return;
+    Settings::instance().setActiveGame(index);
+    if (configExists) {
+        activate(index);
+    } else {
+        if (index == 0) {
+            m_window.document().clear();
+            m_window.setModified(false);
+            m_window.setGame(QString(), QString());
+        }
+        checkKnownGame(index);
+        UserPrompts::instance().warning(messageText(35));
+    }
+    m_window.UpdateState(7);
+    m_window.UpdateState(0);
+}
+
+GameEntry GamesController::dialogTexts() const
+{
+    GameEntry texts = m_dialog->texts();
+    for (QString *field : {&texts.name, &texts.exePath, &texts.producer, &texts.configPath,
+                           &texts.subDir, &texts.iconPath})
+        *field = withoutQuotes(*field);
+    return texts;
+}
+
+void GamesController::reportWriteFailure(bool written)
+{
+    if (!written)
+        UserPrompts::instance().warning(m_games.errorString());
+}
+
+void GamesController::refreshRunGame(const QString &exePath)
+{
+    m_window.setCurrentExePath(exePath);
+    m_window.setRunGameAllowed(GamePaths::fileExists(exePath));
+    m_window.UpdateState(7);
+}
+
+void GamesController::Add1Click()
+{
+    m_dialog->prepareNew();
+    m_dialog->setPersonalDir(m_personalDir);
+    if (UserPrompts::instance().execDialog(*m_dialog) != TFNowaGra::Add)
+        return;
+    const GameEntry entry = dialogTexts();
+    // A name of quotes only would make a section without a name.
+    if (GamePaths::trimmed(entry.name).isEmpty())
+        return;
+    const int added = m_games.append(entry);
+    m_menu->addGameItem(entry);
+    const QString logWarning = m_games.appendToExportLog(added, Settings::instance().messages());
+    if (!logWarning.isEmpty())
+        UserPrompts::instance().warning(logWarning);
+    reportWriteFailure(m_games.writeAll());
+    Settings &settings = Settings::instance();
+    settings.setGameDir(GamePaths::withTrailingSeparator(settings.programDir() + entry.subDir));
+    GameFolders::ZrobKatalogGry(settings.gameDir());
+    activateGame(added);
+    m_menu->addEditAndDeleteItems(entry);
+    refreshRunGame(m_games.entry(added).exePath);
+}
+
+void GamesController::OnClickEdytujGre(int index)
+{
+    if (!m_games.contains(index))
+        return;
+    m_dialog->prepareEdit(m_games.entry(index));
+    m_dialog->setPersonalDir(m_personalDir);
+    if (UserPrompts::instance().execDialog(*m_dialog) == TFNowaGra::Save) {
+        GameEntry edited = dialogTexts();
+        // The sub-folder is the entry's own; the dialog does not let it change.
+        edited.subDir = m_games.entry(index).subDir;
+        if (!GamePaths::trimmed(edited.name).isEmpty()) {
+            const bool written = m_games.storeEdited(index, edited);
+            m_menu->updateItems(index, edited);
+            const QString logWarning =
+                m_games.appendToExportLog(index, Settings::instance().messages());
+            if (!logWarning.isEmpty())
+                UserPrompts::instance().warning(logWarning);
+            reportWriteFailure(written);
+        }
+    }
+    refreshRunGame(m_games.entry(index).exePath);
+}
+
+void GamesController::OnClickKasujGre(int index)
+{
+    if (!m_games.contains(index))
+        return;
+    UserPrompts &prompts = UserPrompts::instance();
+    const GameEntry entry = m_games.entry(index);
+    if (GamesMenu::isOblivion(entry.name)) {
+        prompts.warning(messageText(18));
+        return;
+    }
+    if (!prompts.question(messageText(19)))
+        return;
+    reportWriteFailure(m_games.eraseSection(entry.name));
+    Q_EMIT descriptionTablesClosing();
+    Settings &settings = Settings::instance();
+    settings.setGameDir(settings.programDir() + entry.subDir);
+    GameFolders::KasujKatalogGry(m_games, index);
+    m_games.removeAt(index);
+    m_menu->removeItems(index);
+    // Entries of the same name shared the erased section: theirs is written again.
+    for (int i = 0; i < m_games.count(); ++i) {
+        if (m_games.names().at(i).compare(entry.name, Qt::CaseInsensitive) == 0)
+            reportWriteFailure(m_games.writeEntry(i, GamesList::ExeKey::Mixed));
+    }
+
+    // ActiveGame keeps naming the same entry, and never one past the end.
+    int active = settings.activeGame();
+    if (index < active)
+        --active;
+    settings.setActiveGame(qBound(0, active, qMax(0, m_games.count() - 1)));
+
+    QList<int> oblivion;
+    for (int i = 0; i < m_games.count(); ++i) {
+        const GameEntry other = m_games.entry(i);
+        if (GamesMenu::isOblivion(other.name) &&
+            GamePaths::fileExists(GamePaths::trimmed(other.configPath)))
+            oblivion.append(i);
+    }
+    if (oblivion.isEmpty() || !mayReplaceTree())
+        return;
+    for (int i : std::as_const(oblivion))
+        activate(i);
+}
+
+void GamesController::EdycjaListyGameClick()
+{
+    if (!mayReplaceTree())
+        return;
+    m_window.setIniFilePath(GamePaths::trimmed(m_games.path()));
+    m_window.INIToTreeView();
+    m_window.setModified(false);
+}
+
+void GamesController::RunGameClick()
+{
+    const GameLauncher launcher(Shell::contextFor(*m_registry), m_starter);
+    const RunGameResult result = launcher.RunGameClick(m_window.currentExePath(), m_games);
+    m_window.setCurrentExePath(result.currentExePath);
+    if (result.status == RunGameResult::Status::Failed && !result.reason.isEmpty())
+        UserPrompts::instance().warning(result.reason);
+}

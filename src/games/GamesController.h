@@ -1,0 +1,94 @@
+#pragma once
+
+#include "games/GameLauncher.h"
+#include "games/GamesList.h"
+#include "platform/Registry.h"
+
+#include <QObject>
+#include <memory>
+
+class GamesMenu;
+class KnownGames;
+struct KnownGamePrompt;
+class TFNowaGra;
+class TFOblivionMain;
+
+// The games subsystem in the main window: the games list, the "Gra" menu and its commands,
+// the active game, "Uruchom grę" and the games' part of start-up.
+class GamesController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The registry of the system, the prefix the settings file names ("Main", "WinePrefix").
+    explicit GamesController(TFOblivionMain &window);
+    // Tests point the registry at folders of their own and start nothing for real.
+    GamesController(TFOblivionMain &window, RegistryRoots roots,
+                    GameLauncher::Starter starter = {});
+    ~GamesController() override;
+    GamesController(const GamesController &) = delete;
+    GamesController &operator=(const GamesController &) = delete;
+
+    // Start-up, before the window is shown: the personal folder, the games list and its menu,
+    // the known-games check and the start-up game choice. loadGames() and finishStartUp() are
+    // its two halves, for a caller that applies the language in between.
+    void runStartUp();
+    void loadGames();
+    void finishStartUp();
+
+    // The parts of start-up one by one.
+    void readPersonalFolder();
+    void loadGamesList();
+    void checkKnownGames();
+    void chooseStartUpGame();
+
+    // The menu commands.
+    void OnClickPobierzGre(int index);
+    void Add1Click();
+    void OnClickEdytujGre(int index);
+    void OnClickKasujGre(int index);
+    void EdycjaListyGameClick();
+    void RunGameClick();
+
+    // Makes entry `index` the active game (asking first when the tree holds unsaved changes);
+    // false when nothing was activated.
+    bool activateGame(int index);
+    // The known-games check of entry `index` with its questions.
+    void checkKnownGame(int index);
+
+    GamesList &games() { return m_games; }
+    GamesMenu &menu() { return *m_menu; }
+    TFNowaGra &dialog() { return *m_dialog; }
+    Registry &registry() { return *m_registry; }
+    const QString &personalDir() const { return m_personalDir; }
+    // DescriptionTableName: the active game's description table, as the last activation set it.
+    const QString &descriptionTableName() const { return m_descriptionTableName; }
+
+Q_SIGNALS:
+    // Hook for the description table: an activation chose table `tableName` in folder `gameDir`
+    // (ProgramDir + the entry's sub-folder), just before the window reloads the active file.
+    void descriptionTableChosen(const QString &gameDir, const QString &tableName);
+    // Hook for the description table: a game is being deleted, its tables must be closed first.
+    void descriptionTablesClosing();
+
+private:
+    void wireMenus();
+    void activate(int index);
+    bool mayReplaceTree();
+    void buildMenuItems();
+    void refreshRunGame(const QString &exePath);
+    void reportWriteFailure(bool written);
+    void ask(const KnownGamePrompt &prompt);
+    GameEntry dialogTexts() const;
+    QString messageText(int number) const;
+
+    TFOblivionMain &m_window;
+    std::unique_ptr<Registry> m_registry;
+    GameLauncher::Starter m_starter;
+    GamesList m_games;
+    std::unique_ptr<KnownGames> m_known;
+    GamesMenu *m_menu = nullptr;
+    TFNowaGra *m_dialog = nullptr;
+    QString m_personalDir;
+    QString m_descriptionTableName;
+};

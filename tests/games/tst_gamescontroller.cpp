@@ -1,0 +1,527 @@
+#include "../platform/TestFiles.h"
+#include "ScriptedPrompts.h"
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "document/IniDocument.h"
+#include "games/GamesController.h"
+#include "games/GamesMenu.h"
+#include "games/TFNowaGra.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The scripted prompts, with a chance to type into a dialog before its scripted answer.
+class DialogPrompts final : public UserPrompts
+{
+public:
+    DialogPrompts() { UserPrompts::install(this); }
+    ~DialogPrompts() override { UserPrompts::install(nullptr); }
+
+    ScriptedPrompts script;
+    std::function<void(QDialog &)> fill;
+
+    void warning(const QString &text) override { script.warning(text); }
+    bool question(const QString &text) override { return script.question(text); }
+    QString openFileName(const FileDialogRequest &r) override { return script.openFileName(r); }
+    QString saveFileName(const FileDialogRequest &r) override { return script.saveFileName(r); }
+    std::optional<QFont> font(const QFont &initial) override { return script.font(initial); }
+    std::optional<QColor> colour(const QColor &initial) override { return script.colour(initial); }
+    int execDialog(QDialog &dialog) override
+    {
+        if (fill)
+            fill(dialog);
+        return script.execDialog(dialog);
+    }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeAll(path, bytes));
+}
+
+} // namespace
+
+class TestGamesController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void choosingActivatesTheGame();
+    void choosingAGameWithoutItsFile_data();
+    void choosingAGameWithoutItsFile();
+    void unsavedChangesBeforeAnotherGame_data();
+    void unsavedChangesBeforeAnotherGame();
+    void addingAGame_data();
+    void addingAGame();
+    void addingStoresNothingUnlessAdded_data();
+    void addingStoresNothingUnlessAdded();
+    void editingRenamesWithoutLeavingTheOldSection();
+    void editingCancelledStillSetsTheExecutable();
+    void deletingAGame();
+    void deletingIsRefused_data();
+    void deletingIsRefused();
+    void deletingKeepsActiveGameInRange_data();
+    void deletingKeepsActiveGameInRange();
+    void deletingActivatesTheOblivionEntry();
+    void emptyListFailsNothing();
+    void runGame();
+    void listEditItemStaysHiddenAndLoadsTheList();
+
+private:
+    QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
+    QString gamesListPath() const { return path(u"zantix_ini.INI"_s); }
+    // A games list file of entries named `names`; each has a configuration file and an
+    // executable in the scratch folder, and a description folder of its name.
+    void writeGames(const QStringList &names);
+    void start();
+    QLineEdit *box(QDialog &dialog, const char *name) const
+    {
+        return dialog.findChild<QLineEdit *>(QLatin1String(name));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialogPrompts> m_prompts;
+    std::unique_ptr<TFOblivionMain> m_window;
+    GamesController *m_games = nullptr;
+    QList<LaunchPlan> m_started;
+    bool m_startFails = false;
+};
+
+void TestGamesController::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompts = std::make_unique<DialogPrompts>();
+    Settings::instance().initialize(path(u"zantix_ini"_s));
+    m_started.clear();
+    m_startFails = false;
+}
+
+void TestGamesController::cleanup()
+{
+    m_window.reset();
+    m_games = nullptr;
+    const QString problems = m_prompts->script.problems();
+    m_prompts.reset();
+    Settings::instance().clear();
+    m_dir.reset();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+}
+
+void TestGamesController::writeGames(const QStringList &names)
+{
+    QByteArray text;
+    for (const QString &name : names) {
+        const QByteArray n = name.toUtf8();
+        const QByteArray game = path(u"games/"_s + name).toUtf8();
+        text += "[" + n + "]\r\nnazwa=" + n + "\r\nExe=" + game + "/game.exe\r\nproducent=P" + n +
+                "\r\nsciezka=" + game + "/game.ini\r\nSubDir=" + n + "\r\nikonka=\r\n";
+        writeFile(path(u"games/"_s + name + u"/game.exe"_s), "MZ");
+        writeFile(path(u"games/"_s + name + u"/game.ini"_s), "[" + n + "]\r\nkey=1\r\n");
+        writeFile(path(name + u"/"_s + name + u"_PLK.dbf"_s), "table");
+    }
+    writeFile(gamesListPath(), text);
+}
+
+void TestGamesController::start()
+{
+    m_window = std::make_unique<TFOblivionMain>();
+    RegistryRoots roots;
+    roots.home = path(u"home"_s);
+    roots.environment = QProcessEnvironment();
+    roots.documentsFolder = path(u"Documents"_s);
+    m_games = new GamesController(*m_window, roots, [this](const LaunchPlan &plan, QString *why) {
+        m_started.append(plan);
+        if (m_startFails)
+            *why = u"nie można uruchomić"_s;
+        return !m_startFails;
+    });
+    m_games->loadGames();
+}
+
+void TestGamesController::choosingActivatesTheGame()
+{
+    writeGames({u"Gothic"_s, u"Risen"_s});
+    start();
+    QSignalSpy chosen(m_games, &GamesController::descriptionTableChosen);
+    m_games->menu().gameItems().at(1)->trigger();
+
+    QCOMPARE(m_window->iniFilePath(), path(u"games/Risen/game.ini"_s));
+    QCOMPARE(m_window->document().count(), 2);
+    QCOMPARE(m_window->document().first()->text(), "[Risen]");
+    QCOMPARE(m_window->windowTitle(), u"PRisen: Risen"_s);
+    QCOMPARE(Settings::instance().activeGame(), 1);
+    QCOMPARE(m_window->currentExePath(), path(u"games/Risen/game.exe"_s));
+    QVERIFY(m_window->runGameAllowed());
+    QVERIFY(m_window->findChild<QAction *>(u"RunGame"_s)->isEnabled());
+    QCOMPARE(Settings::instance().gameDir(), Settings::instance().programDir() + u"Risen"_s);
+    QCOMPARE(m_games->descriptionTableName(), u"Risen_PLK.dbf"_s);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.at(0).at(1).toString(), u"Risen_PLK.dbf"_s);
+    QVERIFY(!m_window->modified());
+}
+
+void TestGamesController::choosingAGameWithoutItsFile_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("treeEmptied");
+    QTest::newRow("first entry") << 0 << true;
+    QTest::newRow("another entry") << 2 << false;
+}
+
+void TestGamesController::choosingAGameWithoutItsFile()
+{
+    QFETCH(int, chosen);
+    QFETCH(bool, treeEmptied);
+    writeGames({u"Gothic"_s, u"Risen"_s, u"Arcania"_s});
+    QFile::remove(path(u"games/Gothic/game.ini"_s));
+    QFile::remove(path(u"games/Arcania/game.ini"_s));
+    start();
+    m_games->OnClickPobierzGre(1);
+    m_prompts->script.expectWarning(Settings::instance().messages().text(35));
+    m_games->OnClickPobierzGre(chosen);
+
+    QCOMPARE(Settings::instance().activeGame(), chosen);
+    QCOMPARE(m_window->iniFilePath(), path(u"games/Risen/game.ini"_s));
+    QCOMPARE(m_window->document().isEmpty(), treeEmptied);
+    QCOMPARE(m_window->gameName(), treeEmptied ? QString() : u"Risen"_s);
+}
+
+void TestGamesController::unsavedChangesBeforeAnotherGame_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("saveChosen");
+    QTest::addColumn<bool>("activated");
+    QTest::newRow("No discards the changes") << false << false << true;
+    QTest::newRow("Yes and saved") << true << true << true;
+    QTest::newRow("Yes, save cancelled") << true << false << false;
+}
+
+void TestGamesController::unsavedChangesBeforeAnotherGame()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, saveChosen);
+    QFETCH(bool, activated);
+    writeGames({u"Gothic"_s, u"Risen"_s});
+    start();
+    m_games->OnClickPobierzGre(0);
+    m_window->document().setText(m_window->document().nodeAt(1), "key=2");
+    m_window->UpdateState(5);
+
+    const QString saved = path(u"saved.INI"_s);
+    m_prompts->script.answerQuestion(yes, Settings::instance().messages().text(20));
+    if (yes)
+        m_prompts->script.answerSaveFile(saveChosen ? saved : QString());
+    m_games->OnClickPobierzGre(1);
+
+    QCOMPARE(readAll(saved), saveChosen ? QByteArray("[Gothic]\r\nkey=2\r\n") : QByteArray());
+    QCOMPARE(Settings::instance().activeGame(), activated ? 1 : 0);
+    QCOMPARE(m_window->gameName(), activated ? u"Risen"_s : u"Gothic"_s);
+    QCOMPARE(m_window->modified(), !activated);
+    QCOMPARE(m_window->document().nodeAt(1)->text().toByteArray(),
+             activated ? QByteArray("key=1") : QByteArray("key=2"));
+    // The game's own file is never written behind the user's back.
+    QCOMPARE(readAll(path(u"games/Gothic/game.ini"_s)), QByteArray("[Gothic]\r\nkey=1\r\n"));
+}
+
+void TestGamesController::addingAGame_data()
+{
+    QTest::addColumn<bool>("withLog");
+    QTest::newRow("no export log") << false;
+    QTest::newRow("export log") << true;
+}
+
+void TestGamesController::addingAGame()
+{
+    QFETCH(bool, withLog);
+    writeGames({u"Gothic"_s});
+    if (withLog)
+        writeFile(path(u"gry.txt"_s), "old;line;\r\n");
+    writeFile(path(u"new/new.ini"_s), "[New]\r\n");
+    start();
+    m_prompts->fill = [this](QDialog &dialog) {
+        QVERIFY(box(dialog, "ENowaSubKatalog")->isEnabled());
+        QVERIFY(box(dialog, "ENowaNAmeGame")->text().isEmpty());
+        box(dialog, "ENowaNAmeGame")->setText(u"Gothic \"3\""_s);
+        box(dialog, "ENowaSciezkaEXE")->setText(path(u"new/\"g3.exe\""_s));
+        box(dialog, "ENowaProducent")->setText(u"Piranha"_s);
+        box(dialog, "ENowaSciezkaINI")->setText(path(u"new/new.ini"_s));
+        box(dialog, "ENowaSubKatalog")->setText(u"Gothic3"_s);
+    };
+    m_prompts->script.answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
+    m_window->findChild<QAction *>(u"Add1"_s)->trigger();
+
+    QCOMPARE(m_games->games().count(), 2);
+    const GameEntry added = m_games->games().entry(1);
+    QCOMPARE(added.name, u"Gothic 3"_s);
+    QCOMPARE(added.exePath, path(u"new/g3.exe"_s));
+    QCOMPARE(m_games->menu().gameItems().size(), 2);
+    QCOMPARE(m_games->menu().gameItems().at(1)->text(), u"Gothic 3"_s);
+    QCOMPARE(m_games->menu().editItems().size(), 2);
+    QCOMPARE(m_games->menu().deleteItems().size(), 2);
+
+    const QByteArray file = readAll(gamesListPath());
+    QVERIFY(file.contains("[Gothic 3]\r\nnazwa=Gothic 3\r\nExe=" + path(u"new/g3.exe"_s).toUtf8()));
+    QVERIFY(!file.contains("EXE="));
+    QVERIFY(QFileInfo(path(u"Gothic3"_s)).isDir());
+
+    QCOMPARE(Settings::instance().activeGame(), 1);
+    QCOMPARE(m_window->iniFilePath(), path(u"new/new.ini"_s));
+    QCOMPARE(m_window->document().first()->text(), "[New]");
+    QCOMPARE(m_window->currentExePath(), path(u"new/g3.exe"_s));
+    QVERIFY(!m_window->runGameAllowed());
+
+    QCOMPARE(readAll(path(u"gry.txt"_s)),
+             withLog ? "old;line;\r\nGothic 3;" + path(u"new/g3.exe"_s).toUtf8() + ";Piranha;" +
+                           path(u"new/new.ini"_s).toUtf8() + ";;\r\n"
+                     : QByteArray());
+    QVERIFY(!QFile::exists(path(u"$$$$$$$$.$$$"_s)));
+}
+
+void TestGamesController::addingStoresNothingUnlessAdded_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cancelled") << int(TFNowaGra::Cancel) << u"Gothic 3"_s;
+    QTest::newRow("name of quotes only") << int(TFNowaGra::Add) << u"\"\""_s;
+}
+
+void TestGamesController::addingStoresNothingUnlessAdded()
+{
+    QFETCH(int, outcome);
+    QFETCH(QString, name);
+    writeGames({u"Gothic"_s});
+    const QByteArray before = readAll(gamesListPath());
+    start();
+    m_prompts->fill = [&](QDialog &dialog) {
+        box(dialog, "ENowaNAmeGame")->setText(name);
+    };
+    m_prompts->script.answerDialog(outcome, u"FNowaGra"_s);
+    m_games->Add1Click();
+    QCOMPARE(m_games->games().count(), 1);
+    QCOMPARE(m_games->menu().gameItems().size(), 1);
+    QCOMPARE(readAll(gamesListPath()), before);
+}
+
+void TestGamesController::editingRenamesWithoutLeavingTheOldSection()
+{
+    writeGames({u"Gothic"_s, u"Risen"_s});
+    start();
+    m_games->OnClickPobierzGre(1);
+    m_prompts->fill = [this](QDialog &dialog) {
+        QCOMPARE(box(dialog, "ENowaNAmeGame")->text(), u"Gothic"_s);
+        QVERIFY(!box(dialog, "ENowaSubKatalog")->isEnabled());
+        box(dialog, "ENowaNAmeGame")->setText(u"Gothic II"_s);
+        box(dialog, "ENowaProducent")->setText(u"JoWooD \"Productions\""_s);
+    };
+    m_prompts->script.answerDialog(TFNowaGra::Save, u"FNowaGra"_s);
+    m_games->menu().editItems().at(0)->trigger();
+
+    const QByteArray file = readAll(gamesListPath());
+    QVERIFY(!file.contains("[Gothic]"));
+    QVERIFY(file.contains("[Gothic II]\r\nnazwa=Gothic II\r\nExe="));
+    QVERIFY(file.contains("producent=JoWooD Productions\r\n"));
+    QCOMPARE(m_games->games().entry(0).subDir, u"Gothic"_s);
+    QCOMPARE(m_games->menu().editItems().at(0)->text(), u"&Gothic II"_s);
+    QCOMPARE(m_games->menu().gameItems().at(0)->text(), u"Gothic II"_s);
+    // Editing does not activate the entry.
+    QCOMPARE(Settings::instance().activeGame(), 1);
+    QCOMPARE(m_window->iniFilePath(), path(u"games/Risen/game.ini"_s));
+    QCOMPARE(m_window->currentExePath(), path(u"games/Gothic/game.exe"_s));
+
+    // The next start reads one entry per game (the renamed one now stands last).
+    m_window.reset();
+    start();
+    QStringList names = m_games->games().names();
+    names.sort();
+    QCOMPARE(names, QStringList({u"Gothic II"_s, u"Risen"_s}));
+}
+
+void TestGamesController::editingCancelledStillSetsTheExecutable()
+{
+    writeGames({u"Gothic"_s, u"Risen"_s});
+    const QByteArray before = readAll(gamesListPath());
+    start();
+    m_games->OnClickPobierzGre(0);
+    m_prompts->fill = [this](QDialog &dialog) {
+        box(dialog, "ENowaNAmeGame")->setText(u"Changed"_s);
+    };
+    m_prompts->script.answerDialog(TFNowaGra::Cancel, u"FNowaGra"_s);
+    m_games->OnClickEdytujGre(1);
+    QCOMPARE(m_window->currentExePath(), path(u"games/Risen/game.exe"_s));
+    QVERIFY(m_window->runGameAllowed());
+    QCOMPARE(m_games->games().entry(1).name, u"Risen"_s);
+    QCOMPARE(readAll(gamesListPath()), before);
+    QCOMPARE(Settings::instance().activeGame(), 0);
+}
+
+void TestGamesController::deletingAGame()
+{
+    writeGames({u"A"_s, u"B"_s, u"C"_s});
+    writeFile(path(u"B/sub/more.dbt"_s), "memo");
+    start();
+    m_games->OnClickPobierzGre(0);
+    QSignalSpy closing(m_games, &GamesController::descriptionTablesClosing);
+    m_prompts->script.answerQuestion(true, Settings::instance().messages().text(19));
+    m_games->menu().deleteItems().at(1)->trigger();
+
+    QCOMPARE(closing.size(), 1);
+    QVERIFY(!QFileInfo::exists(path(u"B"_s)));
+    QVERIFY(QFileInfo::exists(path(u"A/A_PLK.dbf"_s)));
+    QCOMPARE(m_games->games().names(), QStringList({u"A"_s, u"C"_s}));
+    QVERIFY(!readAll(gamesListPath()).contains("[B]"));
+    QCOMPARE(m_games->menu().gameItems().size(), 2);
+    QCOMPARE(m_window->findChild<QMenu *>(u"EditGameMnu"_s)->actions().size(), 2);
+
+    // C's items now act on C, at index 1.
+    m_games->menu().gameItems().at(1)->trigger();
+    QCOMPARE(m_window->gameName(), u"C"_s);
+    QCOMPARE(Settings::instance().activeGame(), 1);
+    m_prompts->fill = [this](QDialog &dialog) {
+        QCOMPARE(box(dialog, "ENowaNAmeGame")->text(), u"C"_s);
+    };
+    m_prompts->script.answerDialog(TFNowaGra::Cancel, u"FNowaGra"_s);
+    m_games->menu().editItems().at(1)->trigger();
+}
+
+void TestGamesController::deletingIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("oblivion");
+    QTest::newRow("Oblivion") << u"Oblivion"_s << true;
+    QTest::newRow("OBLIVION") << u"OBLIVION"_s << true;
+    QTest::newRow("No to message 19") << u"Gothic"_s << false;
+}
+
+void TestGamesController::deletingIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, oblivion);
+    writeGames({name});
+    const QByteArray before = readAll(gamesListPath());
+    start();
+    if (oblivion)
+        m_prompts->script.expectWarning(Settings::instance().messages().text(18));
+    else
+        m_prompts->script.answerQuestion(false, Settings::instance().messages().text(19));
+    m_games->OnClickKasujGre(0);
+    QCOMPARE(m_games->games().count(), 1);
+    QCOMPARE(m_games->menu().deleteItems().size(), 1);
+    QCOMPARE(readAll(gamesListPath()), before);
+    QVERIFY(QFileInfo::exists(path(name + u"/"_s + name + u"_PLK.dbf"_s)));
+}
+
+void TestGamesController::deletingKeepsActiveGameInRange_data()
+{
+    QTest::addColumn<int>("active");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("activeAfter");
+    QTest::newRow("the last, active one") << 2 << 2 << 1;
+    QTest::newRow("one before the active one") << 2 << 0 << 1;
+    QTest::newRow("one after the active one") << 0 << 1 << 0;
+    QTest::newRow("the only one") << 0 << 0 << 0;
+}
+
+void TestGamesController::deletingKeepsActiveGameInRange()
+{
+    QFETCH(int, active);
+    QFETCH(int, deleted);
+    QFETCH(int, activeAfter);
+    QStringList names{u"A"_s, u"B"_s, u"C"_s};
+    if (QByteArray(QTest::currentDataTag()) == "the only one")
+        names = QStringList{u"A"_s};
+    writeGames(names);
+    start();
+    m_games->OnClickPobierzGre(active);
+    m_prompts->script.answerQuestion(true);
+    m_games->OnClickKasujGre(deleted);
+    QCOMPARE(Settings::instance().activeGame(), activeAfter);
+    // Every command still works on what is left.
+    m_games->OnClickPobierzGre(Settings::instance().activeGame());
+    m_games->RunGameClick();
+}
+
+void TestGamesController::deletingActivatesTheOblivionEntry()
+{
+    writeGames({u"Gothic"_s, u"Oblivion"_s, u"Risen"_s});
+    start();
+    m_games->OnClickPobierzGre(2);
+    m_prompts->script.answerQuestion(true);
+    m_games->OnClickKasujGre(0);
+    QCOMPARE(Settings::instance().activeGame(), 0);
+    QCOMPARE(m_window->gameName(), u"Oblivion"_s);
+    QCOMPARE(m_window->iniFilePath(), path(u"games/Oblivion/game.ini"_s));
+}
+
+void TestGamesController::emptyListFailsNothing()
+{
+    writeFile(gamesListPath(), "[Only a header]\r\n");
+    start();
+    QCOMPARE(m_games->games().count(), 0);
+    QCOMPARE(m_games->menu().gameItems().size(), 0);
+    QVERIFY(!m_window->findChild<QMenu *>(u"Delete1"_s)->isEnabled());
+    m_games->chooseStartUpGame();
+    m_games->OnClickPobierzGre(0);
+    m_games->OnClickEdytujGre(0);
+    m_games->OnClickKasujGre(0);
+    QVERIFY(!m_games->activateGame(0));
+    m_games->RunGameClick();
+    QCOMPARE(Settings::instance().activeGame(), 0);
+    QVERIFY(m_started.isEmpty());
+    QCOMPARE(m_window->gameName(), QString());
+}
+
+void TestGamesController::runGame()
+{
+    writeGames({u"Gothic"_s, u"Risen"_s});
+    start();
+    QVERIFY(m_window->currentExePath().isEmpty());
+    m_window->setRunGameAllowed(true);
+    m_window->UpdateState(7);
+    m_window->findChild<QAction *>(u"RunGame"_s)->trigger();
+    QCOMPARE(m_started.size(), 1);
+    // The first entry's executable is kept for later clicks.
+    QCOMPARE(m_window->currentExePath(), path(u"games/Gothic/game.exe"_s));
+
+    m_window->setCurrentExePath(path(u"games/nothing.exe"_s));
+    m_games->RunGameClick();
+    QCOMPARE(m_started.size(), 1);
+
+    m_startFails = true;
+    m_window->setCurrentExePath(path(u"games/Risen/game.exe"_s));
+    m_prompts->script.expectWarning(u"nie można uruchomić"_s);
+    m_games->RunGameClick();
+    QCOMPARE(m_started.size(), 2);
+}
+
+void TestGamesController::listEditItemStaysHiddenAndLoadsTheList()
+{
+    writeGames({u"Gothic"_s});
+    start();
+    auto *item = m_window->findChild<QAction *>(u"EdycjaListyGame"_s);
+    QVERIFY(!item->isVisible());
+    QVERIFY(!item->isEnabled());
+    QVERIFY(m_window->findChild<QAction *>(u"Add1"_s)->isEnabled());
+    m_games->EdycjaListyGameClick();
+    QCOMPARE(m_window->iniFilePath(), gamesListPath());
+    QCOMPARE(m_window->document().first()->text(), "[Gothic]");
+}
+
+QTEST_MAIN(TestGamesController)
+#include "tst_gamescontroller.moc"

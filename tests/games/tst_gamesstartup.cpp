@@ -1,0 +1,262 @@
+#include "../platform/TestFiles.h"
+#include "ScriptedPrompts.h"
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "document/IniDocument.h"
+#include "games/GamesController.h"
+#include "games/GamesMenu.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kUserHead = QByteArrayLiteral(
+    "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+    "#arch=win64\n\n");
+const QByteArray kSystemHead =
+    QByteArrayLiteral("WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n");
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeAll(path, bytes));
+}
+
+QByteArray escaped(QString windowsPath)
+{
+    return windowsPath.replace(u'\\', u"\\\\"_s).toUtf8();
+}
+
+} // namespace
+
+class TestGamesStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void firstStartAgainstAProtonPrefix();
+    void emptyPersonalFolder();
+    void noOblivionEntry();
+    void startUpTakesTheFirstOblivionEntry();
+    void knownGameCorrections_data();
+    void knownGameCorrections();
+    void unreadableGamesList();
+
+private:
+    QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
+    QString gamesListPath() const { return path(u"zantix_ini.INI"_s); }
+    QString steamapps() const { return path(u"home/.local/share/Steam/steamapps/"_s); }
+    QString prefix() const { return steamapps() + u"compatdata/22330/pfx"_s; }
+    QString documents() const { return prefix() + u"/drive_c/users/steamuser/Documents"_s; }
+    // A Steam library holding Oblivion, run through Proton, with its My Games folder.
+    void makeProtonOblivion();
+    RegistryRoots roots() const;
+    void start(const RegistryRoots &roots);
+    QString messageText(int number) const { return Settings::instance().messages().text(number); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TFOblivionMain> m_window;
+    GamesController *m_games = nullptr;
+};
+
+void TestGamesStartup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    Settings::instance().initialize(path(u"zantix_ini"_s));
+}
+
+void TestGamesStartup::cleanup()
+{
+    m_window.reset();
+    const QString problems = m_prompts->problems();
+    m_prompts.reset();
+    Settings::instance().clear();
+    m_dir.reset();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+}
+
+RegistryRoots TestGamesStartup::roots() const
+{
+    RegistryRoots r;
+    r.home = path(u"home"_s);
+    r.environment = QProcessEnvironment();
+    r.documentsFolder = path(u"xdg/Documents"_s);
+    return r;
+}
+
+void TestGamesStartup::start(const RegistryRoots &roots)
+{
+    m_window = std::make_unique<TFOblivionMain>();
+    m_games =
+        new GamesController(*m_window, roots, [](const LaunchPlan &, QString *) { return true; });
+    m_games->runStartUp();
+}
+
+void TestGamesStartup::makeProtonOblivion()
+{
+    writeFile(steamapps() + u"common/Oblivion/Oblivion.exe"_s, "MZ");
+    writeFile(steamapps() + u"appmanifest_22330.acf"_s,
+              "\"AppState\"\n{\n\t\"appid\"\t\t\"22330\"\n\t\"installdir\"\t\t\"Oblivion\"\n}\n");
+    QString game = steamapps() + u"common/Oblivion/"_s;
+    game.replace(u'/', u'\\');
+    writeFile(prefix() + u"/user.reg"_s,
+              kUserHead +
+                  "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\User Shell "
+                  "Folders] 1700000000\n\"Personal\"=str(2):\"%USERPROFILE%\\\\Documents\"\n\n"
+                  "[Volatile Environment] 1\n\"USERPROFILE\"=\"C:\\\\users\\\\steamuser\"\n");
+    writeFile(prefix() + u"/system.reg"_s,
+              kSystemHead +
+                  "[Software\\\\Wow6432Node\\\\Bethesda Softworks\\\\Oblivion] 1700000000\n"
+                  "\"Installed Path\"=\"Z:" +
+                  escaped(game) + "\"\n\n");
+    writeFile(documents() + u"/My Games/Oblivion/Oblivion.ini"_s,
+              "[General]\r\nSStartingCell=\r\n[Display]\r\niSize W=1280\r\n");
+    QVERIFY(QDir().mkpath(prefix() + u"/dosdevices"_s));
+    QVERIFY(QFile::link(u"../drive_c"_s, prefix() + u"/dosdevices/c:"_s));
+    QVERIFY(QFile::link(u"/"_s, prefix() + u"/dosdevices/z:"_s));
+}
+
+void TestGamesStartup::firstStartAgainstAProtonPrefix()
+{
+    makeProtonOblivion();
+    QVERIFY(!QFile::exists(gamesListPath()));
+    m_prompts->answerQuestion(true, u"OBLIVION.exe : \r"_s + messageText(23));
+    start(roots());
+
+    QCOMPARE(m_games->personalDir(), documents());
+    QCOMPARE(m_window->iniFilePath(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
+    QCOMPARE(m_window->document().first()->text(), "[General]");
+    QCOMPARE(m_window->document().count(), 4);
+    QCOMPARE(m_window->gameName(), u"Oblivion"_s);
+    QCOMPARE(m_window->gameProducer(), u"Bethesda SoftWorks"_s);
+    QCOMPARE(Settings::instance().activeGame(), 0);
+    const QString exe = steamapps() + u"common/Oblivion/Oblivion.exe"_s;
+    QCOMPARE(m_games->games().entry(0).exePath, exe);
+    QCOMPARE(m_window->currentExePath(), exe);
+    QVERIFY(m_window->runGameAllowed());
+    QVERIFY(m_window->findChild<QAction *>(u"RunGame"_s)->isEnabled());
+    QVERIFY(readAll(gamesListPath()).contains("EXE=" + exe.toUtf8() + "\r\n"));
+    QCOMPARE(m_games->menu().gameItems().size(), 1);
+    QVERIFY(m_prompts->problems().isEmpty());
+
+    // The next start asks nothing.
+    m_window.reset();
+    start(roots());
+    QCOMPARE(m_window->iniFilePath(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
+    QCOMPARE(m_window->gameName(), u"Oblivion"_s);
+    QVERIFY(m_window->runGameAllowed());
+}
+
+void TestGamesStartup::emptyPersonalFolder()
+{
+    RegistryRoots empty = roots();
+    empty.documentsFolder.clear();
+    writeFile(gamesListPath(),
+              "[Oblivion]\r\nnazwa=Oblivion\r\nEXE=x.exe\r\nproducent=B\r\nsciezka=" +
+                  path(u"o.ini"_s).toUtf8() + "\r\nSubDir=Oblivion\r\nikonka=\r\n");
+    writeFile(path(u"o.ini"_s), "[General]\r\n");
+    m_prompts->expectWarning(messageText(34));
+    start(empty);
+    QVERIFY(m_games->personalDir().isEmpty());
+    QVERIFY(m_window->iniFilePath().isEmpty());
+    QVERIFY(m_window->document().isEmpty());
+    QCOMPARE(m_window->gameName(), QString());
+    QCOMPARE(Settings::instance().activeGame(), 0);
+}
+
+void TestGamesStartup::noOblivionEntry()
+{
+    writeFile(gamesListPath(), "[Gothic]\r\nnazwa=Gothic\r\nExe=g.exe\r\nsciezka=" +
+                                   path(u"g.ini"_s).toUtf8() + "\r\nSubDir=Gothic\r\n");
+    writeFile(path(u"g.ini"_s), "[General]\r\n");
+    Settings::instance().setActiveGame(5);
+    start(roots());
+    QCOMPARE(Settings::instance().activeGame(), 0);
+    QCOMPARE(m_window->gameName(), QString());
+    QVERIFY(m_window->document().isEmpty());
+    QCOMPARE(m_window->lastStateCode(), 4);
+}
+
+void TestGamesStartup::startUpTakesTheFirstOblivionEntry()
+{
+    makeProtonOblivion();
+    const QByteArray ini = path(u"goty.ini"_s).toUtf8();
+    writeFile(path(u"goty.ini"_s), "[GOTY]\r\n");
+    // Two entries; "Oblivion GOTY" comes first and contains the name, so it is the choice. Its
+    // executable is already the installed one.
+    const QByteArray exe = (steamapps() + u"common/Oblivion/OBLIVION.exe"_s).toUtf8();
+    writeFile(gamesListPath(), "[Gothic]\r\nnazwa=Gothic\r\nExe=g.exe\r\nproducent=P\r\n"
+                               "sciezka=g.ini\r\nSubDir=Gothic\r\nikonka=\r\n"
+                               "[Oblivion GOTY]\r\nnazwa=Oblivion GOTY\r\nExe=" +
+                                   exe + "\r\nproducent=Beth\r\nsciezka=" + ini +
+                                   "\r\nSubDir=Goty\r\nikonka=\r\n");
+    start(roots());
+    QCOMPARE(Settings::instance().activeGame(), 1);
+    QCOMPARE(m_window->gameName(), u"Oblivion GOTY"_s);
+    QCOMPARE(m_window->iniFilePath(), path(u"goty.ini"_s));
+    QCOMPARE(m_window->currentExePath(), steamapps() + u"common/Oblivion/Oblivion.exe"_s);
+    QVERIFY(m_window->runGameAllowed());
+    // "Oblivion GOTY" is no Oblivion entry for the menu: no picture of its own.
+    QVERIFY(m_games->menu().gameItems().at(1)->icon().isNull());
+}
+
+void TestGamesStartup::knownGameCorrections_data()
+{
+    QTest::addColumn<bool>("configFound");
+    QTest::addColumn<bool>("acceptConfig");
+    QTest::newRow("configuration found, accepted") << true << true;
+    QTest::newRow("configuration found, declined") << true << false;
+    QTest::newRow("configuration nowhere") << false << false;
+}
+
+void TestGamesStartup::knownGameCorrections()
+{
+    QFETCH(bool, configFound);
+    QFETCH(bool, acceptConfig);
+    // Fallout (without its number) is examined as Fallout 3; it is not installed.
+    const QString personal = path(u"xdg/Documents"_s);
+    const QString found = personal + u"/My Games/Fallout3/Fallout.ini"_s;
+    QVERIFY(QDir().mkpath(personal));
+    if (configFound)
+        writeFile(found, "[General]\r\n");
+    writeFile(gamesListPath(), "[Fallout]\r\nnazwa=Fallout\r\nExe=f.exe\r\nproducent=B\r\n"
+                               "sciezka=missing.ini\r\nSubDir=Fallout\r\nikonka=\r\n");
+    if (configFound)
+        m_prompts->answerQuestion(acceptConfig, u"FALLOUT.ini: \r"_s + messageText(21));
+    else
+        m_prompts->expectWarning(u"FALLOUT.ini: \r"_s + messageText(22));
+    m_prompts->answerQuestion(false, u"FALLOUT3.exe : \r"_s + messageText(23));
+    start(roots());
+
+    const QByteArray file = readAll(gamesListPath());
+    QCOMPARE(file.contains("sciezka=" + found.toUtf8()), acceptConfig);
+    QCOMPARE(m_games->games().entry(0).configPath, acceptConfig ? found : u"missing.ini"_s);
+    // Accepting writes the entry and makes its executable the current one.
+    QCOMPARE(m_window->currentExePath(), acceptConfig ? u"f.exe"_s : QString());
+    QVERIFY(!m_window->runGameAllowed());
+}
+
+void TestGamesStartup::unreadableGamesList()
+{
+    // A folder where the file should be: it cannot be read, and nothing is written over it.
+    QVERIFY(QDir().mkpath(gamesListPath()));
+    m_prompts->expectWarning(u"zantix_ini.INI"_s);
+    start(roots());
+    QCOMPARE(m_games->games().count(), 0);
+    QVERIFY(QFileInfo(gamesListPath()).isDir());
+    QCOMPARE(Settings::instance().activeGame(), 0);
+}
+
+QTEST_MAIN(TestGamesStartup)
+#include "tst_gamesstartup.moc"
