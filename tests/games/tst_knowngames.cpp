@@ -1,5 +1,6 @@
 #include "../platform/TestFiles.h"
 #include "app/MessageTable.h"
+#include "games/GameLauncher.h"
 #include "games/GamesList.h"
 #include "games/KnownGames.h"
 #include "platform/ProfileFile.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void knownNameFor_data();
     void knownNameFor();
     void defaultEntryAsksOnlyForTheExecutable();
+    void protonInstallFirstStartUp();
     void configurationCorrectionThenExecutable();
     void configurationMissingEverywhere();
     void falloutAndMorrowindPlaces_data();
@@ -189,6 +191,55 @@ void TestKnownGames::defaultEntryAsksOnlyForTheExecutable()
     QVERIFY(!check->config);
     QVERIFY(!check->executable);
     QVERIFY(check->runGameAllowed);
+}
+
+void TestKnownGames::protonInstallFirstStartUp()
+{
+    // Oblivion bought on Steam: the game in a library's common folder, its settings in the
+    // Proton prefix of its app id, no WINEPREFIX.
+    const QString steamapps = u"home/.local/share/Steam/steamapps/"_s;
+    const QString prefix = path(steamapps + u"compatdata/22330/pfx/"_s);
+    write(path(steamapps + u"common/Oblivion/Oblivion.exe"_s), "MZ");
+    write(path(steamapps + u"appmanifest_22330.acf"_s),
+          "\"AppState\"\n{\n\t\"appid\"\t\t\"22330\"\n\t\"installdir\"\t\t\"Oblivion\"\n}\n");
+    QString windowsGame = path(steamapps + u"common/Oblivion/"_s);
+    windowsGame.replace(u'/', u'\\');
+    windowsGame.replace(u"\\"_s, u"\\\\"_s);
+    write(prefix + u"user.reg"_s,
+          kUserHead + "\"Personal\"=\"C:\\\\users\\\\steamuser\\\\Documents\"\n\n");
+    write(prefix + u"system.reg"_s,
+          kSystemHead + installed("Oblivion", "Z:" + windowsGame.toUtf8()));
+    write(prefix + u"drive_c/users/steamuser/Documents/My Games/Oblivion/Oblivion.ini"_s,
+          "[General]\r\n");
+
+    RegistryRoots r = roots();
+    r.environment = QProcessEnvironment();
+    Registry registry(r);
+    GamesList games = makeList(registry.personalFolder());
+    QCOMPARE(games.personalDir(), prefix + u"drive_c/users/steamuser/Documents"_s);
+    QCOMPARE(games.load().status, GamesList::LoadStatus::CreatedDefault);
+    KnownGames known(games, registry, m_messages);
+    std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && !check->config && check->executable);
+    const QString exe = path(steamapps + u"common/Oblivion/Oblivion.exe"_s);
+    QCOMPARE(check->executable->path, exe);
+    QVERIFY(known.accept(*check->executable).written);
+
+    GamesList next = makeList(registry.personalFolder());
+    next.load();
+    check = KnownGames(next, registry, m_messages).check(0);
+    QVERIFY(check && !check->config && !check->executable && check->runGameAllowed);
+
+    // "Uruchom grę" then goes through Steam with the game's app id.
+    const QString steam = path(u"bin/steam"_s);
+    write(steam, "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(steam, QFile::permissions(steam) | QFileDevice::ExeOwner));
+    LaunchContext context = Shell::contextFor(registry);
+    context.environment.insert(u"PATH"_s, path(u"bin"_s));
+    const LaunchPlan plan = GameLauncher(context).plan(next.entry(0).exePath);
+    QCOMPARE(plan.kind, LaunchPlan::Kind::Program);
+    QCOMPARE(plan.program, steam);
+    QCOMPARE(plan.arguments, QStringList({u"-applaunch"_s, u"22330"_s}));
 }
 
 void TestKnownGames::configurationCorrectionThenExecutable()
