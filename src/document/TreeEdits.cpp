@@ -9,6 +9,18 @@ IniNode *nextSibling(const IniDocument &document, const IniNode *node)
     return document.child(node->parent(), node->row() + 1);
 }
 
+// The next line ends the block here, so "the block's position plus the number of lines directly
+// under it is this line's position" holds exactly when no line under it has lines of its own.
+// Checked that way, the move costs nothing that grows with the tree.
+bool isFlatBlock(const IniNode *top)
+{
+    for (int row = 0; row < top->childCount(); ++row) {
+        if (top->child(row)->hasChildren())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TreePlace TreeEdits::placeForNewLine(const IniDocument &document, const IniNode *selected)
@@ -111,17 +123,15 @@ TreeEdits::MoveResult TreeEdits::moveDown(IniDocument &document, IniNode *curren
         return {nullptr, nullptr};
     IniNode *next = nextSibling(document, current);
     if (!current->isTopLevel()) {
-        const IniNode *top = current->topLevelAncestor();
-        const int lastChildPosition = document.position(top) + top->childCount();
         if (!next)
             return {nullptr, current};
         IniNode *after = document.next(next);
-        // At the end of the block the next line moves up instead, but only in a plain
-        // two-level block whose last line it is.
+        // At the end of the tree, or of a plain two-level block, the next line moves up in front
+        // of this one instead.
         if (!after)
             return moveUp(document, next, isExpanded);
         if (after->isTopLevel()) {
-            if (lastChildPosition != document.position(next))
+            if (!isFlatBlock(current->topLevelAncestor()))
                 return {nullptr, current};
             return moveUp(document, next, isExpanded);
         }
