@@ -4,4 +4,6 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/descriptions/DescriptionTable.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
+    src/descriptions/DescriptionController.h
+    src/descriptions/DescriptionController.cpp
 )

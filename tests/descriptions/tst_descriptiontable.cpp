@@ -1,3 +1,4 @@
+#include "../platform/TestFiles.h"
 #include "descriptions/DescriptionTable.h"
 #include "document/IniLine.h"
 #include "document/KeyKind.h"
@@ -23,19 +24,6 @@ QByteArray cp(const QString &text)
 QByteArray padded(const QByteArray &key)
 {
     return key.leftJustified(48, ' ');
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 QByteArray memoOf(DbfDataset &ds)

@@ -1,0 +1,372 @@
+#include "descriptions/DescriptionController.h"
+
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "document/DocumentController.h"
+#include "document/KeyEditorPanel.h"
+#include "platform/CodePage.h"
+#include "platform/UserPrompts.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kText = QLatin1String(Descriptions::TextField);
+const QString kKey = QLatin1String(Descriptions::KeyField);
+
+template <typename T> T *required(TFOblivionMain &window, const char *name)
+{
+    T *widget = window.findChild<T *>(QLatin1String(name));
+    Q_ASSERT_X(widget, "DescriptionController", name);
+    return widget;
+}
+
+// Stored texts end their lines in CR LF; the memo holds plain line feeds.
+QString toMemoText(const QByteArray &stored)
+{
+    QString text = CodePage::decode(stored);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QByteArray fromMemoText(QString text)
+{
+    text.replace(u'\n', u"\r\n"_s);
+    return CodePage::encode(text);
+}
+
+bool isEditing(const DbfDataset &dataset)
+{
+    return dataset.state() == DbfDataset::State::Edit ||
+           dataset.state() == DbfDataset::State::Insert;
+}
+
+// The built-in language when the settings hold no record at the index.
+LanguageFields languageAt(int index)
+{
+    const LanguageLists &lists = Settings::instance().languages();
+    if (index >= 0 && index < lists.count()) {
+        return {lists.languageCodes.at(index), lists.languageNames.at(index),
+                lists.languageFiles.at(index), lists.languageDescriptionTexts.at(index)};
+    }
+    return Settings::parseLanguageRecord(SettingsTable::FirstLanguage.defaultValue);
+}
+
+} // namespace
+
+DescriptionController::DescriptionController(TFOblivionMain *window)
+    : QObject(window), m_window(*window), m_memo(required<QPlainTextEdit>(m_window, "DBMText")),
+      m_save(required<QPushButton>(m_window, "RPG22Save")),
+      m_cancel(required<QPushButton>(m_window, "RPG22Cancel")),
+      m_menu(required<QMenu>(m_window, "PopupMenuOpisIni")),
+      m_statusBar(required<QStatusBar>(m_window, "StatusBarIni")),
+      m_statusNumber(required<QLabel>(m_window, "StatusPanel0")),
+      m_statusKey(required<QLabel>(m_window, "StatusPanel1"))
+{
+    setObjectName(u"DescriptionController"_s);
+
+    m_document = m_window.findChild<DocumentController *>();
+    if (m_document) {
+        m_document->describeLine = [this](const QByteArray &lookupKey, bool) {
+            return ShowLineDescription(lookupKey);
+        };
+        m_document->keyEditor()->commitDescription = [this](const QByteArray &key) {
+            commitKeyEditor(key);
+        };
+    }
+
+    connect(m_save, &QPushButton::clicked, this, &DescriptionController::RPG22SaveClick);
+    connect(m_cancel, &QPushButton::clicked, this, &DescriptionController::RPG22CancelClick);
+    m_cancel->setEnabled(true);
+    connect(m_memo, &QPlainTextEdit::textChanged, this, &DescriptionController::memoTextChanged);
+    m_memo->installEventFilter(this);
+
+    connect(m_menu, &QMenu::aboutToShow, this, &DescriptionController::PopupMenuOpisIniPopup);
+    const std::pair<const char *, void (DescriptionController::*)()> items[] = {
+        {"MenuItemPowrot", &DescriptionController::MenuItemPowrotClick},
+        {"SelectAll", &DescriptionController::SelectAllClick},
+        {"CopyM", &DescriptionController::CopyMClick},
+        {"DeleteM", &DescriptionController::DeleteMClick},
+        {"PasteM", &DescriptionController::PasteMClick},
+    };
+    for (const auto &[name, handler] : items) {
+        QAction *action = required<QAction>(m_window, name);
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, handler);
+    }
+
+    // "Zapisz" is enabled once, when the window first shows, by whether a table is open then.
+    if (m_window.isVisible())
+        m_startupDone = true;
+    else
+        m_window.installEventFilter(this);
+    m_save->setEnabled(m_startupDone && m_tables.activeSet().isOpen());
+    showCurrentRecord();
+}
+
+DescriptionController::~DescriptionController()
+{
+    // The window's children go in creation order; the document controller may outlive us.
+    if (m_document) {
+        m_document->describeLine = [](const QByteArray &, bool) {
+            return std::optional<bool>();
+        };
+        m_document->keyEditor()->commitDescription = [](const QByteArray &) {
+        };
+    }
+}
+
+void DescriptionController::setActiveGame(const QString &gameName, const QString &subDir)
+{
+    Settings &settings = Settings::instance();
+    m_gameName = gameName;
+    m_tables.setDescriptionTableName(
+        Descriptions::tableNameFor(gameName, languageCode(settings.langActive())));
+    settings.setGameDir(Descriptions::gameDirFor(settings.programDir(), subDir));
+}
+
+void DescriptionController::setLanguage(int languageIndex)
+{
+    if (!m_gameName.isEmpty()) {
+        m_tables.setDescriptionTableName(
+            Descriptions::tableNameFor(m_gameName, languageCode(languageIndex)));
+    }
+    TabelaOpisowKluczy();
+}
+
+void DescriptionController::TabelaOpisowKluczy()
+{
+    if (m_tables.descriptionTableName().trimmed().isEmpty())
+        return;
+    detachMemo();
+    Settings &settings = Settings::instance();
+    QString gameDir = settings.gameDir();
+    const DescriptionTables::OpenResult result =
+        m_tables.TabelaOpisowKluczy(gameDir, m_window.iniFilePath(), descriptionText());
+    settings.setGameDir(gameDir);
+    for (const QString &problem : result.problems)
+        warn(problem);
+    if (!m_tables.activeSet().isOpen())
+        return;
+    attachMemo();
+    if (m_document)
+        m_document->TreeViewINIClick();
+}
+
+void DescriptionController::closeTables()
+{
+    detachMemo();
+    m_tables.closeTables();
+}
+
+std::optional<bool> DescriptionController::ShowLineDescription(const QByteArray &lookupKey)
+{
+    DbfDataset &active = m_tables.activeSet();
+    if (!active.isOpen())
+        return std::nullopt;
+    // An edit that cannot be written was reported; it must not keep the memo on its record.
+    if (!postPendingEdit())
+        active.cancel();
+    const std::optional<bool> found = m_tables.find(lookupKey);
+    if (!found)
+        warn(active.errorString());
+    showCurrentRecord();
+    return found;
+}
+
+QByteArrayList DescriptionController::ReadDescriptionText(DbfDataset &dataset)
+{
+    bool failed = false;
+    QByteArrayList text = readDescriptionText(dataset, &failed);
+    if (failed)
+        warn(Settings::instance().messages().text(4));
+    return text;
+}
+
+void DescriptionController::detachMemo()
+{
+    if (m_attached)
+        postPendingEdit();
+    m_attached = false;
+    showCurrentRecord();
+}
+
+void DescriptionController::attachMemo()
+{
+    m_attached = m_tables.activeSet().isOpen();
+    showCurrentRecord();
+}
+
+bool DescriptionController::postPendingEdit()
+{
+    DbfDataset &active = m_tables.activeSet();
+    if (!active.isOpen() || !isEditing(active)) {
+        m_memoChanged = false;
+        return true;
+    }
+    if ((m_memoChanged && !active.writeMemo(kText, fromMemoText(m_memo->toPlainText()))) ||
+        !active.post()) {
+        warn(active.errorString());
+        return false;
+    }
+    m_memoChanged = false;
+    return true;
+}
+
+void DescriptionController::RPG22SaveClick()
+{
+    postPendingEdit();
+}
+
+void DescriptionController::RPG22CancelClick()
+{
+    m_tables.activeSet().cancel();
+    showCurrentRecord();
+}
+
+void DescriptionController::DBMTextEnter()
+{
+    const DbfDataset &active = m_tables.activeSet();
+    if (!active.isOpen())
+        return;
+    setStatusColour(Qt::red);
+    m_statusNumber->setText(QString::number(active.recordNumber()));
+}
+
+void DescriptionController::DBMTextExit()
+{
+    m_window.UpdateState(4);
+}
+
+void DescriptionController::PopupMenuOpisIniPopup()
+{
+    // The items' hints show in the status bar while the menu is open.
+    m_statusNumber->setFixedWidth(254);
+    m_statusNumber->clear();
+    m_statusKey->clear();
+}
+
+void DescriptionController::MenuItemPowrotClick()
+{
+    m_window.UpdateState(4);
+}
+
+void DescriptionController::SelectAllClick()
+{
+    m_memo->selectAll();
+}
+
+void DescriptionController::CopyMClick()
+{
+    m_memo->copy();
+}
+
+void DescriptionController::DeleteMClick()
+{
+    m_memo->cut();
+}
+
+void DescriptionController::PasteMClick()
+{
+    m_memo->paste();
+}
+
+void DescriptionController::commitKeyEditor(const QByteArray &keyBoxText)
+{
+    DbfDataset &active = m_tables.activeSet();
+    if (!active.isOpen())
+        return;
+    if (active.recordNumber() != 0 || isEditing(active)) {
+        postPendingEdit();
+        return;
+    }
+    // A table without records gets one for the key that was written.
+    if (!active.append() || !active.setFieldText(kKey, keyBoxText) || !active.post()) {
+        warn(active.errorString());
+        active.cancel();
+    }
+    showCurrentRecord();
+}
+
+bool DescriptionController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_memo &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // A pop-up menu borrows the focus without the memo being left.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            if (event->type() == QEvent::FocusIn)
+                DBMTextEnter();
+            else
+                DBMTextExit();
+        }
+    } else if (watched == &m_window && event->type() == QEvent::Show && !m_startupDone) {
+        m_startupDone = true;
+        m_window.removeEventFilter(this);
+        m_save->setEnabled(m_tables.activeSet().isOpen());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DescriptionController::showCurrentRecord()
+{
+    DbfDataset &active = m_tables.activeSet();
+    QString text;
+    bool editable = false;
+    if (m_attached && active.isOpen() && (active.recordNumber() != 0 || isEditing(active))) {
+        QByteArray stored;
+        if (active.readMemo(kText, stored)) {
+            text = toMemoText(stored);
+            editable = !active.isReadOnly();
+        } else {
+            warn(Settings::instance().messages().text(4));
+        }
+    }
+    m_showing = true;
+    m_memo->setPlainText(text);
+    m_showing = false;
+    m_memo->setReadOnly(!editable);
+    m_memoChanged = false;
+}
+
+void DescriptionController::memoTextChanged()
+{
+    if (m_showing || !m_attached)
+        return;
+    DbfDataset &active = m_tables.activeSet();
+    if (!isEditing(active) && !active.edit()) {
+        warn(active.errorString());
+        return;
+    }
+    m_memoChanged = true;
+}
+
+void DescriptionController::setStatusColour(const QColor &colour)
+{
+    QPalette palette = m_statusBar->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    m_statusBar->setPalette(palette);
+}
+
+QByteArray DescriptionController::descriptionText() const
+{
+    return CodePage::encode(languageAt(Settings::instance().langActive()).descriptionText);
+}
+
+QString DescriptionController::languageCode(int index) const
+{
+    return languageAt(index).code;
+}
+
+void DescriptionController::warn(const QString &text) const
+{
+    UserPrompts::instance().warning(text);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "descriptions/DescriptionTable.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class DocumentController;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class TFOblivionMain;
+
+// The description area of the main window: the memo DBMText bound to the field "tekst" of
+// ActiveSet's current record, its buttons "Zapisz" and "Wycofaj", its pop-up menu, the lookup of
+// the selected line's description and the opening of the active game's table.
+//
+// Construct it after the window's DocumentController: it plugs into that controller's lookup and
+// the key editor's commit.
+class DescriptionController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DescriptionController(TFOblivionMain *window);
+    ~DescriptionController() override;
+    DescriptionController(const DescriptionController &) = delete;
+    DescriptionController &operator=(const DescriptionController &) = delete;
+
+    DescriptionTables &tables() { return m_tables; }
+    QPlainTextEdit *memo() const { return m_memo; }
+
+    // Naming when a game becomes active: DescriptionTableName from the game's name and the active
+    // language, GameDir from ProgramDir and the game's folder. The table opens at the next
+    // TabelaOpisowKluczy (ReloadActiveFile).
+    void setActiveGame(const QString &gameName, const QString &subDir);
+    // The language switch: the active game's table in language index, opened at once.
+    void setLanguage(int languageIndex);
+    // Opens the active game's table (creating it when missing), binds the memo to it and shows
+    // the selected line's description.
+    void TabelaOpisowKluczy();
+    // Closes the active tables, so the game's folder can be deleted.
+    void closeTables();
+
+    // Looks the key of the selected line up in ActiveSet after posting a pending edit: true when
+    // it has a record, false when the placeholder is shown; nothing when no table is open.
+    // Sets no colour: the tree's selection handling does that from the result.
+    std::optional<bool> ShowLineDescription(const QByteArray &lookupKey);
+
+    // The current record's description as a list: empty, or one entry with the whole text. A memo
+    // that cannot be read shows message 4 and counts as empty.
+    QByteArrayList ReadDescriptionText(DbfDataset &dataset);
+
+    // The memo and ActiveSet, for the commands that replace the shown table.
+    void detachMemo();
+    void attachMemo();
+    // Writes the memo's change into ActiveSet and posts it; a failure is shown. True when
+    // nothing is pending any more.
+    bool postPendingEdit();
+
+    // Handlers.
+    void RPG22SaveClick();
+    void RPG22CancelClick();
+    void DBMTextEnter();
+    void DBMTextExit();
+    void PopupMenuOpisIniPopup();
+    void MenuItemPowrotClick();
+    void SelectAllClick();
+    void CopyMClick();
+    void DeleteMClick();
+    void PasteMClick();
+    // The key editor's "Zapisz": posts the current record, or appends one for the key when the
+    // table has none.
+    void commitKeyEditor(const QByteArray &keyBoxText);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showCurrentRecord();
+    void memoTextChanged();
+    void setStatusColour(const QColor &colour);
+    QByteArray descriptionText() const;
+    QString languageCode(int index) const;
+    void warn(const QString &text) const;
+
+    TFOblivionMain &m_window;
+    QPointer<DocumentController> m_document;
+    DescriptionTables m_tables;
+    QString m_gameName;
+
+    QPlainTextEdit *m_memo;
+    QPushButton *m_save;
+    QPushButton *m_cancel;
+    QMenu *m_menu;
+    QStatusBar *m_statusBar;
+    QLabel *m_statusNumber;
+    QLabel *m_statusKey;
+
+    bool m_attached = false;
+    // The memo's text differs from the record's: the user typed, cut or pasted.
+    bool m_memoChanged = false;
+    bool m_showing = false;
+    bool m_startupDone = false;
+};

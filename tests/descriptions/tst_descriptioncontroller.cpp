@@ -1,0 +1,477 @@
+#include "../platform/TestFiles.h"
+#include "ScriptedPrompts.h"
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "descriptions/DescriptionController.h"
+#include "document/DocumentController.h"
+#include "document/IniDocument.h"
+#include "document/IniNode.h"
+#include "document/IniTreeModel.h"
+#include "document/KeyEditorPanel.h"
+#include "platform/CodePage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDefaultText = u"Opis klucza - popraw lub wyczyść"_s;
+// Positions: 0 [General], 1 sLanguage, 2 iFoo, 3 iFooBar, 4 [Display], 5 iSize W.
+const QByteArray kIni = "[General]\r\nsLanguage=ENGLISH\r\niFoo=1\r\niFooBar=2\r\n"
+                        "[Display]\r\niSize W = 1024\r\n";
+
+QByteArray cp(const QString &text)
+{
+    return CodePage::encode(text);
+}
+
+// The stored text of a key, read through a dataset of its own on the same files.
+QByteArray storedText(const QString &dbfPath, const QByteArray &key)
+{
+    DbfDataset ds;
+    ds.setFileName(dbfPath);
+    if (!ds.open() || !ds.buildIndex(u"t"_s, u"Upper(klucz)"_s) || !ds.find(key, true, false))
+        return "<no record>";
+    QByteArray text;
+    ds.readMemo(u"tekst"_s, text);
+    return text;
+}
+
+} // namespace
+
+class TestDescriptionController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void selectingALineShowsItsDescription_data();
+    void selectingALineShowsItsDescription();
+    void statusBarIsNavyUntilTheFirstLookup();
+    void afterOpeningTheMemoShowsTheFirstRecordInKeyOrder();
+    void typingThenSelectingAnotherLinePostsTheText();
+    void cancelRestoresTheStoredText();
+    void saveOnASectionLineChangesThePlaceholder();
+    void keyEditorCommitsThePendingDescription();
+    void renamedKeyShowsThePlaceholder();
+    void lineBreaksAreStoredAsCrLf();
+    void memoFocusHandlers();
+    void popupMenuAndClipboardCommands();
+    void saveButtonFollowsTheTableAtStartUp_data();
+    void saveButtonFollowsTheTableAtStartUp();
+    void languageSwitchOpensTheLanguagesTable();
+    void damagedMemoShowsMessage4();
+    void tableThatCannotBeOpened();
+    void failedPostIsReportedAndDropped();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TFOblivionMain> m_window;
+    DocumentController *m_document = nullptr;
+    DescriptionController *m_descriptions = nullptr;
+    QString m_iniPath;
+
+    QString tablePath() const { return m_dir->filePath(u"Oblivion/Oblivion_PLK.dbf"_s); }
+    void makeWindow();
+    // What ReloadActiveFile does for the active game: the table, then the tree.
+    void activate(const QByteArray &ini = kIni);
+    void select(int position);
+    void setText(const QByteArray &key, const QString &text);
+    QPlainTextEdit *memo() { return m_descriptions->memo(); }
+    QColor statusColour()
+    {
+        return find<QStatusBar>("StatusBarIni")->palette().color(QPalette::WindowText);
+    }
+    QString panel(int n) { return find<QLabel>(n == 0 ? "StatusPanel0" : "StatusPanel1")->text(); }
+    template <typename T> T *find(const char *name)
+    {
+        T *found = m_window->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qWarning("no %s", name);
+        return found;
+    }
+};
+
+void TestDescriptionController::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    Settings::instance().initialize(m_dir->filePath(u"zantix_ini"_s));
+    m_iniPath = m_dir->filePath(u"Oblivion.ini"_s);
+    makeWindow();
+}
+
+void TestDescriptionController::makeWindow()
+{
+    m_window = std::make_unique<TFOblivionMain>();
+    m_document = m_window->findChild<DocumentController *>();
+    if (!m_document)
+        m_document = new DocumentController(*m_window);
+    m_descriptions = m_window->findChild<DescriptionController *>();
+    if (!m_descriptions)
+        m_descriptions = new DescriptionController(m_window.get());
+}
+
+void TestDescriptionController::cleanup()
+{
+    m_window.reset();
+    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
+    m_prompts.reset();
+    m_dir.reset();
+}
+
+void TestDescriptionController::activate(const QByteArray &ini)
+{
+    QVERIFY(writeAll(m_iniPath, ini));
+    m_window->setIniFilePath(m_iniPath);
+    m_descriptions->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
+    m_descriptions->TabelaOpisowKluczy();
+    m_window->INIToTreeView();
+}
+
+void TestDescriptionController::select(int position)
+{
+    const QModelIndex index = m_window->treeModel().indexOf(m_window->document().nodeAt(position));
+    QVERIFY(index.isValid());
+    m_window->tree()->setCurrentIndex(index);
+    m_document->TreeViewINIClick();
+}
+
+void TestDescriptionController::setText(const QByteArray &key, const QString &text)
+{
+    DbfDataset &ds = m_descriptions->tables().uwagiSet();
+    QVERIFY(ds.find(key, true, false));
+    QVERIFY(ds.edit() && ds.writeMemo(u"tekst"_s, cp(text)) && ds.post());
+}
+
+void TestDescriptionController::selectingALineShowsItsDescription_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("key with its record") << 1 << QColor(Qt::black) << u"Język gry"_s;
+    QTest::newRow("section line shows the placeholder") << 0 << QColor(Qt::red) << u"Brak opisu"_s;
+    QTest::newRow("key finds the first longer key") << 2 << QColor(Qt::black) << u"foobar"_s;
+    QTest::newRow("padded key with a blank") << 5 << QColor(Qt::black) << kDefaultText;
+}
+void TestDescriptionController::selectingALineShowsItsDescription()
+{
+    QFETCH(int, position);
+    QFETCH(QColor, colour);
+    QFETCH(QString, text);
+    activate();
+    // iFoo loses its own record; IFOOBAR stays.
+    DbfDataset &ds = m_descriptions->tables().uwagiSet();
+    QVERIFY(ds.find("IFOO", true, false));
+    QVERIFY(ds.edit() && ds.setFieldText(u"klucz"_s, "IFOOX") && ds.post());
+    setText("SLANGUAGE", u"Język gry"_s);
+    setText("IFOOBAR", u"foobar"_s);
+    setText("{", u"Brak opisu"_s);
+
+    select(position);
+    QCOMPARE(statusColour(), colour);
+    QCOMPARE(memo()->toPlainText(), text);
+    QVERIFY(!memo()->isReadOnly());
+}
+
+void TestDescriptionController::statusBarIsNavyUntilTheFirstLookup()
+{
+    activate();
+    QCOMPARE(statusColour(), QColor(0, 0, 128));
+    select(0);
+    QCOMPARE(statusColour(), QColor(Qt::red));
+    select(1);
+    QCOMPARE(statusColour(), QColor(Qt::black));
+}
+
+void TestDescriptionController::afterOpeningTheMemoShowsTheFirstRecordInKeyOrder()
+{
+    activate();
+    setText("Display", u"first in key order"_s);
+    m_descriptions->TabelaOpisowKluczy();
+    QCOMPARE(m_descriptions->tables().activeSet().fieldText(u"klucz"_s), QByteArray("Display"));
+    QCOMPARE(memo()->toPlainText(), u"first in key order"_s);
+}
+
+void TestDescriptionController::typingThenSelectingAnotherLinePostsTheText()
+{
+    activate();
+    select(1);
+    memo()->selectAll();
+    // Typed keys start the edit; the Polish letters come as text.
+    QTest::keyClicks(memo(), u"Za"_s);
+    memo()->insertPlainText(u"żółć"_s);
+    // Still pending: nothing on disk yet.
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), cp(kDefaultText));
+    select(3);
+    QCOMPARE(readAll(m_dir->filePath(u"Oblivion/Oblivion_PLK.dbt"_s)).count(cp(u"Zażółć"_s)), 1);
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), cp(u"Zażółć"_s));
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    select(1);
+    QCOMPARE(memo()->toPlainText(), u"Zażółć"_s);
+}
+
+void TestDescriptionController::cancelRestoresTheStoredText()
+{
+    activate();
+    select(1);
+    const QByteArray memoFile = readAll(m_dir->filePath(u"Oblivion/Oblivion_PLK.dbt"_s));
+    memo()->insertPlainText(u"typed"_s);
+    QVERIFY(memo()->toPlainText() != kDefaultText);
+    find<QPushButton>("RPG22Cancel")->click();
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    select(3);
+    select(1);
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    QCOMPARE(readAll(m_dir->filePath(u"Oblivion/Oblivion_PLK.dbt"_s)), memoFile);
+}
+
+void TestDescriptionController::saveOnASectionLineChangesThePlaceholder()
+{
+    m_window->show();
+    activate();
+    select(0);
+    memo()->selectAll();
+    memo()->insertPlainText(u"wspólny"_s);
+    m_descriptions->RPG22SaveClick();
+    QCOMPARE(storedText(tablePath(), "{"), cp(u"wspólny"_s));
+    select(4);
+    QCOMPARE(statusColour(), QColor(Qt::red));
+    QCOMPARE(memo()->toPlainText(), u"wspólny"_s);
+}
+
+void TestDescriptionController::keyEditorCommitsThePendingDescription()
+{
+    activate();
+    select(1);
+    memo()->selectAll();
+    memo()->insertPlainText(u"with the key"_s);
+    m_document->TreeViewINIDblClick();
+    m_document->keyEditor()->valueBox()->setText(u"POLISH"_s);
+    m_document->keyEditor()->BLDPZapiszClick();
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), QByteArray("with the key"));
+    QVERIFY(m_window->modified());
+    QCOMPARE(m_window->document().nodeAt(1)->text().toByteArray(), QByteArray("sLanguage=POLISH"));
+}
+
+void TestDescriptionController::renamedKeyShowsThePlaceholder()
+{
+    activate();
+    setText("SLANGUAGE", u"own"_s);
+    select(1);
+    m_document->TreeViewINIDblClick();
+    m_document->keyEditor()->keyBox()->setText(u"sTongue"_s);
+    m_document->keyEditor()->BLDPZapiszClick();
+    const quint32 count = m_descriptions->tables().activeSet().recordCount();
+    select(1);
+    QCOMPARE(statusColour(), QColor(Qt::red));
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), QByteArray("own"));
+    QCOMPARE(m_descriptions->tables().activeSet().recordCount(), count);
+}
+
+void TestDescriptionController::lineBreaksAreStoredAsCrLf()
+{
+    activate();
+    setText("SLANGUAGE", u"one\r\ntwo"_s);
+    select(1);
+    QCOMPARE(memo()->blockCount(), 2);
+    QCOMPARE(memo()->toPlainText(), u"one\ntwo"_s);
+    memo()->moveCursor(QTextCursor::End);
+    memo()->insertPlainText(u"\nthree"_s);
+    m_descriptions->RPG22SaveClick();
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), QByteArray("one\r\ntwo\r\nthree"));
+}
+
+void TestDescriptionController::memoFocusHandlers()
+{
+    // With no table the memo's focus leaves the colour alone.
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(memo(), &in);
+    QCOMPARE(statusColour(), QColor(0, 0, 128));
+
+    activate();
+    select(1);
+    QCOMPARE(statusColour(), QColor(Qt::black));
+    QApplication::sendEvent(memo(), &in);
+    QCOMPARE(statusColour(), QColor(Qt::red));
+    QCOMPARE(panel(0), u"2"_s); // SLANGUAGE is the table's second record
+    // A pop-up menu taking the focus does not count as leaving.
+    QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(memo(), &toMenu);
+    QCOMPARE(panel(0), u"2"_s);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(memo(), &out);
+    QCOMPARE(panel(0), QString());
+    QCOMPARE(panel(1), QString());
+    QCOMPARE(m_window->lastStateCode(), 4);
+}
+
+void TestDescriptionController::popupMenuAndClipboardCommands()
+{
+    activate();
+    select(1);
+    auto *menu = find<QMenu>("PopupMenuOpisIni");
+    for (const char *name : {"MenuItemPowrot", "SelectAll", "CopyM", "DeleteM", "PasteM"})
+        QVERIFY2(find<QAction>(name)->isEnabled(), name);
+    for (const char *name : {"MenuItemLoad", "MenuItemRestore", "MenuItemSave", "UzupelnijOpis1"})
+        QVERIFY2(!find<QAction>(name)->isEnabled(), name);
+
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(find<QLabel>("StatusPanel0")->minimumWidth(), 254);
+    QCOMPARE(panel(0), QString());
+    QCOMPARE(panel(1), QString());
+    find<QAction>("MenuItemPowrot")->trigger();
+    QCOMPARE(find<QLabel>("StatusPanel0")->minimumWidth(), 32);
+
+    find<QAction>("SelectAll")->trigger();
+    QCOMPARE(memo()->textCursor().selectedText(), kDefaultText);
+    find<QAction>("CopyM")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), kDefaultText);
+    find<QAction>("DeleteM")->trigger();
+    QCOMPARE(memo()->toPlainText(), QString());
+    QApplication::clipboard()->setText(u"wklejony"_s);
+    find<QAction>("PasteM")->trigger();
+    QCOMPARE(memo()->toPlainText(), u"wklejony"_s);
+    // Cutting and pasting are edits of the record.
+    select(3);
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), QByteArray("wklejony"));
+}
+
+void TestDescriptionController::saveButtonFollowsTheTableAtStartUp_data()
+{
+    QTest::addColumn<bool>("openBeforeShowing");
+    QTest::newRow("table open at start-up") << true;
+    QTest::newRow("no table at start-up") << false;
+}
+void TestDescriptionController::saveButtonFollowsTheTableAtStartUp()
+{
+    QFETCH(bool, openBeforeShowing);
+    auto *save = find<QPushButton>("RPG22Save");
+    QVERIFY(!save->isEnabled());
+    QVERIFY(find<QPushButton>("RPG22Cancel")->isEnabled());
+    if (openBeforeShowing)
+        activate();
+    m_window->show();
+    QCOMPARE(save->isEnabled(), openBeforeShowing);
+    // It keeps that state for the run.
+    activate();
+    m_window->hide();
+    m_window->show();
+    QCOMPARE(save->isEnabled(), openBeforeShowing);
+}
+
+void TestDescriptionController::languageSwitchOpensTheLanguagesTable()
+{
+    Settings &settings = Settings::instance();
+    settings.languages().append(u"Language_1"_s, {u"ENU"_s, u"english"_s, u"english.xml"_s,
+                                                  u"Key description - edit or clear"_s});
+    activate();
+    settings.setLangActive(1);
+    m_descriptions->setLanguage(1);
+    const QString enu = m_dir->filePath(u"Oblivion/Oblivion_ENU.dbf"_s);
+    QVERIFY(QFileInfo::exists(enu));
+    QVERIFY(QFileInfo::exists(tablePath()));
+    QCOMPARE(m_descriptions->tables().activeSet().tablePath(), enu);
+    QCOMPARE(storedText(enu, "{"), QByteArray("Key description - edit or clear"));
+    select(1);
+    QCOMPARE(memo()->toPlainText(), u"Key description - edit or clear"_s);
+    settings.setLangActive(0);
+}
+
+void TestDescriptionController::damagedMemoShowsMessage4()
+{
+    activate();
+    m_window.reset();
+    // sLanguage's memo pointer now lies past the end of the memo file.
+    QByteArray dbf = readAll(tablePath());
+    dbf.replace(97 + 59 + 49, 10, "      9999");
+    QVERIFY(writeAll(tablePath(), dbf));
+    const QByteArray memoFile = readAll(m_dir->filePath(u"Oblivion/Oblivion_PLK.dbt"_s));
+
+    makeWindow();
+    m_prompts->expectWarning(u"past the end"_s);
+    activate();
+    QVERIFY(m_descriptions->tables().activeSet().isOpen());
+    select(3);
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    QVERIFY(memo()->isReadOnly());
+
+    m_prompts->expectWarning(u"Brak dostępu do pola memo !"_s);
+    select(1);
+    QCOMPARE(memo()->toPlainText(), QString());
+    QVERIFY(memo()->isReadOnly());
+    QCOMPARE(statusColour(), QColor(Qt::black));
+
+    m_prompts->expectWarning(u"Brak dostępu do pola memo !"_s);
+    QVERIFY(m_descriptions->ReadDescriptionText(m_descriptions->tables().activeSet()).isEmpty());
+    // The key editor's commit writes nothing into a damaged table.
+    m_document->TreeViewINIDblClick();
+    m_document->keyEditor()->BLDPZapiszClick();
+    m_window.reset();
+    QCOMPARE(readAll(tablePath()), dbf);
+    QCOMPARE(readAll(m_dir->filePath(u"Oblivion/Oblivion_PLK.dbt"_s)), memoFile);
+}
+
+void TestDescriptionController::tableThatCannotBeOpened()
+{
+    activate();
+    select(1);
+    m_window.reset();
+    // A header counting more records than the file holds.
+    QByteArray dbf = readAll(tablePath());
+    dbf[4] = char(40);
+    QVERIFY(writeAll(tablePath(), dbf));
+
+    makeWindow();
+    m_prompts->expectWarning(u"truncated"_s);
+    activate();
+    QVERIFY(!m_descriptions->tables().activeSet().isOpen());
+    QCOMPARE(memo()->toPlainText(), QString());
+    QVERIFY(memo()->isReadOnly());
+    select(1);
+    QCOMPARE(statusColour(), QColor(0, 0, 128));
+    QCOMPARE(panel(1).trimmed(), u"SLANGUAGE"_s);
+    m_descriptions->RPG22SaveClick();
+    m_document->TreeViewINIDblClick();
+    m_document->keyEditor()->BLDPZapiszClick();
+    m_window.reset();
+    QCOMPARE(readAll(tablePath()), dbf);
+}
+
+void TestDescriptionController::failedPostIsReportedAndDropped()
+{
+    activate();
+    select(1);
+    // The memo file's end mark cannot be part of a text.
+    memo()->insertPlainText(u"bad\x1Atext"_s);
+    m_prompts->expectWarning(u"0x1A"_s);
+    select(3);
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    QCOMPARE(statusColour(), QColor(Qt::black));
+    select(1);
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), cp(kDefaultText));
+}
+
+QTEST_MAIN(TestDescriptionController)
+#include "tst_descriptioncontroller.moc"
