@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "app/WidgetHints.h"
 #include "document/IniDocument.h"
 #include "games/GameFolders.h"
 #include "games/GamePaths.h"
@@ -76,9 +77,8 @@ void GamesController::wireMenus()
     if (auto *listEdit = m_window.findChild<QAction *>(QStringLiteral("EdycjaListyGame"))) {
         // Stays hidden and disabled; the command behind it is there all the same.
         listEdit->setIcon(GamesMenu::menuImage(GamesMenu::ImageEdit));
-        listEdit->setToolTip(
-            QStringLiteral("Edycja pliku INI zawierającego Twoją listę gier w mwnu Gra "));
-        listEdit->setStatusTip(listEdit->toolTip());
+        applyHint(listEdit,
+                  QStringLiteral("Edycja pliku INI zawierającego Twoją listę gier w mwnu Gra "));
         connect(listEdit, &QAction::triggered, this, &GamesController::EdycjaListyGameClick);
     }
     if (auto *run = m_window.findChild<QAction *>(QStringLiteral("RunGame")))
