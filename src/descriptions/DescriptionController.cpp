@@ -4,6 +4,7 @@
 #include "app/TFOblivionMain.h"
 #include "document/DocumentController.h"
 #include "document/KeyEditorPanel.h"
+#include "games/GamesController.h"
 #include "platform/CodePage.h"
 #include "platform/UserPrompts.h"
 
@@ -84,6 +85,9 @@ DescriptionController::DescriptionController(TFOblivionMain *window)
         };
     }
 
+    if (GamesController *games = m_window.findChild<GamesController *>())
+        connectGames(*games);
+
     connect(m_save, &QPushButton::clicked, this, &DescriptionController::RPG22SaveClick);
     connect(m_cancel, &QPushButton::clicked, this, &DescriptionController::RPG22CancelClick);
     m_cancel->setEnabled(true);
@@ -132,6 +136,20 @@ void DescriptionController::setActiveGame(const QString &gameName, const QString
     m_tables.setDescriptionTableName(
         Descriptions::tableNameFor(gameName, languageCode(settings.langActive())));
     settings.setGameDir(Descriptions::gameDirFor(settings.programDir(), subDir));
+}
+
+void DescriptionController::connectGames(GamesController &games)
+{
+    connect(&games, &GamesController::descriptionTableChosen, this,
+            [this](const QString &gameDir, const QString &tableName) {
+                // The name is the game's, "_" and the language code: codes hold no "_".
+                const qsizetype mark = tableName.lastIndexOf(u'_');
+                m_gameName = mark < 0 ? QString() : tableName.left(mark);
+                m_tables.setDescriptionTableName(tableName);
+                Settings::instance().setGameDir(gameDir);
+            });
+    connect(&games, &GamesController::descriptionTablesClosing, this,
+            &DescriptionController::closeTables);
 }
 
 void DescriptionController::setLanguage(int languageIndex)

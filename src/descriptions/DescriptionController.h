@@ -9,6 +9,7 @@
 #include <optional>
 
 class DocumentController;
+class GamesController;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -21,7 +22,8 @@ class TFOblivionMain;
 // the selected line's description and the opening of the active game's table.
 //
 // Construct it after the window's DocumentController: it plugs into that controller's lookup and
-// the key editor's commit.
+// the key editor's commit. The window's ReloadActiveFile calls TabelaOpisowKluczy before it
+// loads the tree.
 class DescriptionController final : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     // language, GameDir from ProgramDir and the game's folder. The table opens at the next
     // TabelaOpisowKluczy (ReloadActiveFile).
     void setActiveGame(const QString &gameName, const QString &subDir);
+    // Takes the naming from the games' activation and closes the tables before a game's folder
+    // is deleted. Done by the constructor when the games controller already exists.
+    void connectGames(GamesController &games);
     // The language switch: the active game's table in language index, opened at once.
     void setLanguage(int languageIndex);
     // Opens the active game's table (creating it when missing), binds the memo to it and shows

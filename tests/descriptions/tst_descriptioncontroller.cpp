@@ -8,6 +8,7 @@
 #include "document/IniNode.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
+#include "games/GamesController.h"
 #include "platform/CodePage.h"
 
 #include <QAction>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void saveButtonFollowsTheTableAtStartUp_data();
     void saveButtonFollowsTheTableAtStartUp();
     void languageSwitchOpensTheLanguagesTable();
+    void gamesActivationNamesAndDeletionClosesTheTable();
     void damagedMemoShowsMessage4();
     void tableThatCannotBeOpened();
     void failedPostIsReportedAndDropped();
@@ -396,6 +398,40 @@ void TestDescriptionController::languageSwitchOpensTheLanguagesTable()
     select(1);
     QCOMPARE(memo()->toPlainText(), u"Key description - edit or clear"_s);
     settings.setLangActive(0);
+}
+
+void TestDescriptionController::gamesActivationNamesAndDeletionClosesTheTable()
+{
+    const QString game = m_dir->filePath(u"games/Gothic"_s);
+    QVERIFY(QDir().mkpath(game));
+    QVERIFY(writeAll(game + u"/game.ini"_s, "[Gothic]\r\nsKey=1\r\n"));
+    QVERIFY(writeAll(game + u"/game.exe"_s, "MZ"));
+    QVERIFY(writeAll(m_dir->filePath(u"zantix_ini.INI"_s),
+                     "[Gothic]\r\nnazwa=Gothic\r\nExe=" + game.toUtf8() +
+                         "/game.exe\r\nproducent=P\r\nsciezka=" + game.toUtf8() +
+                         "/game.ini\r\nSubDir=Gothic\r\nikonka=\r\n"));
+    // The games controller made first: the description controller finds it.
+    m_window = std::make_unique<TFOblivionMain>();
+    m_document = new DocumentController(*m_window);
+    RegistryRoots roots;
+    roots.home = m_dir->filePath(u"home"_s);
+    roots.documentsFolder = m_dir->filePath(u"Documents"_s);
+    auto *games =
+        new GamesController(*m_window, roots, [](const LaunchPlan &, QString *) { return true; });
+    m_descriptions = new DescriptionController(m_window.get());
+    games->loadGames();
+    QVERIFY(games->activateGame(0));
+    QCOMPARE(m_descriptions->tables().descriptionTableName(), u"Gothic_PLK.dbf"_s);
+    m_descriptions->TabelaOpisowKluczy();
+    const QString table = Settings::instance().programDir() + u"Gothic/Gothic_PLK.dbf"_s;
+    QCOMPARE(m_descriptions->tables().activeSet().tablePath(), table);
+    QCOMPARE(storedText(table, "SKEY"), cp(kDefaultText));
+
+    m_prompts->answerQuestion(true);
+    games->OnClickKasujGre(0);
+    QVERIFY(!m_descriptions->tables().activeSet().isOpen());
+    QVERIFY(!m_descriptions->tables().uwagiSet().isOpen());
+    QVERIFY(!QFileInfo::exists(table));
 }
 
 void TestDescriptionController::damagedMemoShowsMessage4()
