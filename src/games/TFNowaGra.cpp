@@ -145,6 +145,7 @@ void TFNowaGra::buildControls()
     m_preview->setObjectName(QStringLiteral("ImageIcoGame"));
     m_preview->setGeometry(24, 368, 33, 28);
     m_preview->setScaledContents(true);
+    m_preview->setFrameShape(QFrame::Box);
     applyHint(m_preview, QStringLiteral("Kliknij dwa razy by zmienić ścieżkę dostępu do ikony"));
     m_preview->setAccessibleName(QStringLiteral("Ikona gry"));
     m_preview->installEventFilter(this);
@@ -180,6 +181,8 @@ void TFNowaGra::prepareNew()
     m_add->setEnabled(false);
     m_editMode = false;
     m_baseFolder = Settings::instance().programDir();
+    // A picture left from another game would pass for this one's.
+    m_preview->clear();
 }
 
 void TFNowaGra::prepareEdit(const GameEntry &entry)
@@ -195,6 +198,9 @@ void TFNowaGra::prepareEdit(const GameEntry &entry)
     m_save->setEnabled(true);
     m_editMode = true;
     m_baseFolder = Settings::instance().programDir();
+    m_preview->clear();
+    if (PathResolver::fileExists(entry.iconPath))
+        showPreview(entry.iconPath);
 }
 
 GameEntry TFNowaGra::texts() const

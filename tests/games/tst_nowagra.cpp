@@ -457,6 +457,14 @@ void TestNowaGra::iconPreview()
     QCOMPARE(box("ENowaSciezkaICO")->text(), file);
     QCOMPARE(m_dialog->hasPreview(), shown);
     m_dialog->hide();
+
+    // Each use shows the picture of its own entry, or none.
+    m_dialog->prepareNew();
+    QVERIFY(!m_dialog->hasPreview());
+    m_dialog->prepareEdit({u"A"_s, {}, {}, {}, u"A"_s, file});
+    QCOMPARE(m_dialog->hasPreview(), shown);
+    m_dialog->prepareEdit({u"A"_s, {}, {}, {}, u"A"_s, path(u"missing.bmp"_s)});
+    QVERIFY(!m_dialog->hasPreview());
 }
 
 QTEST_MAIN(TestNowaGra)
