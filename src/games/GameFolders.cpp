@@ -39,7 +39,7 @@ bool isInside(const QString &path, const QString &folder)
 
 void GameFolders::ZrobKatalogGry(const QString &path)
 {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    if (path.isEmpty() || PathResolver::dirExists(path))
         return;
     QDir().mkdir(path);
 }

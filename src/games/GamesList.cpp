@@ -256,6 +256,19 @@ GamesList::LoadResult GamesList::load()
 
 bool GamesList::writeEntry(int index, ExeKey form)
 {
+    forgetFile();
+    return writeKeys(index, form);
+}
+
+void GamesList::forgetFile()
+{
+    // Whether a key already holds its value is decided on what the file holds now, even when it
+    // was changed behind our back within the resolution of its time stamp.
+    m_file = ProfileFile(m_path);
+}
+
+bool GamesList::writeKeys(int index, ExeKey form)
+{
     if (!contains(index)) {
         m_error = fileError(m_path, u"no entry %1"_s.arg(index));
         return false;
@@ -285,8 +298,9 @@ bool GamesList::writeEntry(int index, ExeKey form)
 
 bool GamesList::writeAll()
 {
+    forgetFile();
     for (int i = 0; i < count(); ++i) {
-        if (!writeEntry(i, ExeKey::Mixed))
+        if (!writeKeys(i, ExeKey::Mixed))
             return false;
     }
     return true;
@@ -294,6 +308,7 @@ bool GamesList::writeAll()
 
 bool GamesList::eraseSection(const QString &name)
 {
+    forgetFile();
     const QByteArray section = CodePage::encode(name);
     if (m_file.keyNames(section).isEmpty())
         return true;

@@ -99,6 +99,8 @@ public:
 
 private:
     void appendRaw(const GameEntry &entry);
+    void forgetFile();
+    bool writeKeys(int index, ExeKey form);
     void fitLengths();
 
     QString m_path;

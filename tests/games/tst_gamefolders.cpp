@@ -59,6 +59,12 @@ void TestGameFolders::makeFolder()
     write(program() + u"Oblivion/a.dbf"_s);
     GameFolders::ZrobKatalogGry(program() + u"Oblivion/"_s);
     QVERIFY(QFileInfo::exists(program() + u"Oblivion/a.dbf"_s));
+    // A folder that differs in letter case only is the same folder.
+    QVERIFY(QDir().mkpath(program() + u"morrowind"_s));
+    GameFolders::ZrobKatalogGry(program() + u"Morrowind"_s);
+    QStringList folders = QDir(program()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    folders.sort();
+    QCOMPARE(folders, QStringList({u"Oblivion"_s, u"morrowind"_s}));
     // Only the last level is made: a missing parent fails silently.
     GameFolders::ZrobKatalogGry(program() + u"No/Such/Game"_s);
     QVERIFY(!QFileInfo::exists(program() + u"No"_s));

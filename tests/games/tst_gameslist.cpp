@@ -47,6 +47,7 @@ private Q_SLOTS:
     void listsKeepOneLength();
     void writeEntryWithProfileSemantics();
     void writeAllUsesMixedKey();
+    void writeSeesChangesMadeBehindItsBack();
     void awkwardNamesSurviveWriteAndLoad_data();
     void awkwardNamesSurviveWriteAndLoad();
     void thousandEntries();
@@ -309,6 +310,30 @@ void TestGamesList::writeAllUsesMixedKey()
     QCOMPARE(again.count(), 2);
     QCOMPARE(again.entry(0).exePath, game(u"a"_s, u"3"_s).exePath);
     QCOMPARE(again.entry(0).name, u"a"_s);
+}
+
+void TestGamesList::writeSeesChangesMadeBehindItsBack()
+{
+    GamesList games = makeList();
+    games.append(game(u"A"_s, u"1"_s));
+    QVERIFY(games.writeAll());
+    const QByteArray written = readAll(listPath());
+    const QDateTime stamp = QFileInfo(listPath()).lastModified();
+
+    // Someone changes a value: same size, same time stamp.
+    QByteArray changed = written;
+    changed.replace("/g/A1.exe", "/g/A2.exe");
+    QVERIFY(writeAll(listPath(), changed));
+    QFile file(listPath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+
+    QVERIFY(games.writeAll());
+    QCOMPARE(readAll(listPath()), written);
+    QVERIFY(writeAll(listPath(), changed));
+    QVERIFY(games.writeEntry(0, GamesList::ExeKey::Mixed));
+    QCOMPARE(readAll(listPath()), written);
 }
 
 void TestGamesList::awkwardNamesSurviveWriteAndLoad_data()
