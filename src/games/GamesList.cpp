@@ -345,7 +345,7 @@ QString GamesList::exportLogPath() const
 QString GamesList::appendToExportLog(int index, const MessageTable &messages) const
 {
     const QString logPath = exportLogPath();
-    if (!QFileInfo::exists(logPath))
+    if (!contains(index) || !QFileInfo::exists(logPath))
         return {};
     const QString tempPath = m_programDir + u"$$$$$$$$.$$$"_s;
 

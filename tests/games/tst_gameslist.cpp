@@ -4,7 +4,6 @@
 #include "platform/ProfileFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -380,20 +379,14 @@ void TestGamesList::thousandEntries()
     }
     QVERIFY(writeAll(listPath(), file));
 
-    QElapsedTimer timer;
-    timer.start();
     GamesList games = makeList();
     QCOMPARE(games.load().status, GamesList::LoadStatus::Loaded);
-    const qint64 loadMs = timer.elapsed();
     QCOMPARE(games.count(), 1000);
     QCOMPARE(games.entry(999), game(u"Game 999"_s, u"999"_s));
 
     // Adding a game writes all entries: only the new one changes the file.
-    timer.restart();
     games.append(game(u"Added"_s, u"a"_s));
     QVERIFY(games.writeAll());
-    const qint64 addMs = timer.elapsed();
-    qInfo("1000 entries: load %lld ms, write all after adding one %lld ms", loadMs, addMs);
     QVERIFY(readAll(listPath()).startsWith(file));
 
     GamesList again = makeList();
@@ -519,6 +512,10 @@ void TestGamesList::exportLogGainsOneLine()
 
     QCOMPARE(games.appendToExportLog(0, m_messages), QString());
     QVERIFY(readAll(dir() + u"gry.txt"_s).endsWith(";\r\nA;/g/A.exe;Maker ;/c/A.ini;/i/.bmp;\r\n"));
+    // No such entry: nothing to log.
+    const QByteArray log = readAll(dir() + u"gry.txt"_s);
+    QCOMPARE(games.appendToExportLog(2, m_messages), QString());
+    QCOMPARE(readAll(dir() + u"gry.txt"_s), log);
 }
 
 void TestGamesList::exportLogFailureKeepsOldLog()
