@@ -211,6 +211,11 @@ void GamesController::chooseStartUpGame()
     m_window.setGame(entry.name, entry.producer);
 }
 
+GameEntry GamesController::activeEntry() const
+{
+    return m_games.entry(Settings::instance().activeGame());
+}
+
 bool GamesController::mayReplaceTree()
 {
     if (!m_window.modified())

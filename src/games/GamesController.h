@@ -60,6 +60,8 @@ public:
     GamesMenu &menu() { return *m_menu; }
     TFNowaGra &dialog() { return *m_dialog; }
     Registry &registry() { return *m_registry; }
+    // The entry ActiveGame names; an empty entry when the list has none there.
+    GameEntry activeEntry() const;
     const QString &personalDir() const { return m_personalDir; }
     // DescriptionTableName: the active game's description table, as the last activation set it.
     const QString &descriptionTableName() const { return m_descriptionTableName; }

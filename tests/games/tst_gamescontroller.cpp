@@ -452,6 +452,8 @@ void TestGamesController::deletingKeepsActiveGameInRange()
     m_prompts->script.answerQuestion(true);
     m_games->OnClickKasujGre(deleted);
     QCOMPARE(Settings::instance().activeGame(), activeAfter);
+    names.removeAt(deleted);
+    QCOMPARE(m_games->activeEntry().name, names.value(activeAfter));
     // Every command still works on what is left.
     m_games->OnClickPobierzGre(Settings::instance().activeGame());
     m_games->RunGameClick();
@@ -483,6 +485,7 @@ void TestGamesController::emptyListFailsNothing()
     QVERIFY(!m_games->activateGame(0));
     m_games->RunGameClick();
     QCOMPARE(Settings::instance().activeGame(), 0);
+    QCOMPARE(m_games->activeEntry().name, QString());
     QVERIFY(m_started.isEmpty());
     QCOMPARE(m_window->gameName(), QString());
 }
