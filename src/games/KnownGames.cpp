@@ -135,12 +135,13 @@ KnownGameAnswer KnownGames::accept(const KnownGamePrompt &prompt)
         break;
     case KnownGamePrompt::Kind::ExeCorrection:
         m_games.setExePath(prompt.entry, prompt.path);
-        answer.refreshRunGame = true;
         break;
     case KnownGamePrompt::Kind::ConfigMissing:
     case KnownGamePrompt::Kind::NoPersonalFolder:
         return answer;
     }
+    // Writing an entry makes its executable the current one and refreshes "Uruchom grę".
+    answer.refreshRunGame = true;
     answer.written = m_games.writeEntry(prompt.entry, GamesList::ExeKey::Upper);
     if (!answer.written)
         answer.error = m_games.errorString();

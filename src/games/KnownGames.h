@@ -43,7 +43,7 @@ struct KnownGameAnswer
     bool written = false;        // the entry was written to the games list file
     QString error;               // why it was not
     QString currentExePath;      // CurrentExePath after the write (the entry's executable)
-    bool refreshRunGame = false; // UpdateState code 7 is due
+    bool refreshRunGame = false; // UpdateState code 7 is due (after every correction)
 };
 
 // Oblivion, Morrowind and Fallout 3: where their setups put the configuration file and the

@@ -263,7 +263,7 @@ void TestKnownGames::configurationCorrectionThenExecutable()
     KnownGameAnswer answer = known.accept(*check->config);
     QVERIFY(answer.written);
     QCOMPARE(answer.currentExePath, u"/old/Oblivion.exe"_s);
-    QVERIFY(!answer.refreshRunGame);
+    QVERIFY(answer.refreshRunGame);
     ProfileFile file(games.path());
     QCOMPARE(file.value("oblivion", "sciezka"), ini.toUtf8());
     QCOMPARE(file.value("oblivion", "EXE"), QByteArray("/old/Oblivion.exe"));
