@@ -6,4 +6,8 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/compare/IniComparison.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
+    src/compare/DifferencesPanel.h
+    src/compare/DifferencesPanel.cpp
+    src/compare/CompareController.h
+    src/compare/CompareController.cpp
 )

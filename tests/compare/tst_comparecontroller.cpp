@@ -1,0 +1,399 @@
+#include "ScriptedPrompts.h"
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "compare/CompareController.h"
+#include "compare/DifferencesPanel.h"
+#include "document/DocumentController.h"
+#include "document/IniDocument.h"
+#include "document/IniTreeModel.h"
+#include "document/KeyEditorPanel.h"
+#include "platform/DragPanel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Rule = QString(37, QLatin1Char('-'));
+const QString Title1 = u"*   Plik 1 -> Plik 2    * "_s;
+const QString Title2 = u"*   Plik 2 -> Plik 1    * "_s;
+
+const QByteArray kFile1 = "[General]\r\nsLanguage=ENGLISH\r\niSize W=1024\r\nbOnly1=5\r\n"
+                          "[Display]\r\nbFull Screen=0\r\n";
+const QByteArray kFile2 = "[General]\r\nsLanguage=english\r\niSize W=800\r\n"
+                          "[Display]\r\nbFull Screen=0\r\nsOnly2=x\r\n";
+const QStringList kDifferences = {Rule,
+                                  Title1,
+                                  Rule,
+                                  u"iSize W;  1024"_s,
+                                  u"iSize W;  800"_s,
+                                  Rule,
+                                  u"bOnly1;  5 * "_s,
+                                  QString(37, QLatin1Char('.')),
+                                  Rule,
+                                  Rule,
+                                  Title2,
+                                  Rule,
+                                  QString(26, QLatin1Char(' ')),
+                                  u"sOnly2;   * "_s,
+                                  QString(37, QLatin1Char('.')),
+                                  Rule};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString message(int number)
+{
+    return Settings::instance().messages().text(number);
+}
+
+} // namespace
+
+class TestCompareController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void panelContents();
+    void comparisonUsesTheFilesOnDisk();
+    void cancelledDialog();
+    void selectedLineAfterAComparison_data();
+    void selectedLineAfterAComparison();
+    void closeAndShowAgain();
+    void nothingOpenComparesNothing();
+    void unreadableSecondFileIsReported();
+    void findingAKeyInTheTree_data();
+    void findingAKeyInTheTree();
+    void copyingAValue_data();
+    void copyingAValue();
+    void copyingWithoutASelectedLine();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TFOblivionMain> m_window;
+    CompareController *m_compare = nullptr;
+    DocumentController *m_document = nullptr;
+
+    QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
+    void openFile1(const QByteArray &bytes);
+    void compareWith(const QString &file2);
+    void showWindow();
+    DifferencesPanel *panel() const { return m_compare->panel(); }
+    template <typename T> T *find(const char *name) const
+    {
+        return m_window->findChild<T *>(QLatin1String(name));
+    }
+    int selectedTreeLine() const
+    {
+        return m_window->document().position(
+            m_window->treeModel().node(m_window->tree()->currentIndex()));
+    }
+};
+
+void TestCompareController::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    Settings::instance().initialize(m_dir->filePath(u"zantix_ini"_s));
+    m_window = std::make_unique<TFOblivionMain>();
+    m_document = m_window->findChild<DocumentController *>();
+    if (!m_document)
+        m_document = new DocumentController(*m_window);
+    m_compare = m_window->findChild<CompareController *>();
+    if (!m_compare)
+        m_compare = new CompareController(*m_window);
+}
+
+void TestCompareController::cleanup()
+{
+    m_window.reset();
+    const QString problems = m_prompts->problems();
+    m_prompts.reset();
+    m_dir.reset();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+}
+
+void TestCompareController::openFile1(const QByteArray &bytes)
+{
+    writeFile(path("Game.ini"), bytes);
+    m_prompts->answerOpenFile(path("Game.ini"));
+    m_window->CzytajZANTIXIniExecute();
+    QVERIFY(m_window->document().count() > 0);
+}
+
+void TestCompareController::compareWith(const QString &file2)
+{
+    m_prompts->answerOpenFile(file2);
+    find<QAction>("Nowewyszukiwanie1")->trigger();
+}
+
+void TestCompareController::showWindow()
+{
+    m_window->resize(900, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestCompareController::panelContents()
+{
+    auto *frame = find<DragPanel>("DragPanelDiff");
+    QCOMPARE(panel()->frame(), frame);
+    QVERIFY(frame->isHidden());
+    QVERIFY(!frame->whatsThis().isEmpty());
+
+    auto *title = find<QLabel>("LDiff");
+    QCOMPARE(title, frame->titleStrip());
+    QCOMPARE(title->text(), u"Lista róznic w plikach INI"_s);
+    QCOMPARE(title->font().family(), u"Tahoma"_s);
+    QVERIFY(title->font().bold());
+
+    auto *list = find<QListView>("ListBoxDiff");
+    QCOMPARE(list, panel()->list());
+    QCOMPARE(list->font().family(), u"Tahoma"_s);
+    QCOMPARE(list->font().pointSize(), 8);
+    QCOMPARE(list->palette().color(QPalette::Text), QColor(128, 0, 0));
+    QCOMPARE(list->palette().color(QPalette::Base), list->palette().color(QPalette::ToolTipBase));
+    QVERIFY(!list->accessibleName().isEmpty());
+
+    auto *close = find<QToolButton>("SBOKDiff");
+    QCOMPARE(close->text(), u"Zamknij okno"_s);
+    QCOMPARE(close->toolTip(), u"Zamknij"_s);
+    QVERIFY(close->font().bold());
+    QVERIFY(find<QWidget>("APDiff")->isAncestorOf(close));
+
+    auto *menu = find<QMenu>("PopupMenuCopyDiff");
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(find<QAction>("Return2")->text(), u"Powrót"_s);
+    QCOMPARE(find<QAction>("Kopiujwarto1")->text(), u"Kopiuj wartość"_s);
+
+    QVERIFY(find<QAction>("Nowewyszukiwanie1")->isEnabled());
+    QVERIFY(find<QAction>("Pokawyniki1")->isEnabled());
+}
+
+void TestCompareController::comparisonUsesTheFilesOnDisk()
+{
+    openFile1(kFile1);
+    // An edit in the tree that was not saved takes no part.
+    m_window->document().setText(m_window->document().nodeAt(3), "bOnly1=6");
+    const bool modified = m_window->modified();
+    QDir().mkpath(path("sub"));
+    writeFile(path("sub/Other.ini"), kFile2);
+    compareWith(path("sub/Other.ini"));
+
+    QCOMPARE(panel()->lines(), kDifferences);
+    QVERIFY(!panel()->frame()->isHidden());
+    QCOMPARE(panel()->selectedRow(), 1);
+    QCOMPARE(m_compare->secondFilePath(), path("sub/Other.ini"));
+    QCOMPARE(m_window->modified(), modified);
+
+    const FileDialogRequest request = m_prompts->fileRequests().last();
+    QCOMPARE(request.title, message(10));
+    QCOMPARE(QDir(request.directory), QDir(m_dir->path()));
+    QCOMPARE(request.filters.size(), 1);
+    QVERIFY(request.filters.first().startsWith(u"*.ini"_s));
+    QCOMPARE(request.defaultSuffix, u"ini"_s);
+}
+
+void TestCompareController::cancelledDialog()
+{
+    openFile1(kFile1);
+    // Before any choice a cancelled dialog does nothing.
+    compareWith(QString());
+    QVERIFY(panel()->frame()->isHidden());
+    QVERIFY(panel()->lines().isEmpty());
+
+    writeFile(path("Other.ini"), kFile2);
+    compareWith(path("Other.ini"));
+    QCOMPARE(panel()->lines(), kDifferences);
+    panel()->closeButton()->click();
+
+    // Later a cancelled dialog compares again with the file chosen before, read anew.
+    writeFile(path("Other.ini"), kFile1);
+    compareWith(QString());
+    QCOMPARE(m_compare->secondFilePath(), path("Other.ini"));
+    QVERIFY(panel()->lines().isEmpty());
+    QVERIFY(!panel()->frame()->isHidden());
+    QCOMPARE(panel()->selectedRow(), -1);
+}
+
+void TestCompareController::selectedLineAfterAComparison_data()
+{
+    QTest::addColumn<QByteArray>("file2");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("block 1 shown") << QByteArray("[General]\r\nsLanguage=POLISH\r\n") << Title1;
+    QTest::newRow("block 2 only") << QByteArray(kFile1 + "[New]\r\nk=1\r\n") << Title2;
+}
+
+void TestCompareController::selectedLineAfterAComparison()
+{
+    QFETCH(QByteArray, file2);
+    QFETCH(QString, selected);
+    openFile1(kFile1);
+    writeFile(path("Other.ini"), file2);
+    compareWith(path("Other.ini"));
+    QCOMPARE(panel()->selectedRow(), 1);
+    QCOMPARE(panel()->lines().at(1), selected);
+}
+
+void TestCompareController::closeAndShowAgain()
+{
+    // "Pokaż wyniki" before any comparison shows the empty panel.
+    find<QAction>("Pokawyniki1")->trigger();
+    QVERIFY(!panel()->frame()->isHidden());
+    QVERIFY(panel()->lines().isEmpty());
+
+    openFile1(kFile1);
+    writeFile(path("Other.ini"), kFile2);
+    compareWith(path("Other.ini"));
+    panel()->closeButton()->click();
+    QVERIFY(panel()->frame()->isHidden());
+    QCOMPARE(panel()->lines(), kDifferences);
+    find<QAction>("Pokawyniki1")->trigger();
+    QVERIFY(!panel()->frame()->isHidden());
+    QCOMPARE(panel()->lines(), kDifferences);
+}
+
+void TestCompareController::nothingOpenComparesNothing()
+{
+    writeFile(path("Other.ini"), kFile2);
+    find<QAction>("Nowewyszukiwanie1")->trigger(); // no dialog: the script expects none
+    QVERIFY(panel()->frame()->isHidden());
+    QVERIFY(m_compare->secondFilePath().isEmpty());
+}
+
+void TestCompareController::unreadableSecondFileIsReported()
+{
+    openFile1(kFile1);
+    writeFile(path("Other.ini"), kFile2);
+    compareWith(path("Other.ini"));
+    QDir().mkpath(path("Folder.ini"));
+    m_prompts->answerOpenFile(path("Folder.ini"));
+    m_prompts->expectWarning(QDir::toNativeSeparators(path("Folder.ini")));
+    find<QAction>("Nowewyszukiwanie1")->trigger();
+    // The list of the last comparison stays.
+    QCOMPARE(panel()->lines(), kDifferences);
+}
+
+void TestCompareController::findingAKeyInTheTree_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<int>("treeLine"); // -1: nothing found, message 3
+    QTest::newRow("value line, double click") << 3 << false << u"iSize W"_s << 2;
+    QTest::newRow("value line, Enter") << 4 << true << u"iSize W"_s << 2;
+    QTest::newRow("missing-key line") << 6 << false << u"bOnly1"_s << 3;
+    QTest::newRow("key only in file 2") << 13 << true << u"sOnly2"_s << -1;
+    QTest::newRow("rule") << 2 << false << QString() << -1;
+    QTest::newRow("title") << 1 << true << QString() << -1;
+}
+
+void TestCompareController::findingAKeyInTheTree()
+{
+    QFETCH(int, row);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, searchText);
+    QFETCH(int, treeLine);
+
+    openFile1(kFile1);
+    showWindow();
+    writeFile(path("Other.ini"), kFile2);
+    compareWith(path("Other.ini"));
+    QListView *list = panel()->list();
+    QVERIFY(list->hasFocus());
+    if (treeLine < 0)
+        m_prompts->expectWarning(message(3));
+    const QModelIndex index = list->model()->index(row, 0);
+    if (byEnter) {
+        list->setCurrentIndex(index);
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        list->scrollTo(index);
+        const QPoint centre = list->visualRect(index).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    }
+    QCOMPARE(find<QLineEdit>("SearchText")->text(), searchText);
+    // Entering the search box selected the first line; a search that finds nothing stays there.
+    QCOMPARE(selectedTreeLine(), treeLine < 0 ? 0 : treeLine);
+    if (treeLine >= 0)
+        QVERIFY(m_window->tree()->hasFocus());
+}
+
+void TestCompareController::copyingAValue_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("treeLine");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("value of file 2") << 4 << 2 << u"800"_s;
+    QTest::newRow("missing in file 2") << 6 << 3 << u"5 *"_s;
+    // The search finds nothing: the editor opens for the line still selected.
+    QTest::newRow("missing in file 1") << 13 << 0 << u"*"_s;
+}
+
+void TestCompareController::copyingAValue()
+{
+    QFETCH(int, row);
+    QFETCH(int, treeLine);
+    QFETCH(QString, value);
+
+    openFile1(kFile1);
+    showWindow();
+    writeFile(path("Other.ini"), kFile2);
+    compareWith(path("Other.ini"));
+    const QByteArray before = m_window->document().nodeAt(treeLine)->text().toByteArray();
+    m_window->setModified(false);
+    panel()->selectRow(row);
+    if (row == 13)
+        m_prompts->expectWarning(message(3));
+    find<QAction>("Kopiujwarto1")->trigger();
+
+    QCOMPARE(selectedTreeLine(), treeLine);
+    KeyEditorPanel *editor = m_document->keyEditor();
+    QVERIFY(editor->frame()->isVisible());
+    QCOMPARE(editor->node(), m_window->document().nodeAt(treeLine));
+    QCOMPARE(editor->valueBox()->text(), value);
+    QVERIFY(editor->valueBox()->hasFocus());
+    // Nothing reaches the tree before the editor is saved.
+    QCOMPARE(m_window->document().nodeAt(treeLine)->text(), before);
+    QVERIFY(!m_window->modified());
+}
+
+void TestCompareController::copyingWithoutASelectedLine()
+{
+    openFile1(kFile1);
+    writeFile(path("Other.ini"), kFile2);
+    compareWith(path("Other.ini"));
+    panel()->list()->selectionModel()->clearSelection();
+    m_prompts->expectWarning(message(13));
+    find<QAction>("Kopiujwarto1")->trigger();
+    QVERIFY(m_document->keyEditor()->frame()->isHidden());
+    // A double click or Enter without a selected line does nothing.
+    const QString searchText = find<QLineEdit>("SearchText")->text();
+    m_compare->ListBoxDiffDblClick();
+    QCOMPARE(find<QLineEdit>("SearchText")->text(), searchText);
+}
+
+QTEST_MAIN(TestCompareController)
+#include "tst_comparecontroller.moc"
