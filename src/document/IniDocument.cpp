@@ -21,25 +21,44 @@ int IniNode::depth() const
     return d;
 }
 
+static_assert(sizeof(IniNode) == 32, "a document holds one IniNode per line of the file");
+
 // Nodes live in chunks that never move, so a handle stays valid until the whole tree goes.
 // Removed nodes are not reused: a stale handle then still reads as removed.
 class IniDocument::Arena
 {
 public:
-    IniNode *allocate()
+    // count nodes side by side.
+    IniNode *allocate(int count = 1)
     {
-        if (m_used == m_chunkSize) {
-            m_chunkSize = m_chunks.empty() ? 64 : std::min(m_chunkSize * 2, 16384);
-            m_chunks.push_back(std::make_unique<IniNode[]>(std::size_t(m_chunkSize)));
-            m_used = 0;
+        // A long run gets a block of its own, so that the free tail of the current one is kept.
+        if (count >= kLongRun)
+            return newBlock(count);
+        if (count > m_left) {
+            m_next = m_blocks.empty() ? 64 : std::min(m_next * 2, kMaxBlock);
+            m_left = std::max(m_next, count);
+            m_free = newBlock(m_left);
         }
-        return &m_chunks.back()[std::size_t(m_used++)];
+        IniNode *nodes = m_free;
+        m_free += count;
+        m_left -= count;
+        return nodes;
     }
 
 private:
-    std::vector<std::unique_ptr<IniNode[]>> m_chunks;
-    int m_chunkSize = 0;
-    int m_used = 0;
+    static constexpr int kMaxBlock = 16384;
+    static constexpr int kLongRun = kMaxBlock / 8;
+
+    IniNode *newBlock(int count)
+    {
+        m_blocks.push_back(std::make_unique<IniNode[]>(std::size_t(count)));
+        return m_blocks.back().get();
+    }
+
+    std::vector<std::unique_ptr<IniNode[]>> m_blocks;
+    IniNode *m_free = nullptr;
+    int m_left = 0;
+    int m_next = 0;
 };
 
 IniDocument::IniDocument()
@@ -73,7 +92,7 @@ void IniDocument::releaseTree()
 {
     m_arena = std::make_unique<Arena>();
     m_root = m_arena->allocate();
-    m_root->m_children = std::make_unique<std::vector<IniNode *>>();
+    m_root->m_links.makeChildren();
     m_buffer.clear();
 }
 
@@ -103,15 +122,23 @@ void IniDocument::setContent(QByteArray fileBytes)
     if (const void *eof = std::memchr(p, 0x1A, std::size_t(end - p)))
         end = static_cast<const char *>(eof);
 
-    std::vector<IniNode *> &top = *m_root->m_children;
+    std::vector<IniNode *> top;
     IniNode *section = nullptr;
-    // The current section's lines; each section then gets a list of exactly its size.
-    std::vector<IniNode *> lines;
+    // The current section's lines, which then become one run of nodes.
+    std::vector<IniLine> lines;
     auto closeSection = [&] {
         if (section && !lines.empty()) {
-            section->m_children = std::make_unique<std::vector<IniNode *>>(lines);
-            section->m_size += int(lines.size());
-            m_root->m_size += int(lines.size());
+            const int n = int(lines.size());
+            IniNode *run = m_arena->allocate(n);
+            for (int i = 0; i < n; ++i) {
+                run[i].m_line = std::move(lines[std::size_t(i)]);
+                run[i].m_parent = section;
+                run[i].m_links.setLeafRow(i);
+            }
+            IniNode::Children &children = section->m_links.makeChildren();
+            children.count = n;
+            children.run = run;
+            resize(section, n);
         }
         lines.clear();
     };
@@ -135,28 +162,29 @@ void IniDocument::setContent(QByteArray fileBytes)
 
         const bool isSection = line.isSection();
         if (isSection || !section) {
-            IniNode *node = newNode(m_root, std::move(line));
-            node->m_row = int(top.size());
-            top.push_back(node);
-            ++m_root->m_size;
-            if (isSection) {
+            if (isSection)
                 closeSection();
+            IniNode *node = newNode(m_root, std::move(line));
+            node->m_links.setLeafRow(int(top.size()));
+            top.push_back(node);
+            resize(m_root, 1);
+            if (isSection)
                 section = node;
-            }
         } else {
-            IniNode *node = newNode(section, std::move(line));
-            node->m_row = int(lines.size());
-            lines.push_back(node);
+            lines.push_back(std::move(line));
         }
     }
     closeSection();
-    top.shrink_to_fit();
+    IniNode::Children &roots = *m_root->m_links.children();
+    reserve(roots, int(top.size()));
+    std::copy(top.begin(), top.end(), roots.list.get());
+    roots.count = int(top.size());
     notify([](IniDocumentObserver *o) { o->documentReset(); });
 }
 
 int IniDocument::count() const
 {
-    return m_root->m_size - 1;
+    return m_root->size() - 1;
 }
 
 IniNode *IniDocument::rootOf(const IniNode *parent) const
@@ -196,8 +224,8 @@ IniNode *IniDocument::next(const IniNode *node) const
         return node->child(0);
     for (const IniNode *n = node; n != m_root; n = n->m_parent) {
         const IniNode *p = n->m_parent;
-        if (n->m_row + 1 < p->childCount())
-            return p->child(n->m_row + 1);
+        if (n->row() + 1 < p->childCount())
+            return p->child(n->row() + 1);
     }
     return nullptr;
 }
@@ -206,9 +234,9 @@ IniNode *IniDocument::previous(const IniNode *node) const
 {
     if (!node)
         return nullptr;
-    if (node->m_row == 0)
+    if (node->row() == 0)
         return node->parent();
-    IniNode *n = node->m_parent->child(node->m_row - 1);
+    IniNode *n = node->m_parent->child(node->row() - 1);
     while (n->hasChildren())
         n = n->child(n->childCount() - 1);
     return n;
@@ -219,8 +247,8 @@ int IniDocument::position(const IniNode *node) const
     int pos = 0;
     for (const IniNode *n = node; n != m_root; n = n->m_parent) {
         const IniNode *p = n->m_parent;
-        for (int i = 0; i < n->m_row; ++i)
-            pos += p->child(i)->m_size;
+        for (int i = 0; i < n->row(); ++i)
+            pos += p->child(i)->size();
         if (p != m_root)
             ++pos;
     }
@@ -235,21 +263,21 @@ IniNode *IniDocument::nodeAt(int position) const
     for (;;) {
         for (int i = 0;; ++i) {
             IniNode *c = p->child(i);
-            if (position < c->m_size) {
+            if (position < c->size()) {
                 if (position == 0)
                     return c;
                 --position;
                 p = c;
                 break;
             }
-            position -= c->m_size;
+            position -= c->size();
         }
     }
 }
 
 bool IniDocument::contains(const IniNode *node) const
 {
-    return node && node != m_root && node->m_row >= 0;
+    return node && node != m_root && node->row() >= 0;
 }
 
 bool IniDocument::isUnder(const IniNode *node, const IniNode *ancestor)
@@ -261,28 +289,52 @@ bool IniDocument::isUnder(const IniNode *node, const IniNode *ancestor)
     return false;
 }
 
+void IniDocument::reserve(IniNode::Children &children, int count)
+{
+    if (!children.run && count <= children.capacity)
+        return;
+    // Exact when a run becomes a list, so that one edit in a section costs no spare room.
+    const int capacity = children.run ? count : std::max(count, children.capacity * 2);
+    auto list = std::make_unique<IniNode *[]>(std::size_t(capacity));
+    for (int i = 0; i < children.count; ++i)
+        list[std::size_t(i)] = children.run ? children.run + i : children.list[std::size_t(i)];
+    children.list = std::move(list);
+    children.capacity = capacity;
+    children.run = nullptr;
+}
+
+void IniDocument::resize(IniNode *parent, int delta)
+{
+    for (IniNode *p = parent; p; p = p->m_parent)
+        p->m_links.children()->size += delta;
+}
+
 void IniDocument::attach(IniNode *parent, int row, IniNode *node)
 {
-    if (!parent->m_children)
-        parent->m_children = std::make_unique<std::vector<IniNode *>>();
-    std::vector<IniNode *> &siblings = *parent->m_children;
-    siblings.insert(siblings.begin() + row, node);
-    for (int i = row; i < int(siblings.size()); ++i)
-        siblings[std::size_t(i)]->m_row = i;
+    IniNode::Children &siblings = parent->m_links.makeChildren();
+    reserve(siblings, siblings.count + 1);
+    IniNode **list = siblings.list.get();
+    std::copy_backward(list + row, list + siblings.count, list + siblings.count + 1);
+    list[row] = node;
+    ++siblings.count;
+    for (int i = row; i < siblings.count; ++i)
+        list[i]->setRow(i);
     node->m_parent = parent;
-    for (IniNode *p = parent; p; p = p->m_parent)
-        p->m_size += node->m_size;
+    resize(parent, node->size());
 }
 
 void IniDocument::detach(IniNode *node)
 {
     IniNode *parent = node->m_parent;
-    std::vector<IniNode *> &siblings = *parent->m_children;
-    siblings.erase(siblings.begin() + node->m_row);
-    for (int i = node->m_row; i < int(siblings.size()); ++i)
-        siblings[std::size_t(i)]->m_row = i;
-    for (IniNode *p = parent; p; p = p->m_parent)
-        p->m_size -= node->m_size;
+    IniNode::Children &siblings = *parent->m_links.children();
+    reserve(siblings, siblings.count);
+    IniNode **list = siblings.list.get();
+    const int row = node->row();
+    std::copy(list + row + 1, list + siblings.count, list + row);
+    --siblings.count;
+    for (int i = row; i < siblings.count; ++i)
+        list[i]->setRow(i);
+    resize(parent, -node->size());
     node->m_parent = nullptr;
 }
 
@@ -310,19 +362,18 @@ void IniDocument::remove(IniNode *node)
         return;
     notify([&](IniDocumentObserver *o) { o->nodeAboutToBeRemoved(node); });
     IniNode *parent = node->parent();
-    const int row = node->m_row;
+    const int row = node->row();
     detach(node);
     // The nodes stay in the arena as removed ones, so stale handles read as removed.
     std::vector<IniNode *> pending{node};
     while (!pending.empty()) {
         IniNode *n = pending.back();
         pending.pop_back();
-        if (n->m_children)
-            pending.insert(pending.end(), n->m_children->begin(), n->m_children->end());
-        n->m_children.reset();
+        for (int i = 0; i < n->childCount(); ++i)
+            pending.push_back(n->child(i));
+        n->m_links.reset();
+        n->m_links.setLeafRow(-1);
         n->m_parent = nullptr;
-        n->m_row = -1;
-        n->m_size = 1;
         n->m_line = IniLine();
     }
     notify([&](IniDocumentObserver *o) { o->nodeRemoved(parent, row); });
@@ -337,7 +388,7 @@ bool IniDocument::move(IniNode *node, IniNode *newParent, int row)
     const int limit = target->childCount() - (sameParent ? 1 : 0);
     if (row < 0 || row > limit)
         return false;
-    if (sameParent && row == node->m_row)
+    if (sameParent && row == node->row())
         return true;
     notify([&](IniDocumentObserver *o) { o->nodeAboutToBeMoved(node, newParent, row); });
     detach(node);

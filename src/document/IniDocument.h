@@ -67,6 +67,10 @@ private:
 
     IniNode *rootOf(const IniNode *parent) const;
     IniNode *newNode(IniNode *parent, IniLine line);
+    // Room for count children, as a list of pointers.
+    static void reserve(IniNode::Children &children, int count);
+    // Adds delta to the sizes of parent and of every node above it.
+    static void resize(IniNode *parent, int delta);
     void attach(IniNode *parent, int row, IniNode *node);
     void detach(IniNode *node);
     void releaseTree();

@@ -1,52 +1,103 @@
 #include "document/IniLine.h"
 
-IniLine IniLine::fromSpan(const char *data, qsizetype size)
+#include <cstring>
+#include <utility>
+
+static_assert(sizeof(IniLine) == 16, "a document holds one IniLine per line of the file");
+
+IniLine::IniLine(QByteArray bytes)
 {
-    return IniLine(QByteArray::fromRawData(data, size));
+    // Bytes without an allocation of their own (raw data, literals) stay where they are, as a
+    // span; others are copied, since the array's block cannot be taken over.
+    if (bytes.capacity() == 0 && !bytes.isEmpty())
+        *this = fromSpan(bytes.constData(), bytes.size());
+    else if (bytes.isEmpty())
+        m_data = bytes.isNull() ? nullptr : "";
+    else
+        *this = owning(bytes);
 }
 
-IniLine::IniLine(const IniLine &other) : m_bytes(other.toByteArray()) {}
+IniLine IniLine::fromSpan(const char *data, qsizetype size)
+{
+    Q_ASSERT(size >= 0);
+    return IniLine(data, size, false);
+}
+
+IniLine IniLine::owning(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return IniLine(bytes.isNull() ? nullptr : "", 0, false);
+    char *own = new char[std::size_t(bytes.size()) + 1];
+    std::memcpy(own, bytes.data(), std::size_t(bytes.size()));
+    own[bytes.size()] = '\0';
+    return IniLine(own, bytes.size(), true);
+}
+
+IniLine::IniLine(const IniLine &other) : IniLine(owning(other.bytes())) {}
 
 IniLine &IniLine::operator=(const IniLine &other)
 {
     if (this != &other)
-        m_bytes = other.toByteArray();
+        *this = owning(other.bytes());
     return *this;
+}
+
+IniLine::IniLine(IniLine &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_sizeAndOwned(std::exchange(other.m_sizeAndOwned, 0))
+{}
+
+IniLine &IniLine::operator=(IniLine &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_sizeAndOwned = std::exchange(other.m_sizeAndOwned, 0);
+    }
+    return *this;
+}
+
+IniLine::~IniLine()
+{
+    release();
+}
+
+void IniLine::release()
+{
+    if (isOwned())
+        delete[] m_data;
+    m_data = nullptr;
+    m_sizeAndOwned = 0;
 }
 
 QByteArray IniLine::toByteArray() const
 {
-    if (isSpan())
-        return QByteArray(m_bytes.constData(), m_bytes.size());
-    return m_bytes;
-}
-
-bool IniLine::isSpan() const
-{
-    // Raw data has no allocation of its own, so no capacity.
-    return m_bytes.capacity() == 0 && !m_bytes.isEmpty();
+    return bytes().toByteArray();
 }
 
 bool IniLine::isSection() const
 {
-    return m_bytes.startsWith('[') && m_bytes.indexOf(']', 1) >= 0;
+    const QByteArrayView b = bytes();
+    return b.startsWith('[') && b.indexOf(']', 1) >= 0;
 }
 
 bool IniLine::isKey() const
 {
-    return m_bytes.contains('=');
+    return bytes().contains('=');
 }
 
 QByteArrayView IniLine::keyName() const
 {
-    const qsizetype eq = m_bytes.indexOf('=');
-    return eq < 0 ? bytes() : bytes().first(eq);
+    const QByteArrayView b = bytes();
+    const qsizetype eq = b.indexOf('=');
+    return eq < 0 ? b : b.first(eq);
 }
 
 QByteArrayView IniLine::value() const
 {
-    const qsizetype eq = m_bytes.indexOf('=');
-    return eq < 0 ? QByteArrayView() : bytes().sliced(eq + 1);
+    const QByteArrayView b = bytes();
+    const qsizetype eq = b.indexOf('=');
+    return eq < 0 ? QByteArrayView() : b.sliced(eq + 1);
 }
 
 bool IniLine::isDisabledKey() const

@@ -11,23 +11,23 @@ class IniLine
 {
 public:
     IniLine() = default;
-    explicit IniLine(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    explicit IniLine(QByteArray bytes);
     // The bytes stay where they are: the caller keeps them alive as long as the line.
     static IniLine fromSpan(const char *data, qsizetype size);
 
     IniLine(const IniLine &other);
     IniLine &operator=(const IniLine &other);
-    IniLine(IniLine &&other) noexcept = default;
-    IniLine &operator=(IniLine &&other) noexcept = default;
-    ~IniLine() = default;
+    IniLine(IniLine &&other) noexcept;
+    IniLine &operator=(IniLine &&other) noexcept;
+    ~IniLine();
 
     // Valid while this line lives unchanged.
-    QByteArrayView bytes() const { return m_bytes; }
+    QByteArrayView bytes() const { return QByteArrayView(m_data, size()); }
     // Always owns its bytes.
     QByteArray toByteArray() const;
-    qsizetype size() const { return m_bytes.size(); }
-    bool isEmpty() const { return m_bytes.isEmpty(); }
-    bool isSpan() const;
+    qsizetype size() const { return qsizetype(m_sizeAndOwned >> 1); }
+    bool isEmpty() const { return size() == 0; }
+    bool isSpan() const { return !isOwned() && !isEmpty(); }
 
     // First byte "[" and a "]" somewhere in the line.
     bool isSection() const;
@@ -43,5 +43,16 @@ public:
     friend bool operator==(const IniLine &a, const IniLine &b) { return a.bytes() == b.bytes(); }
 
 private:
-    QByteArray m_bytes;
+    // A document holds one line per file line, so a line is a pointer and a size; only an edited
+    // line has storage of its own, allocated here with a closing NUL.
+    IniLine(const char *data, qsizetype size, bool owned)
+        : m_data(data), m_sizeAndOwned(quint64(size) << 1 | quint64(owned))
+    {}
+    static IniLine owning(QByteArrayView bytes);
+    bool isOwned() const { return m_sizeAndOwned & 1; }
+    void release();
+
+    const char *m_data = nullptr;
+    // The size, shifted left once; the lowest bit tells whether m_data is ours to free.
+    quint64 m_sizeAndOwned = 0;
 };
