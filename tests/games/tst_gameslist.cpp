@@ -12,6 +12,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Marks a file immutable (Linux, root only): it can be read but neither deleted nor replaced.
+bool setImmutable(const QString &path, bool on)
+{
+#ifdef Q_OS_LINUX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(on);
+    return false;
+#endif
+}
+
 using Lists = QList<QStringList>; // names, executables, producers, configs, sub-folders, icons
 
 Lists listsOf(const GamesList &games)
@@ -57,6 +79,7 @@ private Q_SLOTS:
     void exportLogAbsentStaysAbsent();
     void exportLogGainsOneLine();
     void exportLogFailureKeepsOldLog();
+    void exportLogThatCannotBeDeleted();
 
 private:
     QString dir() const { return m_dir->path() + u'/'; }
@@ -534,6 +557,23 @@ void TestGamesList::exportLogFailureKeepsOldLog()
     }
     QCOMPARE(readAll(dir() + u"gry.txt"_s), log);
     QVERIFY(!QFileInfo::exists(dir() + u"$$$$$$$$.$$$"_s));
+}
+
+void TestGamesList::exportLogThatCannotBeDeleted()
+{
+    const QString logPath = dir() + u"gry.txt"_s;
+    const QByteArray log = "old;\r\n";
+    QVERIFY(writeAll(logPath, log));
+    if (!setImmutable(logPath, true))
+        QSKIP("files cannot be made immutable here");
+    GamesList games = makeList();
+    games.append(game(u"A"_s));
+    const QString warning = games.appendToExportLog(0, m_messages);
+    QVERIFY(setImmutable(logPath, false));
+    // Message 2 with the last write error, none; both files stay as they are.
+    QCOMPARE(warning, m_messages.text(2) + u"0;  "_s);
+    QCOMPARE(readAll(logPath), log);
+    QCOMPARE(readAll(dir() + u"$$$$$$$$.$$$"_s), log + "A;/g/A.exe;Maker ;/c/A.ini;/i/.bmp;\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestGamesList)
