@@ -350,8 +350,9 @@ QString GamesList::appendToExportLog(int index, const MessageTable &messages) co
     const QString tempPath = m_programDir + u"$$$$$$$$.$$$"_s;
 
     QFile log(logPath);
-    const bool readable = log.open(QIODevice::ReadOnly);
-    const QByteArray old = readable ? log.readAll() : QByteArray();
+    const QByteArray old = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    const bool readable = log.isOpen() && log.error() == QFileDevice::NoError;
+    const int readError = int(log.error());
     log.close();
 
     QFile temp(tempPath);
@@ -374,7 +375,7 @@ QString GamesList::appendToExportLog(int index, const MessageTable &messages) co
 
     // The old log is replaced only by a copy known to be whole; otherwise it stays as it was.
     if (!readable || temp.write(bytes) != bytes.size() || !temp.flush()) {
-        const int error = readable ? int(temp.error()) : int(log.error());
+        const int error = readable ? int(temp.error()) : readError;
         temp.close();
         temp.remove();
         return numbered(messages, 1, error);

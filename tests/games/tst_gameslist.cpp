@@ -543,6 +543,15 @@ void TestGamesList::exportLogGainsOneLine()
 
 void TestGamesList::exportLogFailureKeepsOldLog()
 {
+    // A log that cannot be read is not replaced by one that lacks its lines.
+    QVERIFY(QDir().mkpath(dir() + u"gry.txt/inside"_s));
+    GamesList unreadable = makeList();
+    unreadable.append(game(u"A"_s));
+    QVERIFY(unreadable.appendToExportLog(0, m_messages).startsWith(m_messages.text(1)));
+    QVERIFY(QFileInfo::exists(dir() + u"gry.txt/inside"_s));
+    QVERIFY(!QFileInfo::exists(dir() + u"$$$$$$$$.$$$"_s));
+    QVERIFY(QDir(dir() + u"gry.txt"_s).removeRecursively());
+
     const QByteArray log = "old;\r\n";
     QVERIFY(writeAll(dir() + u"gry.txt"_s, log));
     GamesList games = makeList();
