@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/TAboutBox.h"
 #include "app/TZAnulujClose.h"
+#include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
@@ -50,6 +51,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     buildCentralArea();
     buildStatusBar();
     m_tree->setModel(m_model.get());
+    m_documentController = new DocumentController(*this);
 
     Settings &settings = Settings::instance();
     findChild<QMenu *>(QStringLiteral("Wersjejzykowe1"))

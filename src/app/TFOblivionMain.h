@@ -14,6 +14,7 @@ class QSplitter;
 class QStatusBar;
 class QToolButton;
 class QTreeView;
+class DocumentController;
 class DragPanel;
 class IniDocument;
 class IniTreeModel;
@@ -49,6 +50,7 @@ public:
     IniDocument &document() { return *m_document; }
     IniTreeModel &treeModel() { return *m_model; }
     QTreeView *tree() const { return m_tree; }
+    DocumentController *documentController() const { return m_documentController; }
 
     void UpdateState(int code);
     // Reopens the active description table and loads IniFilePath into the tree again.
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<IniDocument> m_document;
     std::unique_ptr<IniTreeModel> m_model;
 
+    DocumentController *m_documentController = nullptr;
     QTreeView *m_tree = nullptr;
     QWidget *m_treeArea = nullptr; // RPG21
     QSplitter *m_splitter = nullptr;
