@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "games/GamesController.h"
 #include "platform/ShellGui.h"
 #include "platform/SingleInstance.h"
 
@@ -32,6 +33,9 @@ bool Startup::run()
     ShellGui::install();
     m_window = std::make_unique<TFOblivionMain>();
     m_window->createSecondaryWindows();
+    // Games list, known-games check and the start-up game choice, before the window shows.
+    auto *games = new GamesController(*m_window);
+    games->runStartUp();
     m_window->show();
     return true;
 }
