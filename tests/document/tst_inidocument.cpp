@@ -24,6 +24,9 @@ private Q_SLOTS:
     void treeOrderPositions();
     void setText();
     void observerSeesEachChangeBeforeAndAfter();
+    void editedAndLongLinesCopiedOut();
+    void nodesGainingAndLosingChildrenKeepTheirRows();
+    void everyNodeFindsItselfInLargeDocuments();
 };
 
 static IniDocument *build(IniDocument &doc, const char *content)
@@ -368,6 +371,118 @@ void TestIniDocument::observerSeesEachChangeBeforeAndAfter()
         doc.addObserver(&rec);
     }
     QCOMPARE(rec.events, Lines{"destroyed"});
+}
+
+void TestIniDocument::editedAndLongLinesCopiedOut()
+{
+    const QByteArray longLine = "s=" + QByteArray(100000, 'x');
+    IniLine edited;
+    IniLine withCr;
+    IniLine longCopy;
+    {
+        IniDocument doc;
+        doc.setContent("[A]\r\nk=1\r\nj\r=2\r\n" + longLine + "\r\n");
+        IniNode *k = doc.first()->child(0);
+        doc.setText(k, QByteArray("k=2"));
+        QVERIFY(!k->line().isSpan());
+        edited = k->line();
+        withCr = doc.first()->child(1)->line();
+        longCopy = doc.first()->child(2)->line();
+        QVERIFY(doc.first()->child(2)->line().isSpan());
+        doc.setText(k, QByteArray("k=3")); // the copy keeps what it was given
+    }
+    QCOMPARE(edited.bytes(), "k=2");
+    QCOMPARE(withCr.bytes(), "j=2");
+    QCOMPARE(longCopy.bytes(), longLine);
+    QCOMPARE(longCopy.size(), longLine.size());
+}
+
+void TestIniDocument::nodesGainingAndLosingChildrenKeepTheirRows()
+{
+    IniDocument doc;
+    build(doc, "[A]\r\nk=1\r\nj=2\r\n[B]\r\n");
+    IniNode *a = doc.first();
+    IniNode *k = a->child(0);
+    IniNode *j = a->child(1);
+    IniNode *b = doc.child(nullptr, 1);
+    IniNode *deep = doc.append(k, IniLine(QByteArray("deep")));
+    QCOMPARE(k->row(), 0);
+    QCOMPARE(deep->row(), 0);
+    doc.insert(a, 0, IniLine(QByteArray("first")));
+    QCOMPARE(k->row(), 1);
+    QCOMPARE(j->row(), 2);
+    QVERIFY(doc.move(j, k, 0));
+    QCOMPARE(j->row(), 0);
+    QCOMPARE(deep->row(), 1);
+    QCOMPARE(j->parent(), k);
+    QVERIFY(doc.move(k, b, 0)); // with everything under it
+    QCOMPARE(k->row(), 0);
+    QCOMPARE(b->row(), 1);
+    QCOMPARE(a->childCount(), 1);
+    QCOMPARE(doc.count(), 6);
+    doc.remove(j);
+    doc.remove(deep);
+    QVERIFY(!k->hasChildren());
+    QCOMPARE(k->row(), 0);
+    doc.insert(nullptr, 0, IniLine(QByteArray("top")));
+    QCOMPARE(a->row(), 1);
+    QCOMPARE(b->row(), 2);
+    QCOMPARE(dumpTree(doc), (Lines{"0:top", "0:[A]", "1:first", "0:[B]", "1:k=1"}));
+    doc.remove(b);
+    QCOMPARE(b->row(), -1);
+    QCOMPARE(k->row(), -1);
+    QCOMPARE(doc.count(), 3);
+}
+
+// Every node is where its parent, its row and its position say.
+static void verifyLinks(const IniDocument &doc)
+{
+    int position = 0;
+    for (const IniNode *n = doc.first(); n; n = doc.next(n), ++position) {
+        QCOMPARE(doc.child(n->parent(), n->row()), n);
+        QCOMPARE(doc.nodeAt(position), n);
+        QCOMPARE(doc.position(n), position);
+        for (int i = 0; i < n->childCount(); ++i)
+            QCOMPARE(n->child(i)->parent(), n);
+    }
+    QCOMPARE(position, doc.count());
+}
+
+void TestIniDocument::everyNodeFindsItselfInLargeDocuments()
+{
+    // Lines before the first section, sections empty, short and long.
+    const int lengths[] = {0, 1, 3, 50, 5000, 2, 70, 3000, 1, 400};
+    QByteArray content = "top=1\r\n; before\r\n";
+    int lines = 2;
+    for (int s = 0; s < int(std::size(lengths)); ++s) {
+        content += "[S" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < lengths[s]; ++k)
+            content += "iKey" + QByteArray::number(k) + "=" + QByteArray::number(s) + "\r\n";
+        lines += 1 + lengths[s];
+    }
+    IniDocument doc;
+    doc.setContent(content);
+    QCOMPARE(doc.count(), lines);
+    QCOMPARE(doc.childCount(nullptr), 2 + int(std::size(lengths)));
+    IniNode *s4 = doc.child(nullptr, 6);
+    IniNode *s7 = doc.child(nullptr, 9);
+    QCOMPARE(s4->childCount(), 5000);
+    QCOMPARE(s4->child(4999)->text(), "iKey4999=4");
+    QCOMPARE(s7->child(1234)->text(), "iKey1234=7");
+    verifyLinks(doc);
+    QVERIFY(!QTest::currentTestFailed());
+
+    IniNode *moved = s7->child(2999);
+    IniNode *kept = s4->child(2500);
+    doc.insert(s4, 2500, IniLine(QByteArray("x=1")));
+    QVERIFY(doc.move(moved, s4, 0));
+    doc.remove(s7->child(0));
+    QVERIFY(doc.move(s7, nullptr, 0));
+    QCOMPARE(kept->row(), 2502);
+    QCOMPARE(kept->text(), "iKey2500=4");
+    QCOMPARE(moved->parent(), s4);
+    QCOMPARE(doc.count(), lines);
+    verifyLinks(doc);
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)

@@ -10,6 +10,7 @@ private Q_SLOTS:
     void kinds_data();
     void kinds();
     void copyOfSpanOwnsItsBytes();
+    void ownedBytesBelongToTheLine();
 };
 
 void TestIniLine::kinds_data()
@@ -54,6 +55,10 @@ void TestIniLine::kinds_data()
     QTest::newRow("8-bit bytes") << QByteArray("sNazwa=\xB9\xE6\x00\x81", 11) << false << true
                                  << QByteArray("sNazwa") << QByteArray("\xB9\xE6\x00\x81", 4)
                                  << false;
+    const QByteArray longKey(70000, 'k');
+    const QByteArray longValue(70000, 'v');
+    QTest::newRow("long line") << QByteArray(longKey + '=' + longValue) << false << true << longKey
+                               << longValue << false;
 }
 
 void TestIniLine::kinds()
@@ -88,6 +93,37 @@ void TestIniLine::copyOfSpanOwnsItsBytes()
     QCOMPARE(assigned.bytes(), "k=1");
     QCOMPARE(bytes, "k=1");
     QVERIFY(!IniLine(QByteArray("x")).isSpan());
+}
+
+void TestIniLine::ownedBytesBelongToTheLine()
+{
+    QByteArray text("sKey=value");
+    IniLine line(text);
+    text[0] = 'X';
+    text.clear();
+    QCOMPARE(line.bytes(), "sKey=value");
+    QVERIFY(!line.isSpan());
+
+    IniLine moved = std::move(line);
+    QCOMPARE(moved.bytes(), "sKey=value");
+    IniLine other(QByteArray("j=2"));
+    other = std::move(moved); // the bytes of "j=2" are freed
+    QCOMPARE(other.bytes(), "sKey=value");
+    const IniLine &same = other;
+    other = same;
+    QCOMPARE(other.bytes(), "sKey=value");
+    const IniLine copy = other;
+    other = IniLine();
+    QCOMPARE(copy.bytes(), "sKey=value");
+    QVERIFY(other.isEmpty());
+
+    // Bytes without an allocation of their own (raw data, literals) are not copied.
+    static const char raw[] = "[Display]";
+    const IniLine rawLine(QByteArray::fromRawData(raw, 9));
+    QVERIFY(rawLine.isSpan());
+    QCOMPARE(rawLine.bytes().data(), raw);
+    QVERIFY(!IniLine(QByteArray()).isSpan());
+    QVERIFY(IniLine(QByteArray("")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestIniLine)
