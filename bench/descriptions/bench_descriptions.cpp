@@ -1,0 +1,247 @@
+// Description tables of 200-byte texts, each figure beside its floor measured in the same run:
+// opening and indexing beside reading both files, a lookup beside a binary search of the same
+// keys in memory, appending beside one flushed write per record.
+#include "descriptions/DescriptionTable.h"
+#include "descriptions/dbase/DbfFormat.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kTextLength = 200;
+
+QTemporaryDir *g_dir = nullptr;
+std::map<int, QString> g_tables; // record count -> .dbf path
+
+QByteArray keyOf(int i)
+{
+    return "SKEY" + QByteArray::number(i * 7919 % 1000003).rightJustified(7, '0');
+}
+
+QByteArray textOf(int i)
+{
+    return QByteArray("Opis klucza ") + QByteArray::number(i) + ' ' +
+           QByteArray(kTextLength, 'x').left(kTextLength - 13 - QByteArray::number(i).size());
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Writes the table pair the way the engine would after n appends: one memo block per text.
+QString makeTable(int n)
+{
+    const QString path = g_dir->filePath(QStringLiteral("t%1.dbf").arg(n));
+    QString error;
+    const auto fields = DbfFormat::parseFieldList(
+        {QStringLiteral("klucz;C;48;0"), QStringLiteral("tekst;M;10;0")}, &error);
+    QByteArray dbf = DbfFormat::newTable(*fields, QDate::currentDate());
+    dbf.chop(1); // the end mark goes after the records
+    dbf.replace(4, 4, DbfFormat::uint32Le(quint32(n)));
+    QByteArray dbt(DbfFormat::kMemoBlockSize, '\0');
+    dbt.replace(0, 4, DbfFormat::uint32Le(quint32(n + 1)));
+    dbf.reserve(dbf.size() + qsizetype(n) * 59 + 1);
+    dbt.reserve(qsizetype(n + 1) * DbfFormat::kMemoBlockSize);
+    for (int i = 0; i < n; ++i) {
+        dbf += ' ' + keyOf(i).leftJustified(48, ' ') + DbfFormat::formatMemoPointer(quint32(i + 1));
+        QByteArray block = textOf(i) + "\x1A\x1A";
+        block.append(QByteArray(DbfFormat::kMemoBlockSize - block.size(), '\0'));
+        dbt += block;
+    }
+    dbf += DbfFormat::kEndOfFile;
+    QString memo = path;
+    memo.replace(memo.size() - 3, 3, QStringLiteral("dbt"));
+    if (!writeFile(path, dbf) || !writeFile(memo, dbt))
+        return QString();
+    return path;
+}
+
+const QString &table(int n)
+{
+    QString &path = g_tables[n];
+    if (path.isEmpty())
+        path = makeTable(n);
+    return path;
+}
+
+void readBothFilesBaseline(benchmark::State &state)
+{
+    const QString path = table(int(state.range(0)));
+    QString memo = path;
+    memo.replace(memo.size() - 3, 3, QStringLiteral("dbt"));
+    for (auto _ : state) {
+        QFile dbf(path);
+        QFile dbt(memo);
+        if (!dbf.open(QIODevice::ReadOnly) || !dbt.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the table");
+            return;
+        }
+        const QByteArray a = dbf.readAll();
+        const QByteArray b = dbt.readAll();
+        benchmark::DoNotOptimize(a.size() + b.size());
+    }
+}
+
+void openAndIndex(benchmark::State &state)
+{
+    const QString path = table(int(state.range(0)));
+    for (auto _ : state) {
+        DbfDataset ds;
+        ds.setFileName(path);
+        if (!ds.open() || !ds.buildIndex(QStringLiteral("ActiveSet.cdx"),
+                                         QLatin1String(Descriptions::KeyExpression))) {
+            state.SkipWithError("cannot open the table");
+            return;
+        }
+        benchmark::DoNotOptimize(ds.recordNumber());
+    }
+}
+
+std::vector<QByteArray> lookupKeys(int n)
+{
+    // Keys as the tree gives them: padded to 48, most with a record, some without.
+    std::vector<QByteArray> keys;
+    std::mt19937 random(42);
+    for (int i = 0; i < 1024; ++i) {
+        const int k = int(random() % unsigned(n));
+        keys.push_back(
+            (i % 8 == 0 ? "IMISSING" + QByteArray::number(k) : keyOf(k)).leftJustified(48, ' '));
+    }
+    return keys;
+}
+
+void binarySearchBaseline(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    std::vector<QByteArray> sorted;
+    for (int i = 0; i < n; ++i)
+        sorted.push_back(keyOf(i));
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<QByteArray> keys = lookupKeys(n);
+    for (QByteArray &key : keys) {
+        while (key.endsWith(' '))
+            key.chop(1);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QByteArray &key = keys[i++ % keys.size()];
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), key);
+        benchmark::DoNotOptimize(at != sorted.end() && at->startsWith(key));
+    }
+}
+
+void lookup(benchmark::State &state, bool readText)
+{
+    DescriptionTables tables;
+    const QString path = table(int(state.range(0)));
+    DbfDataset &ds = tables.activeSet();
+    ds.setFileName(path);
+    if (!ds.open() || !ds.buildIndex(QStringLiteral("ActiveSet.cdx"),
+                                     QLatin1String(Descriptions::KeyExpression))) {
+        state.SkipWithError("cannot open the table");
+        return;
+    }
+    const std::vector<QByteArray> keys = lookupKeys(int(state.range(0)));
+    std::size_t i = 0;
+    QByteArray text;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tables.find(keys[i++ % keys.size()]));
+        if (readText)
+            ds.readMemo(QStringLiteral("tekst"), text);
+    }
+}
+
+void appendBaseline(benchmark::State &state)
+{
+    // One flushed, unbuffered write per record: the floor of a durable append.
+    const QByteArray record(59 + kTextLength, 'r');
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = g_dir->filePath(QStringLiteral("baseline.bin"));
+        QFile::remove(path);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            state.SkipWithError("cannot write");
+            return;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < state.range(0); ++i) {
+            file.write(record);
+            file.flush();
+        }
+    }
+}
+
+void append(benchmark::State &state)
+{
+    static int round = 0; // a new table in every iteration of every repetition
+    for (auto _ : state) {
+        state.PauseTiming();
+        DbfDataset ds;
+        ds.setFolder(g_dir->path());
+        ds.setFileName(QStringLiteral("append%1.dbf").arg(round++));
+        if (!CreateDescriptionTable(ds)) {
+            state.SkipWithError("cannot create the table");
+            return;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < state.range(0); ++i) {
+            if (!ds.append() || !ds.setFieldText(QStringLiteral("klucz"), keyOf(i)) ||
+                !ds.writeMemo(QStringLiteral("tekst"), textOf(i)) || !ds.post()) {
+                state.SkipWithError("append failed");
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    g_dir = &dir;
+    for (int n : {1'000, 10'000, 100'000}) {
+        if (table(n).isEmpty())
+            return 1;
+    }
+
+    const auto timed = [](benchmark::internal::Benchmark *b) {
+        return b->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    timed(benchmark::RegisterBenchmark("open100k/baseline: read both files", readBothFilesBaseline)
+              ->Arg(100'000)
+              ->Unit(benchmark::kMillisecond));
+    timed(benchmark::RegisterBenchmark("open100k/open + index Upper(klucz)", openAndIndex)
+              ->Arg(100'000)
+              ->Unit(benchmark::kMillisecond));
+    for (auto *b : {benchmark::RegisterBenchmark("lookup/baseline: binary search in memory",
+                                                 binarySearchBaseline),
+                    benchmark::RegisterBenchmark("lookup/find",
+                                                 [](benchmark::State &s) { lookup(s, false); }),
+                    benchmark::RegisterBenchmark("lookup/find + read the text",
+                                                 [](benchmark::State &s) { lookup(s, true); })})
+        timed(b->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond));
+    for (auto *b : {benchmark::RegisterBenchmark("append10k/baseline: one flushed write per record",
+                                                 appendBaseline),
+                    benchmark::RegisterBenchmark("append10k/append + post", append)})
+        timed(b->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3));
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
