@@ -301,8 +301,10 @@ int main(int argc, char **argv)
     };
     memLine("baseline: read + split into lines", floor);
     memLine("document + model + tree view", doc);
-    std::printf("  document growth / baseline growth: %.2fx; target: growth <= 3x file size\n",
+    std::printf("  document growth / baseline growth: %.2fx\n",
                 (doc.peakMb - doc.beforeMb) / (floor.peakMb - floor.beforeMb));
+    std::printf("  whole peak with the document: %.2fx file size; target: peak <= 3x file size\n",
+                doc.peakMb / fileMb);
     std::printf("  expandAll() of all 1,000,000 lines, painted: %lld ms\n",
                 static_cast<long long>(doc.expandMs));
     return 0;
