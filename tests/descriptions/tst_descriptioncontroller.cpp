@@ -72,6 +72,8 @@ private Q_SLOTS:
     void saveOnASectionLineChangesThePlaceholder();
     void keyEditorCommitsThePendingDescription();
     void renamedKeyShowsThePlaceholder();
+    void addedLineShowsThePlaceholder();
+    void keyEditorOnATableWithoutRecords();
     void lineBreaksAreStoredAsCrLf();
     void memoFocusHandlers();
     void popupMenuAndClipboardCommands();
@@ -289,6 +291,55 @@ void TestDescriptionController::renamedKeyShowsThePlaceholder()
     QCOMPARE(memo()->toPlainText(), kDefaultText);
     QCOMPARE(storedText(tablePath(), "SLANGUAGE"), QByteArray("own"));
     QCOMPARE(m_descriptions->tables().activeSet().recordCount(), count);
+}
+
+void TestDescriptionController::addedLineShowsThePlaceholder()
+{
+    activate();
+    select(1);
+    const quint32 count = m_descriptions->tables().activeSet().recordCount();
+    m_document->DodajKINIClick();
+    m_document->keyEditor()->keyBox()->setText(u"sNewKey"_s);
+    m_document->keyEditor()->BLDPZapiszClick();
+    const IniNode *added = m_document->currentNode();
+    QVERIFY(added);
+    QCOMPARE(added->text().toByteArray(), "sNewKey=" + cp(u"wartość"_s));
+    m_document->TreeViewINIClick();
+    QCOMPARE(statusColour(), QColor(Qt::red));
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    QCOMPARE(m_descriptions->tables().activeSet().recordCount(), count);
+}
+
+void TestDescriptionController::keyEditorOnATableWithoutRecords()
+{
+    activate();
+    // A table without records shown in the memo, as a loaded description file can be.
+    const QString empty = m_dir->filePath(u"Empty.dbf"_s);
+    {
+        DbfDataset ds;
+        ds.setFileName(empty);
+        QVERIFY(CreateDescriptionTable(ds));
+    }
+    m_descriptions->detachMemo();
+    DbfDataset &active = m_descriptions->tables().activeSet();
+    active.close();
+    active.setFolder(QString());
+    active.setFileName(empty);
+    QVERIFY(active.open());
+    active.buildIndex(u"ActiveSe.cdx"_s, u"Upper(klucz)"_s);
+    m_descriptions->attachMemo();
+    QVERIFY(memo()->isReadOnly());
+
+    select(1);
+    QCOMPARE(statusColour(), QColor(Qt::red));
+    m_document->TreeViewINIDblClick();
+    m_document->keyEditor()->BLDPZapiszClick();
+    QCOMPARE(active.recordCount(), 1u);
+    QCOMPARE(active.fieldText(u"klucz"_s), QByteArray("sLanguage"));
+    // The next commit posts that record instead of adding another.
+    m_document->TreeViewINIDblClick();
+    m_document->keyEditor()->BLDPZapiszClick();
+    QCOMPARE(active.recordCount(), 1u);
 }
 
 void TestDescriptionController::lineBreaksAreStoredAsCrLf()
