@@ -114,28 +114,77 @@ bool IniComparison::sameValue(QByteArrayView a, QByteArrayView b)
     return CodePage::decode(a).compare(CodePage::decode(b), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// One file's key as the other file's section holds it: whether that section lists it, and the
+// value a read there gives (empty when it has no such key).
+struct OtherKey
+{
+    bool exists = false;
+    QByteArrayView value;
+};
+
+OtherKey lookUp(const ProfileView &file, int section, QByteArrayView name, int *cursor = nullptr)
+{
+    const int key = file.findKey(section, name, cursor ? *cursor : -1);
+    if (key < 0)
+        return {};
+    if (cursor)
+        *cursor = key + 1;
+    return {file.isListed(key), file.keyValue(key)};
+}
+
+// The section numbers of a walked section's lookup name, in the walked file and in the other.
+struct Lookup
+{
+    int walked;
+    int other;
+};
+
+Lookup lookUpSection(const ProfileView &walked, const ProfileView &other, int section)
+{
+    const QByteArrayView name = walked.sectionName(section);
+    const QByteArray lookup = IniComparison::lookupName(name);
+    // Without brackets in the name the lookup name is the section itself.
+    const int own = lookup.size() == name.size() ? section : walked.findSection(lookup);
+    return {own, other.findSection(lookup)};
+}
+
+// The value a read of the walked key gives under the lookup name in the walked file.
+QByteArrayView ownValue(const ProfileView &file, int section, const Lookup &lookup, int key)
+{
+    if (lookup.walked == section)
+        return file.readValue(key);
+    return lookUp(file, lookup.walked, file.keyName(key)).value;
+}
+
+} // namespace
+
 QStringList IniComparison::CompareINI(const ProfileView &file1, const ProfileView &file2)
 {
     LineBuffer list;
     LineBuffer work;
 
     // Plik 1 -> Plik 2: every key of file 1 that file 2 lacks or holds with another value.
-    for (const QByteArrayView section : file1.sectionNames()) {
-        const QList<QByteArrayView> keys = file1.keyNames(section);
-        const QByteArray lookup = lookupName(section);
-        for (const QByteArrayView key : keys) {
-            const QByteArrayView value1 = file1.value(lookup, key);
-            if (!file2.keyExists(lookup, key)) {
-                work.add({key, Separator, value1, MissingMark});
+    for (int section = 0; section < file1.sectionCount(); ++section) {
+        const Lookup lookup = lookUpSection(file1, file2, section);
+        int cursor = lookup.other < 0 ? -1 : file2.firstKey(lookup.other);
+        for (int key = file1.firstKey(section); key < file1.endKey(section); ++key) {
+            if (!file1.isListed(key))
+                continue;
+            const QByteArrayView name = file1.keyName(key);
+            const QByteArrayView value1 = ownValue(file1, section, lookup, key);
+            const OtherKey other = lookUp(file2, lookup.other, name, &cursor);
+            if (!other.exists) {
+                work.add({name, Separator, value1, MissingMark});
                 work.add(Dots);
                 work.add(Rule);
                 continue;
             }
-            const QByteArrayView value2 = file2.value(lookup, key);
-            if (sameValue(value1, value2))
+            if (sameValue(value1, other.value))
                 continue;
-            work.add({key, Separator, value1});
-            work.add({key, Separator, value2});
+            work.add({name, Separator, value1});
+            work.add({name, Separator, other.value});
             work.add(Rule);
         }
     }
@@ -152,21 +201,24 @@ QStringList IniComparison::CompareINI(const ProfileView &file1, const ProfileVie
     {
         const ListedText listed(list);
         QByteArray line;
-        for (const QByteArrayView section : file2.sectionNames()) {
-            const QList<QByteArrayView> keys = file2.keyNames(section);
-            const QByteArray lookup = lookupName(section);
-            for (const QByteArrayView key : keys) {
-                if (!file1.keyExists(lookup, key)) {
-                    work.add({key, Separator, MissingMark});
+        for (int section = 0; section < file2.sectionCount(); ++section) {
+            const Lookup lookup = lookUpSection(file2, file1, section);
+            int cursor = lookup.other < 0 ? -1 : file1.firstKey(lookup.other);
+            for (int key = file2.firstKey(section); key < file2.endKey(section); ++key) {
+                if (!file2.isListed(key))
+                    continue;
+                const QByteArrayView name = file2.keyName(key);
+                const OtherKey other = lookUp(file1, lookup.other, name, &cursor);
+                if (!other.exists) {
+                    work.add({name, Separator, MissingMark});
                     work.add(Dots);
                     work.add(Rule);
                     continue;
                 }
-                const QByteArrayView value1 = file1.value(lookup, key);
-                if (sameValue(value1, file2.value(lookup, key)))
+                if (sameValue(other.value, ownValue(file2, section, lookup, key)))
                     continue;
                 line.clear();
-                line.append(key).append(Separator).append(value1);
+                line.append(name).append(Separator).append(other.value);
                 if (!listed.contains(line))
                     work.add(line);
             }

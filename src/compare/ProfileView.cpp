@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -20,25 +22,12 @@ QByteArrayView trimmed(QByteArrayView text)
     return text;
 }
 
-char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-} // namespace
-
-bool ProfileView::sameName(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (upperAscii(a[i]) != upperAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
-namespace {
+constexpr std::array<uchar, 256> kUpper = [] {
+    std::array<uchar, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[size_t(c)] = uchar((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+    return table;
+}();
 
 QByteArrayView withoutQuotes(QByteArrayView text)
 {
@@ -48,22 +37,74 @@ QByteArrayView withoutQuotes(QByteArrayView text)
     return text;
 }
 
-} // namespace
-
-bool operator==(const ProfileViewName &a, const ProfileViewName &b)
+// FNV-1a over the folded bytes, so names differing only in a-z case meet.
+quint32 nameHash(QByteArrayView name)
 {
-    return a.section == b.section && ProfileView::sameName(a.bytes, b.bytes);
-}
-
-size_t qHash(const ProfileViewName &name, size_t seed)
-{
-    // FNV-1a over the folded bytes, so names differing only in a-z case meet.
-    quint64 h = 14695981039346656037ULL ^ quint64(seed) ^ (quint64(uint(name.section)) << 32);
-    for (const char c : name.bytes) {
-        h ^= quint8(upperAscii(c));
+    quint64 h = 14695981039346656037ULL;
+    for (const char c : name) {
+        h ^= kUpper[uchar(c)];
         h *= 1099511628211ULL;
     }
-    return size_t(h ^ (h >> 29));
+    return quint32(h ^ (h >> 32));
+}
+
+// Open addressing with linear probing over a power-of-two number of slots from start, kept at
+// most half full.
+template <typename Table, typename Equal>
+int findIn(const Table &table, size_t start, size_t size, quint32 hash, Equal equal)
+{
+    if (size == 0)
+        return -1;
+    const size_t mask = size - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const auto &slot = table[start + i];
+        if (slot.item < 0)
+            return -1;
+        if (slot.hash == hash && equal(slot.item))
+            return slot.item;
+    }
+}
+
+// Adds item unless an equal one is there; returns the one already there, or -1.
+template <typename Table, typename Equal>
+int insertInto(Table &table, size_t &count, quint32 hash, int item, Equal equal)
+{
+    if ((count + 1) * 2 > table.size()) {
+        Table grown(qMax<size_t>(16, table.size() * 2));
+        const size_t mask = grown.size() - 1;
+        for (const auto &slot : table) {
+            if (slot.item < 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (grown[i].item >= 0)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        table.swap(grown);
+    }
+    const size_t mask = table.size() - 1;
+    size_t i = hash & mask;
+    for (; table[i].item >= 0; i = (i + 1) & mask) {
+        if (table[i].hash == hash && equal(table[i].item))
+            return table[i].item;
+    }
+    table[i].hash = hash;
+    table[i].item = item;
+    ++count;
+    return -1;
+}
+
+} // namespace
+
+bool ProfileView::sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (kUpper[uchar(a[i])] != kUpper[uchar(b[i])])
+            return false;
+    }
+    return true;
 }
 
 ProfileView::ProfileView(QByteArray bytes) : m_bytes(std::move(bytes))
@@ -99,6 +140,13 @@ void ProfileView::index()
 {
     const char *data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
+    size_t sectionsInTable = 0;
+    // Room for every line as a key, so large files are not copied while they are indexed.
+    qsizetype lines = std::count(data, data + size, '\n');
+    if (lines == 0)
+        lines = std::count(data, data + size, '\r');
+    m_keys.reserve(size_t(lines) + 1);
+    m_keyTable.reserve(size_t(lines) * 4 + 4);
     // The section whose keys the next key lines are: -1 before the first header and inside a
     // repeated section, whose lines the reads never reach.
     int current = -1;
@@ -122,12 +170,17 @@ void ProfileView::index()
                 inner = inner.first(close);
             inner = trimmed(inner);
             const int number = int(m_sections.size());
-            if (m_sectionIndex.contains(Name{-1, inner})) {
+            const int existing =
+                insertInto(m_sectionTable, sectionsInTable, nameHash(inner), number,
+                           [&](int other) { return sameName(sectionName(other), inner); });
+            if (current >= 0)
+                indexKeys(m_sections[size_t(current)]);
+            if (existing >= 0) {
                 current = -1;
                 continue;
             }
-            m_sectionIndex.insert(Name{-1, inner}, number);
-            m_sections.push_back(Section{inner.data() - data, inner.size(), int(m_keys.size()), 0});
+            m_sections.push_back(
+                Section{inner.data() - data, int(inner.size()), int(m_keys.size()), 0, 0, 0});
             current = number;
             continue;
         }
@@ -139,12 +192,39 @@ void ProfileView::index()
         const QByteArrayView name = trimmed(text.first(equals));
         const QByteArrayView value = withoutQuotes(trimmed(text.sliced(equals + 1)));
         const int number = int(m_keys.size());
-        m_keys.push_back(Key{name.data() - data, name.size(), value.data() - data, value.size(),
-                             !text.startsWith(';')});
+        m_keys.push_back(Key{name.data() - data, value.data() - data, int(name.size()),
+                             int(value.size()), number, !text.startsWith(';')});
         ++m_sections[size_t(current)].keyCount;
-        const Name keyName{current, name};
-        if (!m_keyIndex.contains(keyName)) // reads find the first occurrence
-            m_keyIndex.insert(keyName, number);
+    }
+    if (current >= 0)
+        indexKeys(m_sections[size_t(current)]);
+}
+
+void ProfileView::indexKeys(Section &section)
+{
+    size_t size = 4;
+    while (size < size_t(section.keyCount) * 2)
+        size *= 2;
+    section.tableStart = m_keyTable.size();
+    section.tableSize = size;
+    m_keyTable.resize(m_keyTable.size() + size);
+    const size_t mask = size - 1;
+    for (int key = section.firstKey; key < section.firstKey + section.keyCount; ++key) {
+        const QByteArrayView name = keyName(key);
+        const quint32 hash = nameHash(name);
+        size_t i = hash & mask;
+        for (; m_keyTable[section.tableStart + i].item >= 0; i = (i + 1) & mask) {
+            const Slot &slot = m_keyTable[section.tableStart + i];
+            if (slot.hash == hash && sameName(keyName(slot.item), name)) {
+                m_keys[size_t(key)].first = slot.item; // reads find the first occurrence
+                break;
+            }
+        }
+        Slot &slot = m_keyTable[section.tableStart + i];
+        if (slot.item < 0) {
+            slot.hash = hash;
+            slot.item = key;
+        }
     }
 }
 
@@ -153,26 +233,61 @@ QByteArrayView ProfileView::text(qsizetype start, qsizetype length) const
     return QByteArrayView(m_bytes.constData() + start, length);
 }
 
-int ProfileView::findSection(QByteArrayView name) const
+QByteArrayView ProfileView::sectionName(int section) const
 {
-    return m_sectionIndex.value(Name{-1, trimmed(name)}, -1);
+    const Section &s = m_sections[size_t(section)];
+    return text(s.nameStart, s.nameLength);
 }
 
-const ProfileView::Key *ProfileView::findKey(QByteArrayView section, QByteArrayView key) const
+int ProfileView::findSection(QByteArrayView name) const
 {
-    const int s = findSection(section);
-    if (s < 0)
-        return nullptr;
-    const auto found = m_keyIndex.constFind(Name{s, trimmed(key)});
-    return found == m_keyIndex.cend() ? nullptr : &m_keys[size_t(*found)];
+    name = trimmed(name);
+    return findIn(m_sectionTable, 0, m_sectionTable.size(), nameHash(name),
+                  [&](int other) { return sameName(sectionName(other), name); });
+}
+
+int ProfileView::endKey(int section) const
+{
+    const Section &s = m_sections[size_t(section)];
+    return s.firstKey + s.keyCount;
+}
+
+int ProfileView::findKey(int section, QByteArrayView name, int guess) const
+{
+    if (section < 0)
+        return -1;
+    name = trimmed(name);
+    const Section &s = m_sections[size_t(section)];
+    if (guess >= s.firstKey && guess < s.firstKey + s.keyCount &&
+        m_keys[size_t(guess)].first == guess && sameName(keyName(guess), name))
+        return guess;
+    return findIn(m_keyTable, s.tableStart, s.tableSize, nameHash(name),
+                  [&](int other) { return sameName(keyName(other), name); });
+}
+
+QByteArrayView ProfileView::keyName(int key) const
+{
+    const Key &k = m_keys[size_t(key)];
+    return text(k.nameStart, k.nameLength);
+}
+
+QByteArrayView ProfileView::keyValue(int key) const
+{
+    const Key &k = m_keys[size_t(key)];
+    return text(k.valueStart, k.valueLength);
+}
+
+QByteArrayView ProfileView::readValue(int key) const
+{
+    return keyValue(m_keys[size_t(key)].first);
 }
 
 QList<QByteArrayView> ProfileView::sectionNames() const
 {
     QList<QByteArrayView> names;
-    names.reserve(qsizetype(m_sections.size()));
-    for (const Section &s : m_sections)
-        names.append(text(s.nameStart, s.nameLength));
+    names.reserve(sectionCount());
+    for (int s = 0; s < sectionCount(); ++s)
+        names.append(sectionName(s));
     return names;
 }
 
@@ -182,12 +297,10 @@ QList<QByteArrayView> ProfileView::keyNames(QByteArrayView section) const
     const int s = findSection(section);
     if (s < 0)
         return names;
-    const Section &found = m_sections[size_t(s)];
-    names.reserve(found.keyCount);
-    for (int i = found.firstKey; i < found.firstKey + found.keyCount; ++i) {
-        const Key &key = m_keys[size_t(i)];
-        if (key.listed)
-            names.append(text(key.nameStart, key.nameLength));
+    names.reserve(endKey(s) - firstKey(s));
+    for (int key = firstKey(s); key < endKey(s); ++key) {
+        if (isListed(key))
+            names.append(keyName(key));
     }
     return names;
 }
@@ -195,12 +308,12 @@ QList<QByteArrayView> ProfileView::keyNames(QByteArrayView section) const
 bool ProfileView::keyExists(QByteArrayView section, QByteArrayView key) const
 {
     // A listed name never starts with ";", and a comment line's name always does.
-    const Key *found = findKey(section, key);
-    return found && found->listed;
+    const int found = findKey(findSection(section), key);
+    return found >= 0 && isListed(found);
 }
 
 QByteArrayView ProfileView::value(QByteArrayView section, QByteArrayView key) const
 {
-    const Key *found = findKey(section, key);
-    return found ? text(found->valueStart, found->valueLength) : QByteArrayView();
+    const int found = findKey(findSection(section), key);
+    return found >= 0 ? keyValue(found) : QByteArrayView();
 }

@@ -2,20 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <vector>
-
-// A name as the view looks it up: the section it belongs to (-1 for a section name) and the bytes,
-// equal to another when they differ in the case of a-z only.
-struct ProfileViewName
-{
-    int section;
-    QByteArrayView bytes;
-};
-bool operator==(const ProfileViewName &a, const ProfileViewName &b);
-size_t qHash(const ProfileViewName &name, size_t seed);
 
 // A read-only view of a profile (INI) file for the comparison: the sections and keys are indexed
 // once, so each lookup is a hash probe instead of a walk through the file. Reads follow
@@ -52,32 +41,60 @@ public:
     // Whether two names are the same one for the reads: equal but for the case of a-z.
     static bool sameName(QByteArrayView a, QByteArrayView b);
 
+    // The same reads by number, for walking whole files without a lookup per key. Sections are
+    // numbered in file order from 0 (as sectionNames() lists them), keys across the whole file;
+    // the keys of a section run from firstKey() to endKey(), comment lines included.
+    int sectionCount() const { return int(m_sections.size()); }
+    QByteArrayView sectionName(int section) const;
+    // -1 when there is no such section.
+    int findSection(QByteArrayView name) const;
+    int firstKey(int section) const { return m_sections[size_t(section)].firstKey; }
+    int endKey(int section) const;
+    // The first key of the section with this name, comment lines included; -1 when none.
+    // Checks the key numbered guess first: files walked side by side mostly hold their keys in
+    // the same order.
+    int findKey(int section, QByteArrayView name, int guess = -1) const;
+    QByteArrayView keyName(int key) const;
+    // Not a comment line: keyNames() lists it.
+    bool isListed(int key) const { return m_keys[size_t(key)].listed; }
+    // The value that a read of the key's name gives: its first occurrence's.
+    QByteArrayView readValue(int key) const;
+    QByteArrayView keyValue(int key) const;
+
 private:
     struct Key
     {
         qsizetype nameStart;
-        qsizetype nameLength;
         qsizetype valueStart;
-        qsizetype valueLength;
-        bool listed; // not a comment line
+        int nameLength;
+        int valueLength;
+        int first; // the first key of the section with the same name
+        bool listed;
     };
     struct Section
     {
         qsizetype nameStart;
-        qsizetype nameLength;
+        int nameLength;
         int firstKey;
         int keyCount;
+        // The section's own part of the key table: near in memory to the keys it finds.
+        size_t tableStart;
+        size_t tableSize;
     };
-    using Name = ProfileViewName;
+    // Open addressing over names folded to upper case; an entry is a section or key number.
+    struct Slot
+    {
+        quint32 hash = 0;
+        int item = -1; // -1: empty
+    };
 
     void index();
+    void indexKeys(Section &section);
     QByteArrayView text(qsizetype start, qsizetype length) const;
-    int findSection(QByteArrayView name) const;
-    const Key *findKey(QByteArrayView section, QByteArrayView key) const;
 
     QByteArray m_bytes;
     std::vector<Section> m_sections;
     std::vector<Key> m_keys;
-    QHash<Name, int> m_sectionIndex; // first occurrence of each section name
-    QHash<Name, int> m_keyIndex;     // first occurrence of each key name in its section
+    std::vector<Slot> m_sectionTable;
+    std::vector<Slot> m_keyTable;
 };

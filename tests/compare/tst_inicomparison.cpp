@@ -109,6 +109,8 @@ void TestIniComparison::edgeCases_data()
     QTest::newRow("section name holding brackets")
         << ini("[[Odd]]|k=1") << ini("[Odd]|k=1")
         << block1(differs(u"k"_s, QString(), u"1"_s)) + block2(missing(u"k"_s));
+    QTest::newRow("keys and sections in another order")
+        << ini("[A]|a=1|b=2|c=3|[B]|d=4") << ini("[B]|d=4|[A]|c=3|a=1|b=2") << QStringList();
     QTest::newRow("keys before the first section take no part")
         << ini("k=1|[S]|a=1") << ini("k=2|[S]|a=1") << QStringList();
 }

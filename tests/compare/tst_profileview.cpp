@@ -46,6 +46,7 @@ private Q_SLOTS:
     void finerRules_data();
     void finerRules();
     void repeatedSectionListedOnce();
+    void findingAKeyFromAGuess();
     void filesOnDisk();
 };
 
@@ -173,6 +174,23 @@ void TestProfileView::repeatedSectionListedOnce()
     QCOMPARE(toList(view.keyNames("A")), QList<QByteArray>{"k"});
     QCOMPARE(view.value("A", "k").toByteArray(), QByteArray("1"));
     QVERIFY(!view.keyExists("A", "m"));
+}
+
+// A guess only saves the lookup: the answer is the key a read finds, whatever the guess.
+void TestProfileView::findingAKeyFromAGuess()
+{
+    const ProfileView view(QByteArray("[S]\r\nk=1\r\nK=2\r\nj=3\r\n[T]\r\nk=4\r\n"));
+    const int s = view.findSection("s");
+    QCOMPARE(s, 0);
+    QCOMPARE(view.findKey(s, "k", 1), 0); // the second k is not the one a read finds
+    QCOMPARE(view.findKey(s, "j", 0), 2);
+    QCOMPARE(view.findKey(s, "k", 3), 0); // a guess in another section
+    QCOMPARE(view.findKey(s, "J", 2), 2);
+    QCOMPARE(view.findKey(s, "x", 0), -1);
+    QCOMPARE(view.findKey(s, "k", 99), 0);
+    QCOMPARE(view.findKey(-1, "k", 0), -1);
+    QCOMPARE(view.readValue(1).toByteArray(), QByteArray("1"));
+    QCOMPARE(view.keyValue(1).toByteArray(), QByteArray("2"));
 }
 
 void TestProfileView::filesOnDisk()
