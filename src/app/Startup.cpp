@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "descriptions/DescriptionController.h"
 #include "games/GamesController.h"
 #include "platform/ShellGui.h"
 #include "platform/SingleInstance.h"
@@ -35,6 +36,7 @@ bool Startup::run()
     m_window->createSecondaryWindows();
     // Games list, known-games check and the start-up game choice, before the window shows.
     auto *games = new GamesController(*m_window);
+    m_window->descriptionController()->connectGames(*games);
     games->runStartUp();
     m_window->show();
     return true;

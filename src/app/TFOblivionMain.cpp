@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/TAboutBox.h"
 #include "app/TZAnulujClose.h"
+#include "descriptions/DescriptionController.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -52,6 +53,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     buildStatusBar();
     m_tree->setModel(m_model.get());
     m_documentController = new DocumentController(*this);
+    m_descriptionController = new DescriptionController(this);
 
     Settings &settings = Settings::instance();
     findChild<QMenu *>(QStringLiteral("Wersjejzykowe1"))
@@ -124,7 +126,7 @@ void TFOblivionMain::INIToTreeView()
 
 void TFOblivionMain::ReloadActiveFile()
 {
-    // The description table joins here once descriptions are in place.
+    m_descriptionController->TabelaOpisowKluczy();
     INIToTreeView();
     UpdateState(7);
 }

@@ -14,6 +14,7 @@ class QSplitter;
 class QStatusBar;
 class QToolButton;
 class QTreeView;
+class DescriptionController;
 class DocumentController;
 class DragPanel;
 class IniDocument;
@@ -51,6 +52,7 @@ public:
     IniTreeModel &treeModel() { return *m_model; }
     QTreeView *tree() const { return m_tree; }
     DocumentController *documentController() const { return m_documentController; }
+    DescriptionController *descriptionController() const { return m_descriptionController; }
 
     void UpdateState(int code);
     // Reopens the active description table and loads IniFilePath into the tree again.
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<IniTreeModel> m_model;
 
     DocumentController *m_documentController = nullptr;
+    DescriptionController *m_descriptionController = nullptr;
     QTreeView *m_tree = nullptr;
     QWidget *m_treeArea = nullptr; // RPG21
     QSplitter *m_splitter = nullptr;

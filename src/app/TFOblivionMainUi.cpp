@@ -320,7 +320,7 @@ void TFOblivionMain::buildCentralArea()
             menu->popup(m_tree->viewport()->mapToGlobal(pos));
     });
 
-    m_keyPanel = new DragPanel(QString(), m_treeArea);
+    m_keyPanel = new DragPanel(QStringLiteral("Edycja klucza"), m_treeArea);
     m_keyPanel->setObjectName(QStringLiteral("DragPanelKey"));
     m_keyPanel->move(124, 40);
     m_keyPanel->hide();
