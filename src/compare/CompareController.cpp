@@ -126,7 +126,7 @@ QLineEdit *CompareController::searchBox() const
 void CompareController::findKeyOfLine(const QString &line)
 {
     QLineEdit *box = searchBox();
-    auto *document = m_window.findChild<DocumentController *>();
+    DocumentController *document = m_window.documentController();
     if (!box || !document)
         return;
     box->setText(IniComparison::keyOfLine(line));
@@ -153,7 +153,7 @@ void CompareController::Kopiujwarto1Click()
     const QString line = m_panel->lines().at(row);
     findKeyOfLine(line);
 
-    auto *document = m_window.findChild<DocumentController *>();
+    DocumentController *document = m_window.documentController();
     QTreeView *tree = m_window.tree();
     // With no line in the tree there is no key to carry the value to.
     if (!document || !tree->selectionModel()->hasSelection())

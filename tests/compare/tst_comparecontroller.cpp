@@ -116,9 +116,8 @@ void TestCompareController::init()
     m_prompts = std::make_unique<ScriptedPrompts>();
     Settings::instance().initialize(m_dir->filePath(u"zantix_ini"_s));
     m_window = std::make_unique<TFOblivionMain>();
-    m_document = m_window->findChild<DocumentController *>();
-    if (!m_document)
-        m_document = new DocumentController(*m_window);
+    m_document = m_window->documentController();
+    QVERIFY(m_document);
     m_compare = m_window->findChild<CompareController *>();
     if (!m_compare)
         m_compare = new CompareController(*m_window);
