@@ -19,14 +19,16 @@ namespace {
 struct Pair
 {
     int keys = 0;
+    bool otherCase = false; // file 2 writes every key in capitals, with another value
     QString file1;
     QString file2;
 };
 
 std::vector<Pair> g_pairs;
 
-// A game-like file; the second of a pair changes every 100th value and renames every 200th key.
-QByteArray generate(int keys, bool second)
+// A game-like file; the second of a pair changes every 100th value and renames every 200th key,
+// or, in other case, writes every key name in capitals with another value: pass 2's worst case.
+QByteArray generate(int keys, bool second, bool otherCase = false)
 {
     QByteArray out;
     out.reserve(qsizetype(keys) * 32);
@@ -42,6 +44,10 @@ QByteArray generate(int keys, bool second)
             QByteArray value = QByteArray::number(n % 997);
             if (second && n % 100 == 37)
                 value += "1";
+            if (second && otherCase) {
+                name = name.toUpper();
+                value += "x";
+            }
             out += name + '=' + value + "\r\n";
         }
     }
@@ -117,7 +123,8 @@ public:
 
 std::string name(const Pair &pair, const char *what)
 {
-    return "compare/" + std::to_string(pair.keys) + " keys/" + what;
+    return "compare/" + std::to_string(pair.keys) + " keys" +
+           (pair.otherCase ? " in other case" : "") + "/" + what;
 }
 
 } // namespace
@@ -136,6 +143,17 @@ int main(int argc, char **argv)
         pair.file2 = dir.filePath(QStringLiteral("b%1.ini").arg(keys));
         if (!writeFile(pair.file1, generate(keys, false)) ||
             !writeFile(pair.file2, generate(keys, true)))
+            return 1;
+        g_pairs.push_back(pair);
+    }
+    {
+        Pair pair;
+        pair.keys = 100'000;
+        pair.otherCase = true;
+        pair.file1 = dir.filePath(QStringLiteral("a-case.ini"));
+        pair.file2 = dir.filePath(QStringLiteral("b-case.ini"));
+        if (!writeFile(pair.file1, generate(pair.keys, false)) ||
+            !writeFile(pair.file2, generate(pair.keys, true, true)))
             return 1;
         g_pairs.push_back(pair);
     }
@@ -158,14 +176,15 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    std::printf("\n%-10s %14s %14s %8s %16s\n", "keys", "baseline ms", "compare ms", "ratio",
+    std::printf("\n%-24s %14s %14s %8s %16s\n", "keys", "baseline ms", "compare ms", "ratio",
                 "compare ns/key");
     for (const Pair &pair : g_pairs) {
         const double base = collector.ms[name(pair, "baseline: read both + split into lines")];
         const double cmp = collector.ms[name(pair, "read both + CompareINI")];
         if (base <= 0 || cmp <= 0)
             continue;
-        std::printf("%-10d %14.2f %14.2f %7.1fx %16.1f\n", pair.keys, base, cmp, cmp / base,
+        const std::string keys = std::to_string(pair.keys) + (pair.otherCase ? " other case" : "");
+        std::printf("%-24s %14.2f %14.2f %7.1fx %16.1f\n", keys.c_str(), base, cmp, cmp / base,
                     cmp * 1e6 / pair.keys);
     }
     return 0;

@@ -5,6 +5,8 @@
 
 #include <QByteArrayMatcher>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -50,7 +52,10 @@ private:
 };
 
 // Whether the differences list's text holds a line. A line that is itself in the list answers at
-// once; any other goes through the whole text, as a line of the list may hold it in part.
+// once. Any other may be part of a longer line: the first few are looked for through the whole
+// text; after them an index of every 8 bytes of the text (a line break never among them, as no
+// line asked for holds one) gives the places where the line can start, and a line with 8 bytes
+// that occur nowhere is in no line at all.
 class ListedText
 {
 public:
@@ -60,16 +65,88 @@ public:
         for (size_t i = 0; i < list.count(); ++i)
             m_lines.insert(list.line(i));
     }
-    bool contains(QByteArrayView line) const
+    bool contains(QByteArrayView line)
     {
         if (m_lines.contains(line))
             return true;
-        return QByteArrayMatcher(line.toByteArray()).indexIn(m_list.text()) >= 0;
+        if (line.size() < qsizetype(sizeof(Gram)) || m_scans < kScansBeforeIndex) {
+            ++m_scans;
+            return QByteArrayMatcher(line.toByteArray()).indexIn(m_list.text()) >= 0;
+        }
+        if (!m_indexed)
+            buildIndex();
+        return lookUp(line);
     }
 
 private:
+    using Gram = quint64;
+    struct Place
+    {
+        Gram gram;
+        qsizetype position;
+        bool operator<(const Place &other) const
+        {
+            return gram < other.gram || (gram == other.gram && position < other.position);
+        }
+    };
+    static constexpr int kScansBeforeIndex = 32;
+
+    static Gram gramAt(const char *p)
+    {
+        Gram gram;
+        std::memcpy(&gram, p, sizeof gram);
+        return gram;
+    }
+    void buildIndex()
+    {
+        const QByteArray &text = m_list.text();
+        const char *data = text.constData();
+        for (size_t i = 0; i < m_list.count(); ++i) {
+            const QByteArrayView line = m_list.line(i);
+            const qsizetype start = line.data() - data;
+            for (qsizetype p = start; p + qsizetype(sizeof(Gram)) <= start + line.size(); ++p)
+                m_grams.push_back(Place{gramAt(data + p), p});
+        }
+        std::sort(m_grams.begin(), m_grams.end());
+        m_indexed = true;
+    }
+    bool lookUp(QByteArrayView line) const
+    {
+        struct ByGram
+        {
+            bool operator()(const Place &place, Gram gram) const { return place.gram < gram; }
+            bool operator()(Gram gram, const Place &place) const { return gram < place.gram; }
+        };
+        // The rarest 8 bytes of the line give the fewest places to check.
+        using Range =
+            std::pair<std::vector<Place>::const_iterator, std::vector<Place>::const_iterator>;
+        Range best;
+        qsizetype bestOffset = -1;
+        for (qsizetype offset = 0; offset + qsizetype(sizeof(Gram)) <= line.size(); ++offset) {
+            const Range range = std::equal_range(m_grams.cbegin(), m_grams.cend(),
+                                                 gramAt(line.data() + offset), ByGram());
+            if (range.first == range.second)
+                return false;
+            if (bestOffset < 0 || range.second - range.first < best.second - best.first) {
+                best = range;
+                bestOffset = offset;
+            }
+        }
+        const QByteArrayView text(m_list.text());
+        for (auto place = best.first; place != best.second; ++place) {
+            const qsizetype start = place->position - bestOffset;
+            if (start >= 0 && start + line.size() <= text.size() &&
+                text.sliced(start, line.size()) == line)
+                return true;
+        }
+        return false;
+    }
+
     const LineBuffer &m_list;
     QSet<QByteArrayView> m_lines;
+    int m_scans = 0;
+    bool m_indexed = false;
+    std::vector<Place> m_grams;
 };
 
 bool isAscii(QByteArrayView text)
@@ -199,7 +276,7 @@ QStringList IniComparison::CompareINI(const ProfileView &file1, const ProfileVie
     // in the list yet, which happens when file 2 writes the key name in other letter case.
     work.clear();
     {
-        const ListedText listed(list);
+        ListedText listed(list);
         QByteArray line;
         for (int section = 0; section < file2.sectionCount(); ++section) {
             const Lookup lookup = lookUpSection(file2, file1, section);

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void lineParts();
     void layoutOfTheLines();
     void manyKeysInLargeFiles();
+    void manyKeysInOtherLetterCase();
 };
 
 void TestIniComparison::edgeCases_data()
@@ -188,6 +189,38 @@ void TestIniComparison::manyKeysInLargeFiles()
             expected2 += missing(u"sExtra"_s + QString::number(s));
         }
     }
+    const ProfileView view1(file1);
+    const ProfileView view2(file2);
+    QCOMPARE(IniComparison::CompareINI(view1, view2), block1(expected1) + block2(expected2));
+}
+
+// Past the first few, pass 2 answers "held in part by a listed line" from an index of the list;
+// the answers must stay those of a search through the whole text.
+void TestIniComparison::manyKeysInOtherLetterCase()
+{
+    QByteArray file1 = "[S]\r\n";
+    QByteArray file2 = "[S]\r\n";
+    QStringList expected1;
+    QStringList expected2;
+    QStringList extra2;
+    for (int n = 0; n < 100; ++n) {
+        const QString number = QString::number(n);
+        const QString key = u"kSetting"_s + number;
+        const QString value = u"v"_s + number;
+        file1 += key.toLatin1() + "=" + value.toLatin1() + "\r\n";
+        file2 += key.toUpper().toLatin1() + "=w" + number.toLatin1() + "\r\n";
+        expected1 += differs(key, value, u"w"_s + number);
+        // For even n a longer key of file 1 holds file 2's line in part.
+        if (n % 2 == 0) {
+            file1 += "x" + key.toUpper().toLatin1() + "=" + value.toLatin1() + "\r\n";
+            file2 += "x" + key.toUpper().toLatin1() + "=z\r\n";
+            expected1 += differs(u"x"_s + key.toUpper(), value, u"z"_s);
+        } else {
+            extra2 += key.toUpper() + u";  "_s + value;
+        }
+    }
+    // Lines in the order of file 2: the odd keys of the list, none of the longer keys.
+    expected2 = extra2;
     const ProfileView view1(file1);
     const ProfileView view2(file2);
     QCOMPARE(IniComparison::CompareINI(view1, view2), block1(expected1) + block2(expected2));
