@@ -10,6 +10,7 @@
 #include "platform/DragPanel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void cleanup();
 
     void panelContents();
+    void panelFollowsTheTreeArea();
     void comparisonUsesTheFilesOnDisk();
     void cancelledDialog();
     void selectedLineAfterAComparison_data();
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void copyingAValue_data();
     void copyingAValue();
     void copyingWithoutASelectedLine();
+    void copyingIntoAnEmptyTree();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -188,6 +191,19 @@ void TestCompareController::panelContents()
 
     QVERIFY(find<QAction>("Nowewyszukiwanie1")->isEnabled());
     QVERIFY(find<QAction>("Pokawyniki1")->isEnabled());
+}
+
+void TestCompareController::panelFollowsTheTreeArea()
+{
+    showWindow();
+    auto *area = find<QWidget>("RPG21");
+    QVERIFY(area);
+    for (const QSize size : {QSize(1000, 700), QSize(800, 500)}) {
+        m_window->resize(size);
+        QTRY_COMPARE(panel()->frame()->height(), area->height() - 10);
+        QCOMPARE(panel()->frame()->y(), 10);
+        QCOMPARE(panel()->frame()->width(), 360);
+    }
 }
 
 void TestCompareController::comparisonUsesTheFilesOnDisk()
@@ -298,28 +314,41 @@ void TestCompareController::findingAKeyInTheTree_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<QString>("searchText");
     QTest::addColumn<int>("treeLine"); // -1: nothing found, message 3
-    QTest::newRow("value line, double click") << 3 << false << u"iSize W"_s << 2;
-    QTest::newRow("value line, Enter") << 4 << true << u"iSize W"_s << 2;
-    QTest::newRow("missing-key line") << 6 << false << u"bOnly1"_s << 3;
-    QTest::newRow("key only in file 2") << 13 << true << u"sOnly2"_s << -1;
-    QTest::newRow("rule") << 2 << false << QString() << -1;
-    QTest::newRow("title") << 1 << true << QString() << -1;
+    QTest::newRow("value line, double click") << 3 << false << false << u"iSize W"_s << 2;
+    QTest::newRow("value line, Enter") << 4 << true << false << u"iSize W"_s << 2;
+    QTest::newRow("missing-key line") << 6 << false << false << u"bOnly1"_s << 3;
+    QTest::newRow("key only in file 2") << 13 << true << false << u"sOnly2"_s << -1;
+    QTest::newRow("rule") << 2 << false << false << QString() << -1;
+    QTest::newRow("title") << 1 << true << false << QString() << -1;
+    // The search bar's own options hold: file 2 writes this key in capitals.
+    QTest::newRow("other case, case ignored") << 0 << true << false << u"ISIZE W"_s << 2;
+    QTest::newRow("other case, case counts") << 0 << true << true << u"ISIZE W"_s << -1;
 }
 
 void TestCompareController::findingAKeyInTheTree()
 {
     QFETCH(int, row);
     QFETCH(bool, byEnter);
+    QFETCH(bool, caseSensitive);
     QFETCH(QString, searchText);
     QFETCH(int, treeLine);
 
     openFile1(kFile1);
     showWindow();
-    writeFile(path("Other.ini"), kFile2);
+    find<QCheckBox>("CBLiterki")->setChecked(caseSensitive);
+    QByteArray file2 = kFile2;
+    if (row == 0) {
+        file2.replace("iSize W", "ISIZE W");
+        row = 13; // "ISIZE W;  1024", the first line of block 2 after its spacer
+    }
+    writeFile(path("Other.ini"), file2);
     compareWith(path("Other.ini"));
     QListView *list = panel()->list();
+    if (!searchText.isEmpty())
+        QVERIFY(panel()->lines().at(row).startsWith(searchText + u';'));
     QVERIFY(list->hasFocus());
     if (treeLine < 0)
         m_prompts->expectWarning(message(3));
@@ -377,6 +406,21 @@ void TestCompareController::copyingAValue()
     // Nothing reaches the tree before the editor is saved.
     QCOMPARE(m_window->document().nodeAt(treeLine)->text(), before);
     QVERIFY(!m_window->modified());
+}
+
+// Nothing in the tree to carry the value to: no key editor, no message.
+void TestCompareController::copyingIntoAnEmptyTree()
+{
+    writeFile(path("Empty.ini"), QByteArray());
+    m_prompts->answerOpenFile(path("Empty.ini"));
+    m_window->CzytajZANTIXIniExecute();
+    QCOMPARE(m_window->document().count(), 0);
+    showWindow();
+    writeFile(path("Other.ini"), kFile2);
+    compareWith(path("Other.ini"));
+    panel()->selectRow(4);
+    find<QAction>("Kopiujwarto1")->trigger();
+    QVERIFY(m_document->keyEditor()->frame()->isHidden());
 }
 
 void TestCompareController::copyingWithoutASelectedLine()
