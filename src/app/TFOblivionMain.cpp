@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/TAboutBox.h"
 #include "app/TZAnulujClose.h"
+#include "compare/CompareController.h"
 #include "descriptions/DescriptionController.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
@@ -54,6 +55,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     m_tree->setModel(m_model.get());
     m_documentController = new DocumentController(*this);
     m_descriptionController = new DescriptionController(this);
+    new CompareController(*this);
 
     Settings &settings = Settings::instance();
     findChild<QMenu *>(QStringLiteral("Wersjejzykowe1"))

@@ -107,8 +107,8 @@ void TFOblivionMain::buildMenus()
     game->addAction(listEdit);
 
     QMenu *compare = bar->addMenu(QStringLiteral("Porównaj INI"));
-    compare->setObjectName(QStringLiteral("PorownajINI1"));
-    compare->menuAction()->setObjectName(QStringLiteral("PorownajINI1Item"));
+    compare->setObjectName(QStringLiteral("CompareFilesIni"));
+    compare->menuAction()->setObjectName(QStringLiteral("CompareFilesIniItem"));
     for (const auto &[name, caption] : {std::pair{"Nowewyszukiwanie1", "Nowe wyszukiwanie"},
                                         std::pair{"Pokawyniki1", "Pokaż wyniki"}}) {
         QAction *item = action(name, QString::fromUtf8(caption));

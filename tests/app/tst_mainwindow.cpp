@@ -146,7 +146,7 @@ void TestMainWindow::controlsCarryTheirNames_data()
         {"Gra1", "Gra"},       {"EditGameMnu", "Edytuj"},
         {"Delete1", "Usuń"},   {"Wersjejzykowe1", "Wersje językowe"},
         {"VerEdit", "Edytuj"}, {"VerDel", "Usuń"},
-        {"Inne1", "Inne"},     {"PorownajINI1", "Porównaj INI"},
+        {"Inne1", "Inne"},     {"CompareFilesIni", "Porównaj INI"},
     };
     for (const auto &[name, caption] : menus)
         QTest::newRow(name) << QStringLiteral("menu:") + QString::fromLatin1(name)
