@@ -1,41 +1,17 @@
 #include "compare/ProfileView.h"
 
+#include "platform/ProfileNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <array>
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
-constexpr std::array<uchar, 256> kUpper = [] {
-    std::array<uchar, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[size_t(c)] = uchar((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
-    return table;
-}();
-
-QByteArrayView withoutQuotes(QByteArrayView text)
-{
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-        text.back() == text.front())
-        return text.sliced(1, text.size() - 2);
-    return text;
-}
+using ProfileNames::kUpper;
+using ProfileNames::trimmed;
+using ProfileNames::withoutQuotes;
 
 // FNV-1a over the folded bytes, so names differing only in a-z case meet.
 quint32 nameHash(QByteArrayView name)
@@ -98,13 +74,7 @@ int insertInto(Table &table, size_t &count, quint32 hash, int item, Equal equal)
 
 bool ProfileView::sameName(QByteArrayView a, QByteArrayView b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (kUpper[uchar(a[i])] != kUpper[uchar(b[i])])
-            return false;
-    }
-    return true;
+    return ProfileNames::sameName(a, b);
 }
 
 ProfileView::ProfileView(QByteArray bytes) : m_bytes(std::move(bytes))
@@ -163,12 +133,8 @@ void ProfileView::index()
             ++pos;
 
         const QByteArrayView text = trimmed(line);
-        if (text.startsWith('[')) {
-            QByteArrayView inner = text.sliced(1);
-            const qsizetype close = inner.lastIndexOf(']');
-            if (close >= 0)
-                inner = inner.first(close);
-            inner = trimmed(inner);
+        if (ProfileNames::isSectionHeader(text)) {
+            const QByteArrayView inner = ProfileNames::sectionName(text);
             const int number = int(m_sections.size());
             const int existing =
                 insertInto(m_sectionTable, sectionsInTable, nameHash(inner), number,

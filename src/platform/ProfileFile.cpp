@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/ProfileNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,58 +9,11 @@
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
-char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-// Names compare like the Windows functions do for ASCII: only a-z are folded.
-bool sameName(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (upperAscii(a[i]) != upperAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
-QByteArrayView withoutQuotes(QByteArrayView text)
-{
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-        text.back() == text.front())
-        return text.sliced(1, text.size() - 2);
-    return text;
-}
-
-bool isSectionHeader(QByteArrayView trimmedLine)
-{
-    return trimmedLine.startsWith('[');
-}
-
-QByteArrayView sectionNameOf(QByteArrayView trimmedLine)
-{
-    QByteArrayView inner = trimmedLine.sliced(1);
-    const qsizetype close = inner.lastIndexOf(']');
-    if (close >= 0)
-        inner = inner.first(close);
-    return trimmed(inner);
-}
+using ProfileNames::isBlank;
+using ProfileNames::isSectionHeader;
+using ProfileNames::sameName;
+using ProfileNames::trimmed;
+using ProfileNames::withoutQuotes;
 
 QString fileError(const QString &path, const QString &reason)
 {
@@ -299,7 +254,8 @@ void ProfileFile::load(const QByteArray &bytes) const
             continue;
         if (!m_sections.isEmpty())
             m_sections.last().lineEnd = i;
-        m_sections.append(Section{sectionNameOf(text).toByteArray(), i, int(m_lines.size())});
+        m_sections.append(
+            Section{ProfileNames::sectionName(text).toByteArray(), i, int(m_lines.size())});
     }
     m_loaded = true;
 }

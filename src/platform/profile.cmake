@@ -1,5 +1,7 @@
 # Windows profile (INI) files.
 list(APPEND ZANTIX_CORE_SOURCES
+    src/platform/ProfileNames.h
+    src/platform/ProfileNames.cpp
     src/platform/ProfileFile.h
     src/platform/ProfileFile.cpp
 )
