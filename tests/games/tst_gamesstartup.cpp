@@ -1,4 +1,5 @@
-#include "../platform/TestFiles.h"
+#include "../support/FakeWine.h"
+#include "../support/TestFiles.h"
 #include "ScriptedPrompts.h"
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
@@ -13,27 +14,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QByteArray kUserHead = QByteArrayLiteral(
-    "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
-    "#arch=win64\n\n");
-const QByteArray kSystemHead =
-    QByteArrayLiteral("WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n");
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QVERIFY(writeAll(path, bytes));
-}
-
-QByteArray escaped(QString windowsPath)
-{
-    return windowsPath.replace(u'\\', u"\\\\"_s).toUtf8();
-}
-
-} // namespace
 
 class TestGamesStartup : public QObject
 {
@@ -54,7 +34,7 @@ private:
     QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
     QString gamesListPath() const { return path(u"zantix_ini.INI"_s); }
     QString steamapps() const { return path(u"home/.local/share/Steam/steamapps/"_s); }
-    QString prefix() const { return steamapps() + u"compatdata/22330/pfx"_s; }
+    QString prefix() const { return FakeWine::protonOblivionPrefix(steamapps()); }
     QString documents() const { return prefix() + u"/drive_c/users/steamuser/Documents"_s; }
     // A Steam library holding Oblivion, run through Proton, with its My Games folder.
     void makeProtonOblivion();
@@ -88,11 +68,7 @@ void TestGamesStartup::cleanup()
 
 RegistryRoots TestGamesStartup::roots() const
 {
-    RegistryRoots r;
-    r.home = path(u"home"_s);
-    r.environment = QProcessEnvironment();
-    r.documentsFolder = path(u"xdg/Documents"_s);
-    return r;
+    return FakeWine::isolatedRoots(m_dir->path());
 }
 
 void TestGamesStartup::start(const RegistryRoots &roots)
@@ -105,26 +81,8 @@ void TestGamesStartup::start(const RegistryRoots &roots)
 
 void TestGamesStartup::makeProtonOblivion()
 {
-    writeFile(steamapps() + u"common/Oblivion/Oblivion.exe"_s, "MZ");
-    writeFile(steamapps() + u"appmanifest_22330.acf"_s,
-              "\"AppState\"\n{\n\t\"appid\"\t\t\"22330\"\n\t\"installdir\"\t\t\"Oblivion\"\n}\n");
-    QString game = steamapps() + u"common/Oblivion/"_s;
-    game.replace(u'/', u'\\');
-    writeFile(prefix() + u"/user.reg"_s,
-              kUserHead +
-                  "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\User Shell "
-                  "Folders] 1700000000\n\"Personal\"=str(2):\"%USERPROFILE%\\\\Documents\"\n\n"
-                  "[Volatile Environment] 1\n\"USERPROFILE\"=\"C:\\\\users\\\\steamuser\"\n");
-    writeFile(prefix() + u"/system.reg"_s,
-              kSystemHead +
-                  "[Software\\\\Wow6432Node\\\\Bethesda Softworks\\\\Oblivion] 1700000000\n"
-                  "\"Installed Path\"=\"Z:" +
-                  escaped(game) + "\"\n\n");
-    writeFile(documents() + u"/My Games/Oblivion/Oblivion.ini"_s,
-              "[General]\r\nSStartingCell=\r\n[Display]\r\niSize W=1280\r\n");
-    QVERIFY(QDir().mkpath(prefix() + u"/dosdevices"_s));
-    QVERIFY(QFile::link(u"../drive_c"_s, prefix() + u"/dosdevices/c:"_s));
-    QVERIFY(QFile::link(u"/"_s, prefix() + u"/dosdevices/z:"_s));
+    FakeWine::writeProtonOblivion(steamapps(),
+                                  "[General]\r\nSStartingCell=\r\n[Display]\r\niSize W=1280\r\n");
 }
 
 void TestGamesStartup::firstStartAgainstAProtonPrefix()
@@ -162,10 +120,10 @@ void TestGamesStartup::emptyPersonalFolder()
 {
     RegistryRoots empty = roots();
     empty.documentsFolder.clear();
-    writeFile(gamesListPath(),
-              "[Oblivion]\r\nnazwa=Oblivion\r\nEXE=x.exe\r\nproducent=B\r\nsciezka=" +
-                  path(u"o.ini"_s).toUtf8() + "\r\nSubDir=Oblivion\r\nikonka=\r\n");
-    writeFile(path(u"o.ini"_s), "[General]\r\n");
+    makeFile(gamesListPath(),
+             "[Oblivion]\r\nnazwa=Oblivion\r\nEXE=x.exe\r\nproducent=B\r\nsciezka=" +
+                 path(u"o.ini"_s).toUtf8() + "\r\nSubDir=Oblivion\r\nikonka=\r\n");
+    makeFile(path(u"o.ini"_s), "[General]\r\n");
     m_prompts->expectWarning(messageText(34));
     start(empty);
     QVERIFY(m_games->personalDir().isEmpty());
@@ -177,9 +135,9 @@ void TestGamesStartup::emptyPersonalFolder()
 
 void TestGamesStartup::noOblivionEntry()
 {
-    writeFile(gamesListPath(), "[Gothic]\r\nnazwa=Gothic\r\nExe=g.exe\r\nsciezka=" +
-                                   path(u"g.ini"_s).toUtf8() + "\r\nSubDir=Gothic\r\n");
-    writeFile(path(u"g.ini"_s), "[General]\r\n");
+    makeFile(gamesListPath(), "[Gothic]\r\nnazwa=Gothic\r\nExe=g.exe\r\nsciezka=" +
+                                  path(u"g.ini"_s).toUtf8() + "\r\nSubDir=Gothic\r\n");
+    makeFile(path(u"g.ini"_s), "[General]\r\n");
     Settings::instance().setActiveGame(5);
     start(roots());
     QCOMPARE(Settings::instance().activeGame(), 0);
@@ -192,15 +150,15 @@ void TestGamesStartup::startUpTakesTheFirstOblivionEntry()
 {
     makeProtonOblivion();
     const QByteArray ini = path(u"goty.ini"_s).toUtf8();
-    writeFile(path(u"goty.ini"_s), "[GOTY]\r\n");
+    makeFile(path(u"goty.ini"_s), "[GOTY]\r\n");
     // Two entries; "Oblivion GOTY" comes first and contains the name, so it is the choice. Its
     // executable is already the installed one.
     const QByteArray exe = (steamapps() + u"common/Oblivion/OBLIVION.exe"_s).toUtf8();
-    writeFile(gamesListPath(), "[Gothic]\r\nnazwa=Gothic\r\nExe=g.exe\r\nproducent=P\r\n"
-                               "sciezka=g.ini\r\nSubDir=Gothic\r\nikonka=\r\n"
-                               "[Oblivion GOTY]\r\nnazwa=Oblivion GOTY\r\nExe=" +
-                                   exe + "\r\nproducent=Beth\r\nsciezka=" + ini +
-                                   "\r\nSubDir=Goty\r\nikonka=\r\n");
+    makeFile(gamesListPath(), "[Gothic]\r\nnazwa=Gothic\r\nExe=g.exe\r\nproducent=P\r\n"
+                              "sciezka=g.ini\r\nSubDir=Gothic\r\nikonka=\r\n"
+                              "[Oblivion GOTY]\r\nnazwa=Oblivion GOTY\r\nExe=" +
+                                  exe + "\r\nproducent=Beth\r\nsciezka=" + ini +
+                                  "\r\nSubDir=Goty\r\nikonka=\r\n");
     start(roots());
     QCOMPARE(Settings::instance().activeGame(), 1);
     QCOMPARE(m_window->gameName(), u"Oblivion GOTY"_s);
@@ -229,9 +187,9 @@ void TestGamesStartup::knownGameCorrections()
     const QString found = personal + u"/My Games/Fallout3/Fallout.ini"_s;
     QVERIFY(QDir().mkpath(personal));
     if (configFound)
-        writeFile(found, "[General]\r\n");
-    writeFile(gamesListPath(), "[Fallout]\r\nnazwa=Fallout\r\nExe=f.exe\r\nproducent=B\r\n"
-                               "sciezka=missing.ini\r\nSubDir=Fallout\r\nikonka=\r\n");
+        makeFile(found, "[General]\r\n");
+    makeFile(gamesListPath(), "[Fallout]\r\nnazwa=Fallout\r\nExe=f.exe\r\nproducent=B\r\n"
+                              "sciezka=missing.ini\r\nSubDir=Fallout\r\nikonka=\r\n");
     if (configFound)
         m_prompts->answerQuestion(acceptConfig, u"FALLOUT.ini: \r"_s + messageText(21));
     else

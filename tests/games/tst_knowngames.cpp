@@ -1,4 +1,5 @@
-#include "../platform/TestFiles.h"
+#include "../support/FakeWine.h"
+#include "../support/TestFiles.h"
 #include "app/MessageTable.h"
 #include "games/GameLauncher.h"
 #include "games/GamesList.h"
@@ -15,18 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray kUserHead = QByteArrayLiteral(
-    "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
-    "#arch=win64\n\n"
-    "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n");
-const QByteArray kSystemHead =
-    QByteArrayLiteral("WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n");
-
-QByteArray installed(const QByteArray &game, const QByteArray &windowsFolder)
-{
-    return "[Software\\\\Wow6432Node\\\\Bethesda Softworks\\\\" + game +
-           "] 1\n\"Installed Path\"=\"" + windowsFolder + "\"\n\n";
-}
+// The Shell Folders key stands open for a "Personal" value.
+const QByteArray kUserHead = FakeWine::kUserHead + FakeWine::kShellFolders;
+using FakeWine::installedLine;
+using FakeWine::kSystemHead;
 
 using Kind = KnownGamePrompt::Kind;
 
@@ -92,8 +85,7 @@ void TestKnownGames::cleanup()
 
 void TestKnownGames::write(const QString &file, const QByteArray &bytes)
 {
-    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-    QVERIFY(writeAll(file, bytes));
+    makeFile(file, bytes);
 }
 
 void TestKnownGames::makePrefix(const QByteArray &user, const QByteArray &system)
@@ -106,9 +98,9 @@ void TestKnownGames::makePrefix(const QByteArray &user, const QByteArray &system
 void TestKnownGames::makeStandardPrefix()
 {
     makePrefix(kUserHead + "\"Personal\"=\"C:\\\\users\\\\steamuser\\\\Documents\"\n\n",
-               kSystemHead + installed("Oblivion", "C:\\\\Games\\\\Oblivion\\\\") +
-                   installed("Morrowind", "C:\\\\Games\\\\Morrowind") +
-                   installed("Fallout3", "C:\\\\Games\\\\Fallout 3\\\\"));
+               kSystemHead + installedLine("Oblivion", "C:\\Games\\Oblivion\\", true) +
+                   installedLine("Morrowind", "C:\\Games\\Morrowind", true) +
+                   installedLine("Fallout3", "C:\\Games\\Fallout 3\\", true));
     write(pfx(u"drive_c/Games/Oblivion/Oblivion.exe"_s), "MZ");
     write(pfx(u"drive_c/Games/Morrowind/Morrowind.exe"_s), "MZ");
     write(pfx(u"drive_c/Games/Fallout 3/Fallout3.exe"_s), "MZ");
@@ -116,11 +108,8 @@ void TestKnownGames::makeStandardPrefix()
 
 RegistryRoots TestKnownGames::roots() const
 {
-    RegistryRoots r;
-    r.home = path(u"home"_s);
-    r.environment = QProcessEnvironment();
+    RegistryRoots r = FakeWine::isolatedRoots(m_dir->path());
     r.environment.insert(u"WINEPREFIX"_s, pfx());
-    r.documentsFolder = path(u"xdg/Documents"_s);
     return r;
 }
 
@@ -199,16 +188,13 @@ void TestKnownGames::protonInstallFirstStartUp()
     // Proton prefix of its app id, no WINEPREFIX.
     const QString steamapps = u"home/.local/share/Steam/steamapps/"_s;
     const QString prefix = path(steamapps + u"compatdata/22330/pfx/"_s);
-    write(path(steamapps + u"common/Oblivion/Oblivion.exe"_s), "MZ");
-    write(path(steamapps + u"appmanifest_22330.acf"_s),
-          "\"AppState\"\n{\n\t\"appid\"\t\t\"22330\"\n\t\"installdir\"\t\t\"Oblivion\"\n}\n");
+    FakeWine::writeSteamOblivion(path(steamapps));
     QString windowsGame = path(steamapps + u"common/Oblivion/"_s);
     windowsGame.replace(u'/', u'\\');
-    windowsGame.replace(u"\\"_s, u"\\\\"_s);
     write(prefix + u"user.reg"_s,
           kUserHead + "\"Personal\"=\"C:\\\\users\\\\steamuser\\\\Documents\"\n\n");
     write(prefix + u"system.reg"_s,
-          kSystemHead + installed("Oblivion", "Z:" + windowsGame.toUtf8()));
+          kSystemHead + installedLine("Oblivion", "Z:" + windowsGame.toUtf8(), true));
     write(prefix + u"drive_c/users/steamuser/Documents/My Games/Oblivion/Oblivion.ini"_s,
           "[General]\r\n");
 

@@ -1,3 +1,4 @@
+#include "../support/FakeWine.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
 #include "platform/SteamLibrary.h"
@@ -13,32 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray kUserHead = QByteArrayLiteral(
-    "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
-    "#arch=win64\n\n");
-const QByteArray kSystemHead =
-    QByteArrayLiteral("WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n");
-const QByteArray kShellFolders = QByteArrayLiteral(
-    "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] "
-    "1700000000\n#time=1da0f0e0c0b0a09\n");
-const QByteArray kUserShellFolders = QByteArrayLiteral(
-    "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\User Shell Folders] "
-    "1700000000\n#time=1da0f0e0c0b0a09\n");
-
-QByteArray personalLine(const QByteArray &windowsPath)
-{
-    QByteArray escaped = windowsPath;
-    escaped.replace('\\', "\\\\");
-    return kShellFolders + "\"Personal\"=\"" + escaped + "\"\n\n";
-}
-
-QByteArray installedLine(const QByteArray &game, const QByteArray &windowsPath, bool wow64 = false)
-{
-    QByteArray escaped = windowsPath;
-    escaped.replace('\\', "\\\\");
-    return "[Software\\\\" + QByteArray(wow64 ? "Wow6432Node\\\\" : "") + "Bethesda Softworks\\\\" +
-           game + "] 1700000000\n\"Installed Path\"=\"" + escaped + "\"\n\n";
-}
+using FakeWine::installedLine;
+using FakeWine::kSystemHead;
+using FakeWine::kUserHead;
+using FakeWine::kUserShellFolders;
+using FakeWine::personalLine;
 
 } // namespace
 
@@ -94,11 +74,7 @@ void TestRegistry::cleanup()
 
 void TestRegistry::write(const QString &relative, const QByteArray &bytes)
 {
-    const QString file = path(relative);
-    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes), bytes.size());
+    makeFile(path(relative), bytes);
 }
 
 void TestRegistry::mkdir(const QString &relative)
@@ -116,11 +92,7 @@ void TestRegistry::makePrefix(const QString &relative, const QByteArray &user,
 
 RegistryRoots TestRegistry::roots() const
 {
-    RegistryRoots r;
-    r.home = path(u"home"_s);
-    r.environment = QProcessEnvironment(); // nothing of the real environment
-    r.documentsFolder = path(u"xdg/Documents"_s);
-    return r;
+    return FakeWine::isolatedRoots(m_dir->path());
 }
 
 void TestRegistry::parseValues_data()
@@ -555,20 +527,7 @@ void TestRegistry::protonOblivionInstall()
 {
     const QString steamapps = u"home/.local/share/Steam/steamapps/"_s;
     const QString pfx = steamapps + u"compatdata/22330/pfx"_s;
-    write(steamapps + u"common/Oblivion/Oblivion.exe"_s, "MZ");
-    write(steamapps + u"appmanifest_22330.acf"_s,
-          "\"AppState\"\n{\n\t\"appid\"\t\t\"22330\"\n\t\"installdir\"\t\t\"Oblivion\"\n}\n");
-    QString windowsGame = path(steamapps + u"common/Oblivion/"_s);
-    windowsGame.replace(u'/', u'\\');
-    makePrefix(pfx,
-               kUserShellFolders + "\"Personal\"=str(2):\"%USERPROFILE%\\\\Documents\"\n\n" +
-                   "[Volatile Environment] 1\n\"USERPROFILE\"=\"C:\\\\users\\\\steamuser\"\n",
-               installedLine("Oblivion", "Z:" + windowsGame.toUtf8(), true));
-    write(pfx + u"/drive_c/users/steamuser/Documents/My Games/Oblivion/Oblivion.ini"_s,
-          "[General]\r\n");
-    mkdir(pfx + u"/dosdevices"_s);
-    QVERIFY(QFile::link(u"../drive_c"_s, path(pfx + u"/dosdevices/c:"_s)));
-    QVERIFY(QFile::link(u"/"_s, path(pfx + u"/dosdevices/z:"_s)));
+    FakeWine::writeProtonOblivion(path(steamapps), "[General]\r\n");
 
     Registry registry(roots());
     const QString personal = registry.personalFolder();
