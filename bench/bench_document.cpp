@@ -1,5 +1,6 @@
 // Loading, saving and memory of a large configuration file, each beside its floor measured in
 // the same run: reading and splitting the file, writing the same bytes, a bare process.
+#include "BenchSupport.h"
 #include "IniGenerator.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -15,8 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -33,26 +32,6 @@ struct Files
 Files g_files;
 
 using Lines = std::vector<QByteArrayView>;
-
-Lines readAndSplit(const QString &path, QByteArray &buffer)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    buffer = file.readAll();
-    Lines lines;
-    const char *p = buffer.constData();
-    const char *end = p + buffer.size();
-    while (p < end) {
-        const auto *lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
-        const char *e = lf ? lf : end;
-        if (e > p && e[-1] == '\r')
-            --e;
-        lines.emplace_back(p, e - p);
-        p = lf ? lf + 1 : end;
-    }
-    return lines;
-}
 
 void readSplitBaseline(benchmark::State &state, const QString &path)
 {
@@ -105,22 +84,6 @@ void saveDocument(benchmark::State &state)
             state.SkipWithError(qPrintable(error));
     }
 }
-
-// Keeps the median of each benchmark, in milliseconds.
-class MedianCollector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> ms;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 long statusKb(const char *field)
 {
@@ -207,12 +170,6 @@ Memory measureMemory(const char *mode)
     return m;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -260,7 +217,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     auto ms = [&](const char *name) {
-        return collector.ms[name];
+        return collector.median(name);
     };
     auto ratioLine = [&](const char *what, const char *subject, const char *base, double target) {
         const double a = ms(subject);

@@ -1,16 +1,14 @@
 // The comparison of two INI files beside its floor measured in the same run: reading both files
 // and splitting them into lines. Files of 10,000, 100,000 and 1,000,000 keys (50 keys a section)
 // that differ in 1% of the values and 0.5% of the keys show how it grows.
+#include "BenchSupport.h"
 #include "compare/IniComparison.h"
 #include "compare/ProfileView.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -54,32 +52,6 @@ QByteArray generate(int keys, bool second, bool otherCase = false)
     return out;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-std::vector<QByteArrayView> readAndSplit(const QString &path, QByteArray &buffer)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    buffer = file.readAll();
-    std::vector<QByteArrayView> lines;
-    const char *p = buffer.constData();
-    const char *end = p + buffer.size();
-    while (p < end) {
-        const auto *lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
-        const char *e = lf ? lf : end;
-        if (e > p && e[-1] == '\r')
-            --e;
-        lines.emplace_back(p, e - p);
-        p = lf ? lf + 1 : end;
-    }
-    return lines;
-}
-
 void baseline(benchmark::State &state, const Pair &pair)
 {
     for (auto _ : state) {
@@ -104,22 +76,6 @@ void compare(benchmark::State &state, const Pair &pair)
     }
     state.counters["list lines"] = double(lines);
 }
-
-// Keeps the median of each benchmark, in milliseconds.
-class MedianCollector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> ms;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 std::string name(const Pair &pair, const char *what)
 {
@@ -179,8 +135,8 @@ int main(int argc, char **argv)
     std::printf("\n%-24s %14s %14s %8s %16s\n", "keys", "baseline ms", "compare ms", "ratio",
                 "compare ns/key");
     for (const Pair &pair : g_pairs) {
-        const double base = collector.ms[name(pair, "baseline: read both + split into lines")];
-        const double cmp = collector.ms[name(pair, "read both + CompareINI")];
+        const double base = collector.median(name(pair, "baseline: read both + split into lines"));
+        const double cmp = collector.median(name(pair, "read both + CompareINI"));
         if (base <= 0 || cmp <= 0)
             continue;
         const std::string keys = std::to_string(pair.keys) + (pair.otherCase ? " other case" : "");

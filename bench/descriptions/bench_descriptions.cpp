@@ -1,6 +1,7 @@
 // Description tables of 200-byte texts, each figure beside its floor measured in the same run:
 // opening and indexing beside reading both files, a lookup beside a binary search of the same
 // keys in memory, appending beside one flushed write per record.
+#include "BenchSupport.h"
 #include "descriptions/DescriptionTable.h"
 #include "descriptions/dbase/DbfFormat.h"
 
@@ -30,12 +31,6 @@ QByteArray textOf(int i)
 {
     return QByteArray("Opis klucza ") + QByteArray::number(i) + ' ' +
            QByteArray(kTextLength, 'x').left(kTextLength - 13 - QByteArray::number(i).size());
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Writes the table pair the way the engine would after n appends: one memo block per text.

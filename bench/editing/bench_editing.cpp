@@ -1,6 +1,7 @@
 // The forward search that finds nothing, beside memmem over the same bytes, and one add, delete
 // or move in the middle of the document, beside the same edit on documents 10 and 100 times
 // smaller (an edit that copied the document would grow with it).
+#include "BenchSupport.h"
 #include "IniGenerator.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
@@ -96,24 +97,6 @@ void moveDownAndUp(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 
-class MedianCollector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> ns;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                const std::string &args = run.run_name.args;
-                ns[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
-                    run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,7 +127,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const auto time = [&](const std::string &name) {
-        return collector.ns[name];
+        return collector.median(name);
     };
     const double base = time("search/baseline: memmem over the bytes");
     std::printf("\nForward search finding nothing in 1,000,000 lines (%.1f MB); medians of 5:\n",
