@@ -119,6 +119,16 @@ void TFOblivionMain::UpdateState(int code)
     }
 }
 
+bool TFOblivionMain::mayReplaceTree()
+{
+    if (!m_modified)
+        return true;
+    if (UserPrompts::instance().question(Settings::instance().messages().text(20)))
+        return Zapisz_INIExecute();
+    m_modified = false;
+    return true;
+}
+
 void TFOblivionMain::INIToTreeView()
 {
     const QString error = IniFileIo::load(m_iniFilePath, *m_document);
@@ -143,7 +153,8 @@ void TFOblivionMain::CzytajZANTIXIniExecute()
     request.filters = iniFileFilters();
     request.defaultSuffix = QStringLiteral("ini");
     const QString chosen = UserPrompts::instance().openFileName(request);
-    if (!chosen.isEmpty()) {
+    // Opening another file never drops unsaved changes without asking.
+    if (!chosen.isEmpty() && mayReplaceTree()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_currentExePath.clear();
         setIniFilePath(chosen.trimmed());
@@ -239,6 +250,8 @@ void TFOblivionMain::closeEvent(QCloseEvent *event)
         return;
     }
     m_closeConfirmed = true;
+    // A description typed in the memo is written before the tables close with the window.
+    m_descriptionController->postPendingEdit();
     Settings &settings = Settings::instance();
     const bool stored =
         storeGeometryInSettings() && settings.writeActiveGame(settings.activeGame());

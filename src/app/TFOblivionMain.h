@@ -55,6 +55,9 @@ public:
     DescriptionController *descriptionController() const { return m_descriptionController; }
 
     void UpdateState(int code);
+    // Before the tree is replaced: with unsaved changes, asks "Zapisać ?"; Yes goes on only when
+    // the file was written, No gives the changes up.
+    bool mayReplaceTree();
     // Reopens the active description table and loads IniFilePath into the tree again.
     void ReloadActiveFile();
     // Loads IniFilePath into the tree; a read error is shown as a warning.

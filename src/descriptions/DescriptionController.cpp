@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -224,6 +225,16 @@ void DescriptionController::attachMemo()
     showCurrentRecord();
 }
 
+QString DescriptionController::memoText() const
+{
+    // toPlainText() would turn no-break spaces into blanks; Polish texts keep them after
+    // one-letter words.
+    QString text = m_memo->document()->toRawText();
+    text.replace(QChar(QChar::ParagraphSeparator), u'\n');
+    text.replace(QChar(QChar::LineSeparator), u'\n');
+    return text;
+}
+
 bool DescriptionController::postPendingEdit()
 {
     DbfDataset &active = m_tables.activeSet();
@@ -231,8 +242,7 @@ bool DescriptionController::postPendingEdit()
         m_memoChanged = false;
         return true;
     }
-    if ((m_memoChanged && !active.writeMemo(kText, fromMemoText(m_memo->toPlainText()))) ||
-        !active.post()) {
+    if ((m_memoChanged && !active.writeMemo(kText, fromMemoText(memoText()))) || !active.post()) {
         warn(active.errorString());
         return false;
     }

@@ -67,6 +67,8 @@ public:
     // Writes the memo's change into ActiveSet and posts it; a failure is shown. True when
     // nothing is pending any more.
     bool postPendingEdit();
+    // The memo's text as typed, no-break spaces kept.
+    QString memoText() const;
 
     // Handlers.
     void RPG22SaveClick();

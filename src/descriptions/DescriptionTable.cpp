@@ -128,6 +128,10 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
     forget(m_active);
     forget(m_temp);
     gameDir = Descriptions::withSeparator(gameDir);
+    // A game folder copied from Windows may differ from the games list in letter case only.
+    const QString resolvedDir = PathResolver::resolve(gameDir);
+    if (!resolvedDir.isEmpty() && QFileInfo(resolvedDir).isDir())
+        gameDir = Descriptions::withSeparator(resolvedDir);
 
     m_uwagi.dropIndexes();
     m_uwagi.close();
@@ -137,6 +141,7 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
     // A table copied from Windows may differ from its name in letter case only.
     const QString resolved = PathResolver::resolve(m_uwagi.tablePath());
     if (!resolved.isEmpty() && QFileInfo(resolved).isFile()) {
+        m_uwagi.setFolder(Descriptions::withSeparator(QFileInfo(resolved).absolutePath()));
         m_uwagi.setFileName(QFileInfo(resolved).fileName());
     } else {
         if (!QFileInfo(gameDir).isDir())

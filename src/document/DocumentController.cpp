@@ -166,14 +166,14 @@ void DocumentController::selectLine(bool fromClick)
     if (!m_current)
         return;
     m_lookupKey = LookupKey(m_current->line());
-    m_movePanel->setLineText(CodePage::decode(m_current->text()));
+    m_movePanel->setLineText(IniTreeModel::shownText(m_current->text()));
     if (const std::optional<bool> found = describeLine(m_lookupKey, fromClick)) {
         QPalette palette = m_statusBar->palette();
         palette.setColor(QPalette::WindowText, *found ? QColor(Qt::black) : QColor(Qt::red));
         m_statusBar->setPalette(palette);
     }
     m_statusNumber->setText(QString::number(m_document->position(m_current)));
-    m_statusKey->setText(CodePage::decode(m_lookupKey));
+    m_statusKey->setText(IniTreeModel::shownText(m_lookupKey));
 }
 
 void DocumentController::TreeViewINIClick()
@@ -220,7 +220,7 @@ void DocumentController::KasujLinieClick()
     IniNode *node = selectedNode();
     if (!node)
         return;
-    if (UserPrompts::instance().question(message(12) + CodePage::decode(node->text()) +
+    if (UserPrompts::instance().question(message(12) + IniTreeModel::shownText(node->text()) +
                                          QStringLiteral(" ?")))
         TreeEdits::deleteLine(*m_document, node);
     // Set even when the answer was No.
@@ -246,7 +246,7 @@ void DocumentController::PrzeniesWierszClick()
     const IniNode *node = selectedNode();
     if (!node)
         return;
-    m_movePanel->setLineText(CodePage::decode(node->text()));
+    m_movePanel->setLineText(IniTreeModel::shownText(node->text()));
     m_movePanel->showPanel();
 }
 

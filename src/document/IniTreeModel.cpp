@@ -94,6 +94,13 @@ bool IniTreeModel::hasChildren(const QModelIndex &parent) const
     return rowCount(parent) > 0;
 }
 
+QString IniTreeModel::shownText(QByteArrayView bytes)
+{
+    if (bytes.size() <= kShownLength)
+        return CodePage::decode(bytes);
+    return CodePage::decode(bytes.first(kShownLength)) + QChar(0x2026);
+}
+
 QVariant IniTreeModel::data(const QModelIndex &index, int role) const
 {
     const IniNode *n = node(index);
@@ -101,7 +108,7 @@ QVariant IniTreeModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return CodePage::decode(n->text());
+        return shownText(n->text());
     case RawBytesRole:
         return n->line().toByteArray();
     default:

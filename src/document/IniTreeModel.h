@@ -25,6 +25,10 @@ public:
     Q_DISABLE_COPY_MOVE(IniTreeModel)
 
     IniDocument *document() const { return m_document; }
+    // A line as the interface shows it: decoded, and cut after kShownLength characters with
+    // "…", so a line of megabytes does not freeze every repaint. The line itself is untouched.
+    static constexpr qsizetype kShownLength = 4096;
+    static QString shownText(QByteArrayView bytes);
     // nullptr for an invalid index.
     IniNode *node(const QModelIndex &index) const;
     // An invalid index for nullptr.

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/WidgetHints.h"
 #include "document/IniDocument.h"
+#include "document/IniTreeModel.h"
 #include "document/KeyKind.h"
 #include "document/TextUtilities.h"
 #include "platform/CodePage.h"
@@ -21,6 +22,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -107,6 +109,8 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("BLDPEditKey"));
     m_key->setMinimumWidth(260);
+    // A line edit keeps 32,767 characters by default; a longer key must come back whole.
+    m_key->setMaxLength(std::numeric_limits<int>::max());
     applyHint(m_key, QStringLiteral("Pole edycji nazwy klucza\r\n\r\nAby ustawić klucz jako "
                                     "nieaktywny wpisz // lub ;  przed nazwą klucza"));
     m_key->setAccessibleName(QStringLiteral("Klucz"));
@@ -118,6 +122,7 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
     valueLabel->setObjectName(QStringLiteral("LDPlValue"));
     m_value = new QLineEdit(this);
     m_value->setObjectName(QStringLiteral("BLDPEditValue"));
+    m_value->setMaxLength(std::numeric_limits<int>::max());
     applyHint(m_value, QStringLiteral("Pole edycji wartości klucza."));
     m_value->setAccessibleName(QStringLiteral("Wartość"));
     valueLabel->setBuddy(m_value);
@@ -196,7 +201,7 @@ void KeyEditorPanel::fill(IniNode *node)
     m_node = node;
     const IniLine &line = node->line();
     m_nodeHadEquals = line.isKey();
-    m_sectionText->setText(CodePage::decode(node->topLevelAncestor()->text()));
+    m_sectionText->setText(IniTreeModel::shownText(node->topLevelAncestor()->text()));
     m_key->setText(m_nodeHadEquals ? CodePage::decode(line.keyName()) : QString());
     if (const auto colour = keyColour(line.bytes())) {
         QPalette palette = m_key->palette();

@@ -3,7 +3,9 @@
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
 #include "app/WidgetHints.h"
+#include "document/DocumentController.h"
 #include "document/IniDocument.h"
+#include "document/KeyEditorPanel.h"
 #include "games/GameFolders.h"
 #include "games/GamePaths.h"
 #include "games/GamesMenu.h"
@@ -52,6 +54,11 @@ GamesController::GamesController(TFOblivionMain &window, RegistryRoots roots,
     m_dialog = new TFNowaGra(&window);
     m_dialog->setInstalledFolderLookup(
         [this](const QString &name) { return m_registry->installedPath(name); });
+    // The key editor's music and font pickers open in the installed game's Data folders.
+    if (DocumentController *document = window.documentController())
+        document->keyEditor()->gameFolder = [this] {
+            return GamePaths::installedFolder(*m_registry, QStringLiteral("Oblivion"));
+        };
     wireMenus();
 }
 
@@ -216,20 +223,9 @@ GameEntry GamesController::activeEntry() const
     return m_games.entry(Settings::instance().activeGame());
 }
 
-bool GamesController::mayReplaceTree()
-{
-    if (!m_window.modified())
-        return true;
-    if (UserPrompts::instance().question(messageText(20)))
-        return m_window.Zapisz_INIExecute();
-    // No: the changes are given up.
-    m_window.setModified(false);
-    return true;
-}
-
 bool GamesController::activateGame(int index)
 {
-    if (!m_games.contains(index) || !mayReplaceTree())
+    if (!m_games.contains(index) || !m_window.mayReplaceTree())
         return false;
     activate(index);
     return true;
@@ -267,7 +263,7 @@ void GamesController::OnClickPobierzGre(int index)
     const bool configExists =
         GamePaths::fileExists(GamePaths::trimmed(m_games.entry(index).configPath));
     // Both ways below replace the tree: the new file, or an empty tree for the first entry.
-    if ((configExists || index == 0) && !mayReplaceTree())
+    if ((configExists || index == 0) && !m_window.mayReplaceTree())
         return;
     Settings::instance().setActiveGame(index);
     if (configExists) {
@@ -392,7 +388,7 @@ void GamesController::OnClickKasujGre(int index)
             GamePaths::fileExists(GamePaths::trimmed(other.configPath)))
             oblivion.append(i);
     }
-    if (oblivion.isEmpty() || !mayReplaceTree())
+    if (oblivion.isEmpty() || !m_window.mayReplaceTree())
         return;
     for (int i : std::as_const(oblivion))
         activate(i);
@@ -400,7 +396,7 @@ void GamesController::OnClickKasujGre(int index)
 
 void GamesController::EdycjaListyGameClick()
 {
-    if (!mayReplaceTree())
+    if (!m_window.mayReplaceTree())
         return;
     m_window.setIniFilePath(GamePaths::trimmed(m_games.path()));
     m_window.INIToTreeView();

@@ -76,7 +76,6 @@ Q_SIGNALS:
 private:
     void wireMenus();
     void activate(int index);
-    bool mayReplaceTree();
     void buildMenuItems();
     void refreshRunGame(const QString &exePath);
     void reportWriteFailure(bool written);

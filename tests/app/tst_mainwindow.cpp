@@ -90,9 +90,10 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
+    const QString problems = m_prompts->problems();
     m_prompts.reset();
     m_dir.reset();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestMainWindow::loadSample(TFOblivionMain &window)
@@ -271,7 +272,11 @@ void TestMainWindow::openShowsTheFileAsATree()
     TFOblivionMain window;
     window.setCurrentExePath(QStringLiteral("/games/run.exe"));
     window.UpdateState(5);
-    loadSample(window);
+    writeFile(path(QStringLiteral("Game.ini")), kSample);
+    // The file is chosen, then the unsaved changes are given up.
+    m_prompts->answerOpenFile(path(QStringLiteral("Game.ini")))
+        .answerQuestion(false, QStringLiteral("Zapisać ?"));
+    window.CzytajZANTIXIniExecute();
 
     const FileDialogRequest request = m_prompts->fileRequests().constFirst();
     QCOMPARE(request.title, QStringLiteral("Odczyt pliku konfiguracyjnego"));

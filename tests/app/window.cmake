@@ -3,3 +3,4 @@ zantix_add_test(NAME tst_mainwindow SOURCES tst_mainwindow.cpp LIBS zantix_test_
 zantix_add_test(NAME tst_singlecopy SOURCES tst_singlecopy.cpp LIBS Qt6::Core)
 target_compile_definitions(tst_singlecopy PRIVATE ZANTIX_PROGRAM="$<TARGET_FILE:zantix_ini>")
 add_dependencies(tst_singlecopy zantix_ini)
+zantix_add_test(NAME tst_windowsafety SOURCES tst_windowsafety.cpp LIBS zantix_test_support)

@@ -1,5 +1,6 @@
 #include "../platform/TestFiles.h"
 #include "ScriptedPrompts.h"
+#include "StoredDescriptions.h"
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
 #include "descriptions/DescriptionController.h"
@@ -39,18 +40,6 @@ const QByteArray kIni = "[General]\r\nsLanguage=ENGLISH\r\niFoo=1\r\niFooBar=2\r
 QByteArray cp(const QString &text)
 {
     return CodePage::encode(text);
-}
-
-// The stored text of a key, read through a dataset of its own on the same files.
-QByteArray storedText(const QString &dbfPath, const QByteArray &key)
-{
-    DbfDataset ds;
-    ds.setFileName(dbfPath);
-    if (!ds.open() || !ds.buildIndex(u"t"_s, u"Upper(klucz)"_s) || !ds.find(key, true, false))
-        return "<no record>";
-    QByteArray text;
-    ds.readMemo(u"tekst"_s, text);
-    return text;
 }
 
 } // namespace

@@ -10,3 +10,6 @@ zantix_add_test(NAME tst_treeedits SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_treeedi
 zantix_add_test(NAME tst_documentcontroller
                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_documentcontroller.cpp
                 LIBS zantix_test_support)
+zantix_add_test(NAME tst_keyeditorlonglines
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keyeditorlonglines.cpp
+                LIBS zantix_test_support)

@@ -826,7 +826,9 @@ void TestDocumentController::oddBytesAndLongTexts()
     editor()->BLDPEditValueChange();
     editor()->BLDPZapiszClick();
     QCOMPARE(lines().at(2), longKey + '=' + QByteArray(10000, 'w'));
-    QCOMPARE(find<QLabel>("StatusPanel1")->text().size(), 10001);
+    // The lookup key stays whole; the status panel shows its beginning.
+    QCOMPARE(m_controller->lookupKey().size(), 10001);
+    QCOMPARE(find<QLabel>("StatusPanel1")->text().size(), IniTreeModel::kShownLength + 1);
 
     auto *box = find<QLineEdit>("SearchText");
     box->setText(QString(10000, u'*'));

@@ -34,7 +34,9 @@ ScriptedPrompts::ScriptedPrompts()
 
 ScriptedPrompts::~ScriptedPrompts()
 {
-    UserPrompts::install(nullptr);
+    // A script made after this one stays installed.
+    if (&UserPrompts::instance() == this)
+        UserPrompts::install(nullptr);
 }
 
 ScriptedPrompts &ScriptedPrompts::expectWarning(const QString &textContains)

@@ -1,0 +1,97 @@
+#include "ScriptedPrompts.h"
+#include "TestFiles.h"
+#include "app/Settings.h"
+#include "app/TFOblivionMain.h"
+#include "document/DocumentController.h"
+#include "document/IniDocument.h"
+#include "document/IniTreeModel.h"
+#include "document/KeyEditorPanel.h"
+#include "games/GamesController.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+// Faults where the games meet the rest of the window.
+class TestGamesPickers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void musicPickerOpensInTheInstalledGamesFolder();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TFOblivionMain> m_window;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestGamesPickers::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    Settings::instance().initialize(path(u"zantix_ini"_s));
+}
+
+void TestGamesPickers::cleanup()
+{
+    m_window.reset();
+    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
+    m_prompts.reset();
+    m_dir.reset();
+}
+
+// The pickers offer the music and fonts of the installed Oblivion; the registry knows the folder,
+// but the key editor is never told it, so the dialog opens in a relative "Data/Music/".
+void TestGamesPickers::musicPickerOpensInTheInstalledGamesFolder()
+{
+    const QString prefix = path(u"pfx"_s);
+    QVERIFY(QDir().mkpath(prefix + u"/drive_c/Games/Oblivion/Data/Music"_s));
+    QVERIFY(QDir().mkpath(prefix + u"/dosdevices"_s));
+    QVERIFY(QFile::link(u"../drive_c"_s, prefix + u"/dosdevices/c:"_s));
+    QVERIFY(writeAll(prefix + u"/user.reg"_s, "WINE REGISTRY Version 2\n\n"));
+    QVERIFY(writeAll(prefix + u"/system.reg"_s,
+                     "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
+                     "[Software\\\\Bethesda Softworks\\\\Oblivion] 1700000000\n"
+                     "\"Installed Path\"=\"C:\\\\Games\\\\Oblivion\\\\\"\n\n"));
+
+    m_window = std::make_unique<TFOblivionMain>();
+    RegistryRoots roots;
+    roots.home = path(u"home"_s);
+    roots.environment = QProcessEnvironment();
+    roots.documentsFolder = path(u"Documents"_s);
+    roots.explicitPrefix = prefix;
+    auto *games =
+        new GamesController(*m_window, roots, [](const LaunchPlan &, QString *) { return true; });
+    const QString installed = games->registry().installedPath(u"Oblivion"_s);
+    QVERIFY2(!installed.isEmpty(), "the fake prefix holds the game");
+
+    QVERIFY(writeAll(path(u"Oblivion.ini"_s), "[General]\r\nsMusic=Data\\Music\\Town\\a.mp3\r\n"));
+    m_window->setIniFilePath(path(u"Oblivion.ini"_s));
+    m_window->INIToTreeView();
+    const QModelIndex line = m_window->treeModel().indexOf(m_window->document().nodeAt(1));
+    m_window->tree()->setCurrentIndex(line);
+    DocumentController *document = m_window->documentController();
+    document->TreeViewINIClick();
+    document->TreeViewINIDblClick();
+    KeyEditorPanel *editor = document->keyEditor();
+    QCOMPARE(editor->valueKinds()->currentIndex(), int(KeyEditorPanel::Music));
+
+    m_prompts->answerOpenFile(QString());
+    editor->WykonajValueKeyExecute();
+    QCOMPARE(m_prompts->fileRequests().size(), 1);
+    const QString folder = QDir::cleanPath(m_prompts->fileRequests().first().directory);
+    QCOMPARE(folder, QDir::cleanPath(installed + u"/Data/Music"_s));
+}
+
+QTEST_MAIN(TestGamesPickers)
+#include "tst_gamespickers.moc"
