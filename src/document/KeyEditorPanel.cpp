@@ -312,20 +312,20 @@ void KeyEditorPanel::WykonajValueKeyExecute()
     }
 }
 
-void KeyEditorPanel::pick(const PickerSpec &spec)
+void KeyEditorPanel::pick(const Picker &picker)
 {
     QString folder = gameFolder();
     // An unknown game folder stays empty rather than becoming the file system's root.
     if (!folder.isEmpty() && !folder.endsWith(u'\\') && !folder.endsWith(u'/'))
         folder += u'/';
-    const QString pickFolder = folder + QLatin1String(spec.subFolder);
+    const QString pickFolder = folder + QLatin1String(picker.subFolder);
 
     FileDialogRequest request;
-    request.title = spec.title;
+    request.title = picker.title;
     request.directory = pickFolder;
-    request.fileName = spec.initialName;
-    request.filters = {spec.filter};
-    request.defaultSuffix = spec.defaultSuffix;
+    request.fileName = picker.initialName;
+    request.filters = {picker.filter};
+    request.defaultSuffix = picker.defaultSuffix;
     const QString chosen = UserPrompts::instance().openFileName(request);
     if (chosen.isEmpty())
         return;

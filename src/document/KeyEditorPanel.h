@@ -68,7 +68,7 @@ public:
     QToolButton *pickerButton() const { return m_picker; }
 
 private:
-    struct PickerSpec
+    struct Picker
     {
         const char *subFolder;
         QString title;
@@ -76,7 +76,7 @@ private:
         QString initialName;
         QString defaultSuffix;
     };
-    void pick(const PickerSpec &spec);
+    void pick(const Picker &picker);
     void setPickerEnabled(bool enabled);
     bool sectionHoldsFonts() const;
 
