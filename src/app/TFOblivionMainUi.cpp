@@ -90,8 +90,9 @@ void TFOblivionMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenuINI"));
+    // The menu bar's items take Alt+letter, so every command is reachable from the keyboard.
 
-    QMenu *game = bar->addMenu(QStringLiteral("Gra"));
+    QMenu *game = bar->addMenu(QStringLiteral("&Gra"));
     game->setObjectName(QStringLiteral("Gra1"));
     game->menuAction()->setObjectName(QStringLiteral("Gra1Item"));
     applyHint(game->menuAction(),
@@ -106,7 +107,7 @@ void TFOblivionMain::buildMenus()
     listEdit->setVisible(false);
     game->addAction(listEdit);
 
-    QMenu *compare = bar->addMenu(QStringLiteral("Porównaj INI"));
+    QMenu *compare = bar->addMenu(QStringLiteral("&Porównaj INI"));
     compare->setObjectName(QStringLiteral("CompareFilesIni"));
     compare->menuAction()->setObjectName(QStringLiteral("CompareFilesIniItem"));
     for (const auto &[name, caption] : {std::pair{"Nowewyszukiwanie1", "Nowe wyszukiwanie"},
@@ -116,11 +117,11 @@ void TFOblivionMain::buildMenus()
         compare->addAction(item);
     }
 
-    QAction *run = action("RunGame", QStringLiteral("Uruchom grę"));
+    QAction *run = action("RunGame", QStringLiteral("&Uruchom grę"));
     run->setEnabled(false);
     bar->addAction(run);
 
-    QMenu *other = bar->addMenu(QStringLiteral("Inne"));
+    QMenu *other = bar->addMenu(QStringLiteral("&Inne"));
     other->setObjectName(QStringLiteral("Inne1"));
     other->menuAction()->setObjectName(QStringLiteral("Inne1Item"));
     QMenu *languages = subMenu(other, "Wersjejzykowe1", QStringLiteral("Wersje językowe"));
@@ -156,7 +157,7 @@ void TFOblivionMain::buildMenus()
     other->addAction(whatsThis);
     addAction(whatsThis);
 
-    QAction *quit = action("Zakocz1", QStringLiteral("Wyjście"));
+    QAction *quit = action("Zakocz1", QStringLiteral("&Wyjście"));
     connect(quit, &QAction::triggered, this, &TFOblivionMain::Zakocz1Click);
     bar->addAction(quit);
 

@@ -162,11 +162,12 @@ void TestMainWindow::controlsCarryTheirNames()
     if (name.startsWith(QStringLiteral("menu:"))) {
         auto *menu = window.findChild<QMenu *>(name.mid(5));
         QVERIFY2(menu, qPrintable(name));
-        QCOMPARE(menu->title(), caption);
+        // A leading "&" only marks the Alt+letter key of a menu bar item.
+        QCOMPARE(menu->title().remove(u'&'), caption);
     } else {
         auto *action = window.findChild<QAction *>(name);
         QVERIFY2(action, qPrintable(name));
-        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->text().remove(u'&'), caption);
     }
 }
 
