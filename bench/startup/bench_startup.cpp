@@ -19,9 +19,12 @@ void startUntilPainted(benchmark::State &state, const QString &mode)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Keep the program's lock and runtime files away from a copy the user may be running.
+    // Keep the program's lock, runtime files and game look-ups away from the user's own.
     QTemporaryDir runtime;
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QTemporaryDir home;
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("WINEPREFIX"));
     for (auto _ : state) {
         QProcess process;
         process.setProcessEnvironment(env);
@@ -36,7 +39,8 @@ void startUntilPainted(benchmark::State &state, const QString &mode)
         while (!out.contains("painted") && process.waitForReadyRead(10000))
             out += process.readAllStandardOutput();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        process.waitForFinished(10000);
+        if (!process.waitForFinished(10000))
+            process.kill();
         if (!out.contains("painted")) {
             state.SkipWithError("no window was painted");
             return;
