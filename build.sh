@@ -54,7 +54,9 @@ case "$command" in
         install_packages
         configure_and_build bench
         for b in build/bench/bench/*; do
-            [ -x "$b" ] && [ -f "$b" ] && "$b"
+            if [ -f "$b" ] && [ -x "$b" ]; then
+                "$b"
+            fi
         done
         ;;
     *)
