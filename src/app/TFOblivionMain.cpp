@@ -102,6 +102,7 @@ void TFOblivionMain::UpdateState(int code)
         setWindowTitle(m_gameProducer + QStringLiteral(": ") + m_gameName);
         break;
     case 4:
+        m_autoHint = false;
         m_statusNumber->setFixedWidth(32);
         m_statusNumber->clear();
         m_statusKey->clear();
@@ -241,6 +242,14 @@ bool TFOblivionMain::confirmClose()
     default:
         return false;
     }
+}
+
+bool TFOblivionMain::event(QEvent *event)
+{
+    // Hints reach the status bar only while they are wanted there; the panels keep their texts.
+    if (event->type() == QEvent::StatusTip && !m_autoHint)
+        return true;
+    return QMainWindow::event(event);
 }
 
 void TFOblivionMain::closeEvent(QCloseEvent *event)

@@ -55,6 +55,10 @@ public:
     DescriptionController *descriptionController() const { return m_descriptionController; }
 
     void UpdateState(int code);
+    // Whether the hints of the control under the mouse show in the status bar; off unless a
+    // command turns it on (code 4 turns it off again).
+    void setAutoHint(bool on) { m_autoHint = on; }
+    bool autoHint() const { return m_autoHint; }
     // Before the tree is replaced: with unsaved changes, asks "Zapisać ?"; Yes goes on only when
     // the file was written, No gives the changes up.
     bool mayReplaceTree();
@@ -78,6 +82,7 @@ public:
     TAboutBox *aboutBox() const { return m_aboutBox; }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -105,6 +110,7 @@ private:
     QString m_currentExePath;
     int m_lastStateCode = 0;
     bool m_closeConfirmed = false;
+    bool m_autoHint = false;
 
     std::unique_ptr<IniDocument> m_document;
     std::unique_ptr<IniTreeModel> m_model;

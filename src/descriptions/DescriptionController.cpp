@@ -278,6 +278,7 @@ void DescriptionController::DBMTextExit()
 void DescriptionController::PopupMenuOpisIniPopup()
 {
     // The items' hints show in the status bar while the menu is open.
+    m_window.setAutoHint(true);
     m_statusNumber->setFixedWidth(254);
     m_statusNumber->clear();
     m_statusKey->clear();

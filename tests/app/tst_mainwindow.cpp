@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void controlsCarryTheirNames();
     void layoutAndLook();
     void updateStateCodes();
+    void hintsReachTheStatusBarOnlyWhenWanted();
     void openShowsTheFileAsATree();
     void openCancelledChangesNothing();
     void openingADirectoryWarnsAndKeepsRunning();
@@ -248,8 +251,10 @@ void TestMainWindow::updateStateCodes()
     QCOMPARE(window.lastStateCode(), 0);
 
     window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->setText(QStringLiteral("KEY"));
+    window.setAutoHint(true);
     window.UpdateState(4);
     QVERIFY(window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text().isEmpty());
+    QVERIFY(!window.autoHint());
 
     QVERIFY(!window.modified());
     window.UpdateState(5);
@@ -266,6 +271,17 @@ void TestMainWindow::updateStateCodes()
     window.UpdateState(99);
     QCOMPARE(window.lastStateCode(), 99);
     QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion"));
+}
+
+void TestMainWindow::hintsReachTheStatusBarOnlyWhenWanted()
+{
+    TFOblivionMain window;
+    QStatusTipEvent tip(QStringLiteral("Zmień język"));
+    QApplication::sendEvent(&window, &tip);
+    QVERIFY(window.statusBar()->currentMessage().isEmpty());
+    window.setAutoHint(true);
+    QApplication::sendEvent(&window, &tip);
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Zmień język"));
 }
 
 void TestMainWindow::openShowsTheFileAsATree()
