@@ -6,6 +6,7 @@
 #include "games/GamesController.h"
 #include "platform/ShellGui.h"
 #include "platform/SingleInstance.h"
+#include "platform/UserPrompts.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -28,8 +29,15 @@ bool Startup::run()
 
     // A second copy ends at once, without a word.
     m_instance = std::make_unique<SingleInstance>(QApplication::applicationName());
-    if (!m_instance->acquire())
+    const SingleInstance::Result lock = m_instance->acquire();
+    if (lock == SingleInstance::Result::HeldByAnotherCopy)
         return false;
+    // A lock that cannot be made is no other copy: the program runs and says why it could not
+    // make sure it is the only one.
+    if (lock == SingleInstance::Result::Unavailable)
+        UserPrompts::instance().warning(
+            QStringLiteral("Nie można sprawdzić, czy program nie działa już w innej kopii.\r") +
+            m_instance->errorString());
 
     ShellGui::install();
     m_window = std::make_unique<TFOblivionMain>();

@@ -18,9 +18,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
@@ -319,10 +321,18 @@ void TFOblivionMain::restoreGeometryFromSettings()
         frame.setWidth(*stored.width);
     if (stored.height && *stored.height > 0)
         frame.setHeight(*stored.height);
+    // The settings file may hold anything: the window never grows past the desktop nor opens
+    // where no screen shows it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->virtualGeometry();
+        frame.setSize(frame.size().boundedTo(desktop.size().expandedTo(geometry().size())));
+        if (!desktop.intersects(frame))
+            frame.moveTopLeft(geometry().topLeft());
+    }
     setGeometry(frame);
     if (stored.descriptionHeight && *stored.descriptionHeight > 0)
-        m_splitter->setSizes(
-            {qMax(1, frame.height() - *stored.descriptionHeight), *stored.descriptionHeight});
+        m_splitter->setSizes({qMax(1, frame.height() - *stored.descriptionHeight),
+                              qMin(*stored.descriptionHeight, frame.height())});
 }
 
 bool TFOblivionMain::storeGeometryInSettings()

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -16,12 +17,22 @@ SingleInstance::SingleInstance(const QString &title, const QString &folder)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::acquire()
+SingleInstance::Result SingleInstance::acquire()
 {
     if (m_lock && m_lock->isLocked())
-        return true;
+        return Result::Acquired;
+    m_error.clear();
     m_lock = std::make_unique<QLockFile>(m_path);
     // Only a lock whose process is gone counts as stale, however old it is.
     m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return Result::Acquired;
+    // A folder in the lock file's place also reads as a held lock, but no copy holds it.
+    if (m_lock->error() == QLockFile::LockFailedError && !QFileInfo(m_path).isDir())
+        return Result::HeldByAnotherCopy;
+    m_error = QDir::toNativeSeparators(m_path) + QStringLiteral(": ") +
+              (m_lock->error() == QLockFile::PermissionError
+                   ? QStringLiteral("brak uprawnień do utworzenia pliku blokady")
+                   : QStringLiteral("nie można utworzyć pliku blokady"));
+    return Result::Unavailable;
 }

@@ -17,12 +17,20 @@ public:
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // True when this copy now holds the lock; false when another copy holds it or the lock
-    // cannot be created.
-    bool acquire();
+    enum class Result
+    {
+        Acquired,
+        HeldByAnotherCopy,
+        Unavailable
+    };
+    // Unavailable: the lock file cannot be made at all (a folder in its place, no rights), so
+    // nothing tells whether another copy runs; errorString() says why.
+    Result acquire();
+    QString errorString() const { return m_error; }
     QString lockFilePath() const { return m_path; }
 
 private:
     QString m_path;
+    QString m_error;
     std::unique_ptr<QLockFile> m_lock;
 };

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@ private Q_SLOTS:
     void secondCopyIsRefused();
     void lockOfADeadProcessIsTakenOver();
     void lockIsFreedWhenTheCopyEnds();
+    void aLockThatCannotBeMadeIsNoOtherCopy();
 };
 
 void TestSingleInstance::secondCopyIsRefused()
@@ -21,8 +23,8 @@ void TestSingleInstance::secondCopyIsRefused()
     QTemporaryDir dir;
     SingleInstance first(QStringLiteral("ZANTIX_INI"), dir.path());
     SingleInstance second(QStringLiteral("ZANTIX_INI"), dir.path());
-    QVERIFY(first.acquire());
-    QVERIFY(!second.acquire());
+    QCOMPARE(first.acquire(), SingleInstance::Result::Acquired);
+    QCOMPARE(second.acquire(), SingleInstance::Result::HeldByAnotherCopy);
     QVERIFY(first.lockFilePath().endsWith(QStringLiteral("ZANTIX_INI.lock")));
 }
 
@@ -36,7 +38,7 @@ void TestSingleInstance::lockOfADeadProcessIsTakenOver()
     stale.write("2147483000\n" + QCoreApplication::applicationName().toUtf8() + '\n' +
                 QSysInfo::machineHostName().toUtf8() + '\n');
     stale.close();
-    QVERIFY(instance.acquire());
+    QCOMPARE(instance.acquire(), SingleInstance::Result::Acquired);
 }
 
 void TestSingleInstance::lockIsFreedWhenTheCopyEnds()
@@ -44,10 +46,20 @@ void TestSingleInstance::lockIsFreedWhenTheCopyEnds()
     QTemporaryDir dir;
     {
         SingleInstance first(QStringLiteral("ZANTIX_INI"), dir.path());
-        QVERIFY(first.acquire());
+        QCOMPARE(first.acquire(), SingleInstance::Result::Acquired);
     }
     SingleInstance next(QStringLiteral("ZANTIX_INI"), dir.path());
-    QVERIFY(next.acquire());
+    QCOMPARE(next.acquire(), SingleInstance::Result::Acquired);
+}
+
+void TestSingleInstance::aLockThatCannotBeMadeIsNoOtherCopy()
+{
+    QTemporaryDir runtime;
+    // A folder where the lock file should be: no copy runs, and the lock cannot be made.
+    QVERIFY(QDir(runtime.path()).mkdir(QStringLiteral("ZANTIX_INI.lock")));
+    SingleInstance instance(QStringLiteral("ZANTIX_INI"), runtime.path());
+    QCOMPARE(instance.acquire(), SingleInstance::Result::Unavailable);
+    QVERIFY(instance.errorString().contains(QStringLiteral("ZANTIX_INI.lock")));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
