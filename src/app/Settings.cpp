@@ -148,6 +148,14 @@ void Settings::choosePlaces(const QString &executablePath, const QString &userDa
                 m_programDir = candidate;
                 copyShippedLanguageFiles(executableDir + kLanguageFolder,
                                          m_programDir + kLanguageFolder);
+                // A settings file and games list left beside the executable (a folder copied
+                // from an older install) start the per-user copies; they are never overwritten.
+                for (const QString &suffix : {QStringLiteral("_Src.INI"), QStringLiteral(".INI")}) {
+                    const QString name = executable.completeBaseName() + suffix;
+                    if (QFileInfo(executableDir + name).isFile() &&
+                        !QFileInfo::exists(m_programDir + name))
+                        QFile::copy(executableDir + name, m_programDir + name);
+                }
             }
         }
     }

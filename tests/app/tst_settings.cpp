@@ -264,6 +264,9 @@ void TestSettings::readOnlyFolderFallsBackToUserFolder()
     QVERIFY(QDir().mkpath(bin() + QStringLiteral("/LANGUAGE")));
     QVERIFY(writeAll(bin() + QStringLiteral("/LANGUAGE/polish.xml"), "<xml/>"));
     QVERIFY(writeAll(bin() + QStringLiteral("/LANGUAGE/DescriptionKey_PLK.fr3"), "report"));
+    // Files of an older install beside the executable start the per-user copies.
+    QVERIFY(writeAll(bin() + QStringLiteral("/zantix_ini_Src.INI"), "[Main]\r\nActiveGame=3\r\n"));
+    QVERIFY(writeAll(bin() + QStringLiteral("/zantix_ini.INI"), "[Gothic]\r\nnazwa=Gothic\r\n"));
     ReadOnlyFolder readOnly(bin());
     if (!readOnly.isEffective())
         QSKIP("the folder cannot be made read-only here");
@@ -276,6 +279,9 @@ void TestSettings::readOnlyFolderFallsBackToUserFolder()
     QCOMPARE(readAll(userDir() + QStringLiteral("/LANGUAGE/DescriptionKey_PLK.fr3")),
              QByteArray("report"));
     QVERIFY(ProfileFile(settings.settingsPath()).hasKey("Language", "Language_0"));
+    QCOMPARE(settings.activeGame(), 3);
+    QCOMPARE(readAll(userDir() + QStringLiteral("/zantix_ini.INI")),
+             QByteArray("[Gothic]\r\nnazwa=Gothic\r\n"));
 
     // Later starts keep what the user has changed there.
     QVERIFY(writeAll(userDir() + QStringLiteral("/LANGUAGE/polish.xml"), "<changed/>"));
