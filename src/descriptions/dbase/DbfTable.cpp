@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -207,10 +208,12 @@ bool DbfTable::loadMemoFile(QString *error)
 }
 
 // Memo pointers past the end of the memo file, or a last memo cut off before its end mark, mean
-// the memo file lost its tail: a new memo written there would pass for the lost ones.
+// the memo file lost its tail: a new memo written there would pass for the lost ones. Two
+// records on one block would share every edit. The end marks of the other memos are looked for
+// when they are read, within their own blocks, so opening reads no memo text but the last.
 void DbfTable::checkMemoPointers()
 {
-    quint32 highest = 0;
+    std::vector<std::pair<quint32, quint32>> used; // block, record
     for (quint32 recno = 1; recno <= m_header.recordCount; ++recno) {
         const QByteArrayView rec = record(recno);
         for (const DbfField &f : std::as_const(m_header.fields)) {
@@ -225,19 +228,48 @@ void DbfTable::checkMemoPointers()
                 setReadOnly(
                     describe(m_dbt.fileName(),
                              u"record %1 points past the end of the memo file"_s.arg(recno)));
-            } else {
-                highest = std::max(highest, *block);
+            } else if (*block != 0) {
+                used.emplace_back(*block, recno);
             }
         }
     }
-    if (highest == 0)
+    if (used.empty())
         return;
+    std::sort(used.begin(), used.end());
+    m_usedBlocks.reserve(used.size());
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (i > 0 && used[i].first == used[i - 1].first) {
+            setReadOnly(
+                describe(m_dbt.fileName(), u"records %1 and %2 point to the same memo block %3"_s
+                                               .arg(used[i - 1].second)
+                                               .arg(used[i].second)
+                                               .arg(used[i].first)));
+            continue;
+        }
+        m_usedBlocks.push_back(used[i].first);
+    }
+    const quint32 highest = m_usedBlocks.back();
     m_dbt.seek(qint64(highest) * kBlock);
     const QByteArray tail = m_dbt.readAll();
     if (!tail.contains(DbfFormat::kEndOfFile)) {
         setReadOnly(
             describe(m_dbt.fileName(), u"the memo at block %1 has no end mark"_s.arg(highest)));
     }
+}
+
+std::optional<qint64> DbfTable::ownedEnd(quint32 block) const
+{
+    const auto next = std::upper_bound(m_usedBlocks.begin(), m_usedBlocks.end(), block);
+    if (next == m_usedBlocks.end())
+        return std::nullopt;
+    return qint64(*next) * kBlock;
+}
+
+void DbfTable::claimBlock(quint32 block)
+{
+    const auto at = std::lower_bound(m_usedBlocks.begin(), m_usedBlocks.end(), block);
+    if (at == m_usedBlocks.end() || *at != block)
+        m_usedBlocks.insert(at, block);
 }
 
 void DbfTable::setReadOnly(const QString &reason)
@@ -318,25 +350,31 @@ std::optional<QByteArray> DbfTable::readMemo(quint32 block, QString *error)
         *error = describe(m_dbt.fileName(), m_dbt.errorString());
         return std::nullopt;
     }
+    const std::optional<qint64> next = ownedEnd(block);
+    const qint64 end = next ? std::min(*next, m_memoSize) : m_memoSize;
     QByteArray text;
-    while (true) {
-        const QByteArray chunk = m_dbt.read(8 * kBlock);
-        const qsizetype end = chunk.indexOf(DbfFormat::kEndOfFile);
-        if (end >= 0) {
-            text.append(chunk.first(end));
+    for (qint64 pos = start; pos < end;) {
+        const QByteArray chunk = m_dbt.read(std::min<qint64>(8 * kBlock, end - pos));
+        if (chunk.isEmpty())
             break;
-        }
-        if (chunk.isEmpty()) {
-            const QString problem = u"the memo at block %1 has no end mark"_s.arg(block);
-            setReadOnly(describe(m_dbt.fileName(), problem));
-            *error = describe(m_dbt.fileName(), problem);
-            return std::nullopt;
+        const qsizetype mark = chunk.indexOf(DbfFormat::kEndOfFile);
+        if (mark >= 0) {
+            text.append(chunk.first(mark));
+            m_cachedBlock = block;
+            m_cachedMemo = text;
+            return text;
         }
         text.append(chunk);
+        pos += chunk.size();
     }
-    m_cachedBlock = block;
-    m_cachedMemo = text;
-    return text;
+    const QString problem =
+        next ? u"the memo at block %1 has no end mark before block %2, where the next memo "
+               u"starts"_s.arg(block)
+                   .arg(*next / kBlock)
+             : u"the memo at block %1 has no end mark"_s.arg(block);
+    setReadOnly(describe(m_dbt.fileName(), problem));
+    *error = describe(m_dbt.fileName(), problem);
+    return std::nullopt;
 }
 
 std::optional<quint32> DbfTable::writeMemo(quint32 oldBlock, const QByteArray &text, QString *error)
@@ -355,9 +393,11 @@ std::optional<quint32> DbfTable::writeMemo(quint32 oldBlock, const QByteArray &t
         const std::optional<QByteArray> old = readMemo(oldBlock, &ignored);
         if (refuseWrite(error))
             return std::nullopt;
-        // The old text and its end mark own every block they touch.
-        if (old && stored.size() <= blocksFor(old->size() + 1) * kBlock) {
-            const qint64 pos = qint64(oldBlock) * kBlock;
+        // The old text and its end mark own every block they touch, never past the next memo.
+        const qint64 pos = qint64(oldBlock) * kBlock;
+        const std::optional<qint64> next = ownedEnd(oldBlock);
+        if (old && stored.size() <= blocksFor(old->size() + 1) * kBlock &&
+            (!next || pos + stored.size() <= *next)) {
             if (!writeAt(m_dbt, pos, stored, error))
                 return std::nullopt;
             m_memoSize = std::max(m_memoSize, pos + stored.size());
@@ -381,6 +421,7 @@ std::optional<quint32> DbfTable::writeMemo(quint32 oldBlock, const QByteArray &t
     if (!writeAt(m_dbt, 0, DbfFormat::uint32Le(quint32(block + blocks)), error))
         return std::nullopt;
     m_nextFreeBlock = quint32(block + blocks);
+    claimBlock(quint32(block));
     m_cachedBlock = quint32(block);
     m_cachedMemo = text;
     return quint32(block);

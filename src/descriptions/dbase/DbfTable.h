@@ -47,6 +47,8 @@ public:
     bool writeRecord(quint32 recno, const QByteArray &bytes, QString *error);
 
     // The text of the memo starting at this block, up to its first 0x1A; block 0 is no memo.
+    // A memo owns the blocks up to the next one a record points to: an end mark not found
+    // there is damage, not a longer text.
     std::optional<QByteArray> readMemo(quint32 block, QString *error);
     // Stores a memo text and gives the block it starts at (0 for an empty text). A text that
     // fits the blocks of the old one is written over it, any other goes to the end of the file.
@@ -57,6 +59,10 @@ private:
     bool load(const QString &path, QString *error);
     bool loadMemoFile(QString *error);
     void checkMemoPointers();
+    // Where the blocks the memo at this block owns end: the start of the next used block, or
+    // nullopt when no used block follows.
+    std::optional<qint64> ownedEnd(quint32 block) const;
+    void claimBlock(quint32 block);
     void setReadOnly(const QString &reason);
     QString describe(const QString &file, const QString &problem) const;
     bool writeAt(QFile &file, qint64 pos, QByteArrayView bytes, QString *error);
@@ -70,6 +76,10 @@ private:
     QString m_readOnlyReason;
     quint32 m_nextFreeBlock = 1;
     qint64 m_memoSize = 0;
+    // Memo blocks in use, sorted: those the records pointed to at open and those handed out
+    // since. A block a memo moved away from stays in, which only makes the memo before it own
+    // less.
+    std::vector<quint32> m_usedBlocks;
     std::vector<quint32> m_changeLog;
     quint32 m_cachedBlock = 0;
     QByteArray m_cachedMemo;
