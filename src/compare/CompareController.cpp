@@ -11,6 +11,7 @@
 #include "platform/UserPrompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -115,7 +116,11 @@ void CompareController::Pokawyniki1Click()
 
 void CompareController::SBOKDiffClick()
 {
+    const bool hadFocus = m_panel->frame()->isAncestorOf(QApplication::focusWidget());
     m_panel->frame()->hide();
+    // Otherwise the focus would go to whatever follows the panel in the tab chain.
+    if (hadFocus)
+        m_window.tree()->setFocus(Qt::OtherFocusReason);
 }
 
 QLineEdit *CompareController::searchBox() const

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,6 +82,10 @@ DifferencesPanel::DifferencesPanel(DragPanel *frame) : QObject(frame), m_frame(f
     m_copyValue->setObjectName(QStringLiteral("Kopiujwarto1"));
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(m_list->viewport()->mapToGlobal(pos)); });
+
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_frame);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, m_close, &QToolButton::click);
 }
 
 void DifferencesPanel::setLines(const QStringList &lines)

@@ -14,6 +14,7 @@
 #include "platform/UserPrompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -124,9 +125,12 @@ void DocumentController::wireShortcuts()
         &DocumentController::BDPlMoveUpClick);
     add(QKeySequence(Qt::CTRL | Qt::Key_Down), m_tree, Qt::WidgetShortcut,
         &DocumentController::BDPlMoveDnClick);
-    // Escape closes the key editor from the tree or from the panel itself.
-    add(QKeySequence(Qt::Key_Escape), m_keyEditor->frame()->parentWidget(),
-        Qt::WidgetWithChildrenShortcut, &DocumentController::closeKeyEditor);
+    // Escape closes the key editor from the tree or from the panel itself. The other panels
+    // beside it handle their own Escape; one shortcut over them all would make it ambiguous.
+    add(QKeySequence(Qt::Key_Escape), m_tree, Qt::WidgetShortcut,
+        &DocumentController::closeKeyEditor);
+    add(QKeySequence(Qt::Key_Escape), m_keyEditor->frame(), Qt::WidgetWithChildrenShortcut,
+        &DocumentController::closeKeyEditor);
     add(QKeySequence(Qt::Key_F3), &m_window, Qt::WindowShortcut,
         &DocumentController::ButtonININextClick);
     add(QKeySequence(Qt::SHIFT | Qt::Key_F3), &m_window, Qt::WindowShortcut,
@@ -181,9 +185,24 @@ void DocumentController::TreeViewINIClick()
     selectLine(true);
 }
 
-void DocumentController::TreeViewINIKeyUp(int key)
+void DocumentController::TreeViewINIKeyUp(int key, const QString &text)
 {
-    if (key == Qt::Key_Up || key == Qt::Key_Down)
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        selectLine(false);
+        return;
+    default:
+        break;
+    }
+    // The tree's type-ahead moves the highlight too; the commands must follow it.
+    if (!text.isEmpty() && text.front().isPrint() && m_current != selectedNode())
         selectLine(false);
 }
 
@@ -295,7 +314,16 @@ void DocumentController::afterMove(IniNode *moved, IniNode *current)
 
 void DocumentController::BDPlMoveZamknijClick()
 {
-    m_movePanel->frame()->hide();
+    hideKeepingFocus(m_movePanel->frame());
+}
+
+void DocumentController::hideKeepingFocus(QWidget *panel)
+{
+    const bool hadFocus = panel->isAncestorOf(QApplication::focusWidget());
+    panel->hide();
+    // Otherwise the focus would go to whatever follows the panel in the tab chain.
+    if (hadFocus)
+        m_tree->setFocus(Qt::OtherFocusReason);
 }
 
 void DocumentController::SearchTextEnter()
@@ -342,7 +370,8 @@ void DocumentController::search(bool forward)
 bool DocumentController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tree && event->type() == QEvent::KeyRelease) {
-        TreeViewINIKeyUp(static_cast<QKeyEvent *>(event)->key());
+        const auto *key = static_cast<QKeyEvent *>(event);
+        TreeViewINIKeyUp(key->key(), key->text());
     } else if (watched == m_searchText && event->type() == QEvent::FocusIn) {
         // Coming back from another window or a pop-up is no entering of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QTreeView;
+class QWidget;
 class TFOblivionMain;
 
 // The handlers of the document's commands in the main window: selecting a line, the key editor,
@@ -47,7 +48,8 @@ public:
 
     // Selecting a line.
     void TreeViewINIClick();
-    void TreeViewINIKeyUp(int key);
+    // A key released in the tree; text is the key's text, for the type-ahead.
+    void TreeViewINIKeyUp(int key, const QString &text = QString());
     void TreeViewINIDblClick();
 
     // The tree's pop-up menu.
@@ -82,6 +84,8 @@ private:
     std::function<bool(const IniNode *)> isExpanded() const;
     void search(bool forward);
     void closeKeyEditor();
+    // Hides a floating panel; the focus inside it goes back to the tree.
+    void hideKeepingFocus(QWidget *panel);
     void focusSearchText();
     // A new line selected and opened in the key editor as a new line.
     void openNewLine(IniNode *node);

@@ -183,15 +183,34 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
     grid->addLayout(bottom, 4, 0, 1, 3);
 
     frame->bodyLayout()->addWidget(this);
+
+    // The panel is built after the rest of the window: without this its boxes would come last
+    // in the window's tab chain.
+    QWidget *const chain[] = {m_key, m_value, m_picker, m_kinds, m_save, m_close};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void KeyEditorPanel::open(IniNode *node)
 {
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && !m_frame->isAncestorOf(focused))
+        m_returnFocus = focused;
     m_picker->setText(QString());
     m_frame->adjustSize();
     m_frame->show();
     m_frame->raise();
     fill(node);
+    // Opened from the keyboard, the value is what the user came to edit.
+    m_value->setFocus(Qt::OtherFocusReason);
+}
+
+void KeyEditorPanel::closePanel()
+{
+    const bool hadFocus = m_frame->isAncestorOf(QApplication::focusWidget());
+    m_frame->hide();
+    if (hadFocus && m_returnFocus && m_returnFocus->isVisible())
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void KeyEditorPanel::fill(IniNode *node)
@@ -281,16 +300,16 @@ void KeyEditorPanel::BLDPZapiszClick()
         const bool asKeyLine = m_nodeHadEquals || !key.isEmpty();
         m_document.setText(m_node, asKeyLine ? key + '=' + value : value);
         commitDescription(key);
-        m_frame->hide();
+        closePanel();
         lineWritten();
         return;
     }
-    m_frame->hide();
+    closePanel();
 }
 
 void KeyEditorPanel::BLDPZamknijClick()
 {
-    m_frame->hide();
+    closePanel();
 }
 
 void KeyEditorPanel::WykonajValueKeyExecute()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -79,6 +80,8 @@ private:
     void pick(const Picker &picker);
     void setPickerEnabled(bool enabled);
     bool sectionHoldsFonts() const;
+    // Hides the panel; the focus inside it goes back where it was before the panel opened.
+    void closePanel();
 
     DragPanel *m_frame;
     IniDocument &m_document;
@@ -93,4 +96,5 @@ private:
     QComboBox *m_kinds = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_close = nullptr;
+    QPointer<QWidget> m_returnFocus;
 };

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -51,6 +52,10 @@ MovePanel::MovePanel(DragPanel *frame) : QWidget(frame), m_frame(frame)
     layout->addLayout(buttons);
 
     frame->bodyLayout()->addWidget(this);
+
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, m_close, &QPushButton::click);
 }
 
 void MovePanel::setLineText(const QString &text)

@@ -13,3 +13,5 @@ zantix_add_test(NAME tst_documentcontroller
 zantix_add_test(NAME tst_keyeditorlonglines
                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keyeditorlonglines.cpp
                 LIBS zantix_test_support)
+zantix_add_test(NAME tst_keyboard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keyboard.cpp
+                LIBS zantix_test_support)

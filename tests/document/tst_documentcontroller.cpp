@@ -178,10 +178,10 @@ void TestDocumentController::selectingALineShowsItsPositionAndKey()
     QVERIFY(lookups.first().second);
     QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::red));
 
-    // A key release of Down acts; another key does not.
+    // A key release of Down acts; a key that moves no selection does not.
     answer = true;
     m_window->tree()->setCurrentIndex(m_window->treeModel().indexOf(document().nodeAt(1)));
-    QTest::keyRelease(m_window->tree(), Qt::Key_Left);
+    QTest::keyRelease(m_window->tree(), Qt::Key_Shift);
     QCOMPARE(lookups.size(), 1);
     QTest::keyRelease(m_window->tree(), Qt::Key_Down);
     QCOMPARE(lookups.size(), 2);
