@@ -81,6 +81,29 @@ GameFolders::DeleteResult GameFolders::KasujKatalogGry(const GamesList &games, i
     return KasujKatalogGry(games.programDir(), games.subDirs().at(index), others);
 }
 
+void GameFolders::renameDescriptionTables(const QString &folder, const QString &oldName,
+                                          const QString &newName, const QStringList &languageCodes)
+{
+    if (folder.isEmpty() || oldName == newName)
+        return;
+    const QString found = PathResolver::resolve(folder);
+    const QDir dir(found.isEmpty() ? folder : found);
+    const QString table = QStringLiteral(".dbf");
+    const QString memo = QStringLiteral(".dbt");
+    for (const QString &code : languageCodes) {
+        const QString from = dir.filePath(oldName + u'_' + code);
+        const QString to = dir.filePath(newName + u'_' + code);
+        if (!QFileInfo::exists(from + table) || QFileInfo::exists(to + table) ||
+            QFileInfo::exists(to + memo))
+            continue;
+        if (!QFile::rename(from + table, to + table))
+            continue;
+        // A table without its memo file would lose every text: both move or neither does.
+        if (QFileInfo::exists(from + memo) && !QFile::rename(from + memo, to + memo))
+            QFile::rename(to + table, from + table);
+    }
+}
+
 bool GameFolders::emptyFolder(const QString &path)
 {
     QDirIterator entries(path,

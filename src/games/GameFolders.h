@@ -30,6 +30,11 @@ public:
     // The same for entry `index` of the list, the other entries' folders kept.
     static DeleteResult KasujKatalogGry(const GamesList &games, int index);
 
+    // Gives a game's description tables in folder (a table and its memo file per language code)
+    // the game's new name. A language whose tables of the new name exist already keeps both.
+    static void renameDescriptionTables(const QString &folder, const QString &oldName,
+                                        const QString &newName, const QStringList &languageCodes);
+
     // Removes every entry of the folder in listing order, sub-folders emptied first, and stops at
     // the first entry that cannot be removed. Links are removed, never followed. True when every
     // entry was removed.

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
 #include "app/WidgetHints.h"
+#include "descriptions/DescriptionController.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/KeyEditorPanel.h"
@@ -320,9 +321,12 @@ void GamesController::Add1Click()
         UserPrompts::instance().warning(logWarning);
     reportWriteFailure(m_games.writeAll());
     Settings &settings = Settings::instance();
+    const QString shownGameDir = settings.gameDir();
     settings.setGameDir(GamePaths::withTrailingSeparator(settings.programDir() + entry.subDir));
     GameFolders::ZrobKatalogGry(settings.gameDir());
-    activateGame(added);
+    // Kept unsaved changes keep the shown game, whose tables lie in its own folder.
+    if (!activateGame(added))
+        settings.setGameDir(shownGameDir);
     m_menu->addEditAndDeleteItems(entry);
     refreshRunGame(m_games.entry(added).exePath);
 }
@@ -338,8 +342,10 @@ void GamesController::OnClickEdytujGre(int index)
         // The sub-folder is the entry's own; the dialog does not let it change.
         edited.subDir = m_games.entry(index).subDir;
         if (!GamePaths::trimmed(edited.name).isEmpty()) {
+            const QString oldName = m_games.entry(index).name;
             const bool written = m_games.storeEdited(index, edited);
             m_menu->updateItems(index, edited);
+            keepDescriptions(index, oldName);
             const QString logWarning =
                 m_games.appendToExportLog(index, Settings::instance().messages());
             if (!logWarning.isEmpty())
@@ -348,6 +354,36 @@ void GamesController::OnClickEdytujGre(int index)
         }
     }
     refreshRunGame(m_games.entry(index).exePath);
+}
+
+void GamesController::keepDescriptions(int index, const QString &oldName)
+{
+    const GameEntry entry = m_games.entry(index);
+    if (entry.name == oldName)
+        return;
+    // Another entry of the old name and the same folder still reads those tables.
+    for (int i = 0; i < m_games.count(); ++i) {
+        if (i != index && m_games.names().at(i) == oldName &&
+            m_games.subDirs().at(i) == entry.subDir)
+            return;
+    }
+    Settings &settings = Settings::instance();
+    const QString code = settings.languages().languageCodes.value(settings.langActive());
+    const QString suffix = u'_' + code + QStringLiteral(".dbf");
+    const bool open = settings.activeGame() == index && m_descriptionTableName == oldName + suffix;
+    if (open)
+        Q_EMIT descriptionTablesClosing();
+    const QString gameDir = settings.programDir() + entry.subDir;
+    GameFolders::renameDescriptionTables(gameDir, oldName, entry.name,
+                                         settings.languages().languageCodes);
+    if (!open)
+        return;
+    // The tables were closed only to be renamed; the document itself stays as it is.
+    m_descriptionTableName = entry.name + suffix;
+    settings.setGameDir(gameDir);
+    Q_EMIT descriptionTableChosen(gameDir, m_descriptionTableName);
+    if (DescriptionController *descriptions = m_window.descriptionController())
+        descriptions->TabelaOpisowKluczy();
 }
 
 void GamesController::OnClickKasujGre(int index)

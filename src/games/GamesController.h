@@ -79,6 +79,8 @@ private:
     void buildMenuItems();
     void refreshRunGame(const QString &exePath);
     void reportWriteFailure(bool written);
+    // The renamed entry `index` keeps the description tables it had under oldName.
+    void keepDescriptions(int index, const QString &oldName);
     void ask(const KnownGamePrompt &prompt);
     GameEntry dialogTexts() const;
     QString messageText(int number) const;

@@ -69,9 +69,12 @@ private Q_SLOTS:
     void unsavedChangesBeforeAnotherGame();
     void addingAGame_data();
     void addingAGame();
+    void addingKeepsTheShownGameWhenItsChangesStay();
     void addingStoresNothingUnlessAdded_data();
     void addingStoresNothingUnlessAdded();
     void editingRenamesWithoutLeavingTheOldSection();
+    void renamingKeepsTheDescriptions_data();
+    void renamingKeepsTheDescriptions();
     void editingCancelledStillSetsTheExecutable();
     void deletingAGame();
     void deletingIsRefused_data();
@@ -294,6 +297,36 @@ void TestGamesController::addingAGame()
     QVERIFY(!QFile::exists(path(u"$$$$$$$$.$$$"_s)));
 }
 
+void TestGamesController::addingKeepsTheShownGameWhenItsChangesStay()
+{
+    writeGames({u"Gothic"_s});
+    writeFile(path(u"new/new.ini"_s), "[New]\r\n");
+    start();
+    m_games->OnClickPobierzGre(0);
+    const QString gothicDir = Settings::instance().gameDir();
+    m_window->document().setText(m_window->document().nodeAt(1), "key=2");
+    m_window->UpdateState(5);
+
+    m_prompts->fill = [this](QDialog &dialog) {
+        box(dialog, "ENowaNAmeGame")->setText(u"Gothic 3"_s);
+        box(dialog, "ENowaSciezkaINI")->setText(path(u"new/new.ini"_s));
+        box(dialog, "ENowaSubKatalog")->setText(u"Gothic3"_s);
+    };
+    m_prompts->script.answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
+    m_prompts->script.answerQuestion(true, Settings::instance().messages().text(20));
+    m_prompts->script.answerSaveFile(QString());
+    m_window->findChild<QAction *>(u"Add1"_s)->trigger();
+
+    // The game is added, but the unsaved one stays shown, and so do its description tables.
+    QCOMPARE(m_games->games().count(), 2);
+    QVERIFY(QFileInfo(path(u"Gothic3"_s)).isDir());
+    QCOMPARE(Settings::instance().activeGame(), 0);
+    QCOMPARE(m_window->iniFilePath(), path(u"games/Gothic/game.ini"_s));
+    QVERIFY(m_window->modified());
+    QCOMPARE(Settings::instance().gameDir(), gothicDir);
+    QCOMPARE(m_games->descriptionTableName(), u"Gothic_PLK.dbf"_s);
+}
+
 void TestGamesController::addingStoresNothingUnlessAdded_data()
 {
     QTest::addColumn<int>("outcome");
@@ -351,6 +384,53 @@ void TestGamesController::editingRenamesWithoutLeavingTheOldSection()
     QStringList names = m_games->games().names();
     names.sort();
     QCOMPARE(names, QStringList({u"Gothic II"_s, u"Risen"_s}));
+}
+
+void TestGamesController::renamingKeepsTheDescriptions_data()
+{
+    QTest::addColumn<int>("active");
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("another game active") << 1 << false;
+    QTest::newRow("the renamed game active") << 0 << false;
+    QTest::newRow("tables of the new name already there") << 1 << true;
+}
+
+void TestGamesController::renamingKeepsTheDescriptions()
+{
+    QFETCH(int, active);
+    QFETCH(bool, targetExists);
+    writeGames({u"Gothic"_s, u"Risen"_s});
+    writeFile(path(u"Gothic/Gothic_PLK.dbt"_s), "memo");
+    if (targetExists)
+        writeFile(path(u"Gothic/Gothic II_PLK.dbf"_s), "other");
+    start();
+    m_games->OnClickPobierzGre(active);
+    QSignalSpy chosen(m_games, &GamesController::descriptionTableChosen);
+    m_prompts->fill = [this](QDialog &dialog) {
+        box(dialog, "ENowaNAmeGame")->setText(u"Gothic II"_s);
+    };
+    m_prompts->script.answerDialog(TFNowaGra::Save, u"FNowaGra"_s);
+    m_games->OnClickEdytujGre(0);
+
+    // The descriptions written for the game stay its own under its new name.
+    if (targetExists) {
+        QCOMPARE(readAll(path(u"Gothic/Gothic_PLK.dbf"_s)), "table");
+        QCOMPARE(readAll(path(u"Gothic/Gothic II_PLK.dbf"_s)), "other");
+        QVERIFY(!QFileInfo::exists(path(u"Gothic/Gothic II_PLK.dbt"_s)));
+    } else {
+        QCOMPARE(readAll(path(u"Gothic/Gothic II_PLK.dbf"_s)), "table");
+        QCOMPARE(readAll(path(u"Gothic/Gothic II_PLK.dbt"_s)), "memo");
+        QVERIFY(!QFileInfo::exists(path(u"Gothic/Gothic_PLK.dbf"_s)));
+        QVERIFY(!QFileInfo::exists(path(u"Gothic/Gothic_PLK.dbt"_s)));
+    }
+    // The open game's table follows its new name; the document is not reloaded.
+    if (active == 0) {
+        QCOMPARE(m_games->descriptionTableName(), u"Gothic II_PLK.dbf"_s);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.at(0).at(1).toString(), u"Gothic II_PLK.dbf"_s);
+    } else {
+        QCOMPARE(chosen.size(), 0);
+    }
 }
 
 void TestGamesController::editingCancelledStillSetsTheExecutable()
