@@ -401,6 +401,10 @@ void GamesController::OnClickKasujGre(int index)
     reportWriteFailure(m_games.eraseSection(entry.name));
     Q_EMIT descriptionTablesClosing();
     Settings &settings = Settings::instance();
+    const QString shownGameDir = settings.gameDir();
+    const bool shownFolderGoes =
+        GamePaths::withTrailingSeparator(shownGameDir) ==
+        GamePaths::withTrailingSeparator(settings.programDir() + entry.subDir);
     settings.setGameDir(settings.programDir() + entry.subDir);
     GameFolders::KasujKatalogGry(m_games, index);
     m_games.removeAt(index);
@@ -424,10 +428,17 @@ void GamesController::OnClickKasujGre(int index)
             GamePaths::fileExists(GamePaths::trimmed(other.configPath)))
             oblivion.append(i);
     }
-    if (oblivion.isEmpty() || !m_window.mayReplaceTree())
+    if (!oblivion.isEmpty() && m_window.mayReplaceTree()) {
+        for (int i : std::as_const(oblivion))
+            activate(i);
         return;
-    for (int i : std::as_const(oblivion))
-        activate(i);
+    }
+    // The shown game stays: its tables were closed only for the deletion.
+    if (shownFolderGoes)
+        return;
+    settings.setGameDir(shownGameDir);
+    if (DescriptionController *descriptions = m_window.descriptionController())
+        descriptions->TabelaOpisowKluczy();
 }
 
 void GamesController::EdycjaListyGameClick()

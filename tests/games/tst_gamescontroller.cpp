@@ -81,6 +81,7 @@ private Q_SLOTS:
     void deletingIsRefused();
     void deletingKeepsActiveGameInRange_data();
     void deletingKeepsActiveGameInRange();
+    void deletingAnotherGameKeepsTheShownGamesFolder();
     void deletingActivatesTheOblivionEntry();
     void emptyListFailsNothing();
     void runGame();
@@ -537,6 +538,26 @@ void TestGamesController::deletingKeepsActiveGameInRange()
     // Every command still works on what is left.
     m_games->OnClickPobierzGre(Settings::instance().activeGame());
     m_games->RunGameClick();
+}
+
+void TestGamesController::deletingAnotherGameKeepsTheShownGamesFolder()
+{
+    writeGames({u"A"_s, u"B"_s, u"C"_s});
+    start();
+    m_games->OnClickPobierzGre(2);
+    const QString shownDir = Settings::instance().gameDir();
+    m_prompts->script.answerQuestion(true);
+    m_games->OnClickKasujGre(1);
+    QVERIFY(!QFileInfo::exists(path(u"B"_s)));
+    // No Oblivion entry takes over: the shown game's tables are opened again from its folder.
+    QCOMPARE(Settings::instance().gameDir(), shownDir);
+    QCOMPARE(m_games->activeEntry().name, u"C"_s);
+
+    // The shown game itself deleted: nothing of it is opened again.
+    m_prompts->script.answerQuestion(true);
+    m_games->OnClickKasujGre(1);
+    QVERIFY(!QFileInfo::exists(path(u"C"_s)));
+    QCOMPARE(Settings::instance().gameDir(), Settings::instance().programDir() + u"C"_s);
 }
 
 void TestGamesController::deletingActivatesTheOblivionEntry()
