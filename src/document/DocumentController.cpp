@@ -387,6 +387,13 @@ void DocumentController::documentAboutToBeReset()
     m_keyEditor->forgetNodesUnder(nullptr);
 }
 
+void DocumentController::documentReset()
+{
+    // Another file is shown: the panel's line is gone, and writing it back would do nothing.
+    if (!m_keyEditor->frame()->isHidden())
+        m_keyEditor->BLDPZamknijClick();
+}
+
 void DocumentController::nodeAboutToBeRemoved(IniNode *node)
 {
     if (IniDocument::isUnder(m_current, node))

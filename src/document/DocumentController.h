@@ -91,6 +91,7 @@ private:
     void openNewLine(IniNode *node);
 
     void documentAboutToBeReset() override;
+    void documentReset() override;
     void nodeAboutToBeRemoved(IniNode *node) override;
     void documentDestroyed() override;
 

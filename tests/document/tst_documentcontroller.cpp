@@ -74,6 +74,7 @@ private Q_SLOTS:
     void writeBackOfALineWithoutEquals();
     void writeBackAfterTheLineWasDeletedWritesNothing();
     void closingTheEditorWritesNothing();
+    void anotherFileClosesTheEditor();
     void musicPickerReplacesOnlyTheFileName_data();
     void musicPickerReplacesOnlyTheFileName();
     void fontPickerNeedsAFontsSection();
@@ -427,6 +428,19 @@ void TestDocumentController::closingTheEditorWritesNothing()
     QVERIFY(!editorFrame()->isVisible());
     QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
     QVERIFY(!m_window->modified());
+}
+
+void TestDocumentController::anotherFileClosesTheEditor()
+{
+    open(kSample);
+    select(2);
+    m_controller->TreeViewINIDblClick();
+    QVERIFY(!editorFrame()->isHidden());
+    // The panel would go on showing a line of the file that is no longer there.
+    open("[Other]\r\nsLanguage=POLISH\r\n");
+    QVERIFY(editorFrame()->isHidden());
+    QCOMPARE(editor()->node(), nullptr);
+    QCOMPARE(lines(), QByteArrayList({"[Other]", "sLanguage=POLISH"}));
 }
 
 void TestDocumentController::musicPickerReplacesOnlyTheFileName_data()
