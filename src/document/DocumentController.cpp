@@ -392,6 +392,9 @@ void DocumentController::documentReset()
     // Another file is shown: the panel's line is gone, and writing it back would do nothing.
     if (!m_keyEditor->frame()->isHidden())
         m_keyEditor->BLDPZamknijClick();
+    // No line of the new file is selected yet: the status bar names none.
+    m_statusNumber->clear();
+    m_statusKey->clear();
 }
 
 void DocumentController::nodeAboutToBeRemoved(IniNode *node)

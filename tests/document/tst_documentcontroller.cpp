@@ -441,6 +441,9 @@ void TestDocumentController::anotherFileClosesTheEditor()
     QVERIFY(editorFrame()->isHidden());
     QCOMPARE(editor()->node(), nullptr);
     QCOMPARE(lines(), QByteArrayList({"[Other]", "sLanguage=POLISH"}));
+    // Nor does the status bar name the old file's line.
+    QVERIFY(find<QLabel>("StatusPanel0")->text().isEmpty());
+    QVERIFY(find<QLabel>("StatusPanel1")->text().isEmpty());
 }
 
 void TestDocumentController::musicPickerReplacesOnlyTheFileName_data()
