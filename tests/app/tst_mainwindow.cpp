@@ -1,4 +1,5 @@
 #include "ScriptedPrompts.h"
+#include "TestFiles.h"
 #include "Version.h"
 #include "app/Settings.h"
 #include "app/TAboutBox.h"
@@ -20,19 +21,6 @@
 #include <QTreeView>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const QByteArray kSample = "; top comment\n[General]\nsLanguage=ENGLISH\n\niSize W=1024\n"
                            "[Display]\r\nfGamma=1.0000\r\n";
@@ -79,7 +67,7 @@ private:
 void TestMainWindow::startSettings(const QByteArray &settingsFile)
 {
     if (!settingsFile.isEmpty())
-        writeFile(path(QStringLiteral("zantix_ini_Src.INI")), settingsFile);
+        makeFile(path(QStringLiteral("zantix_ini_Src.INI")), settingsFile);
     Settings::instance().initialize(path(QStringLiteral("zantix_ini")));
 }
 
@@ -101,7 +89,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::loadSample(TFOblivionMain &window)
 {
-    writeFile(path(QStringLiteral("Game.ini")), kSample);
+    makeFile(path(QStringLiteral("Game.ini")), kSample);
     m_prompts->answerOpenFile(path(QStringLiteral("Game.ini")));
     window.CzytajZANTIXIniExecute();
 }
@@ -289,7 +277,7 @@ void TestMainWindow::openShowsTheFileAsATree()
     TFOblivionMain window;
     window.setCurrentExePath(QStringLiteral("/games/run.exe"));
     window.UpdateState(5);
-    writeFile(path(QStringLiteral("Game.ini")), kSample);
+    makeFile(path(QStringLiteral("Game.ini")), kSample);
     // The file is chosen, then the unsaved changes are given up.
     m_prompts->answerOpenFile(path(QStringLiteral("Game.ini")))
         .answerQuestion(false, QStringLiteral("Zapisać ?"));

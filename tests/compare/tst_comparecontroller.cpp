@@ -1,4 +1,5 @@
 #include "ScriptedPrompts.h"
+#include "TestFiles.h"
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
 #include "compare/CompareController.h"
@@ -50,13 +51,6 @@ const QStringList kDifferences = {Rule,
                                   u"sOnly2;   * "_s,
                                   QString(37, QLatin1Char('.')),
                                   Rule};
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QString message(int number)
 {
@@ -137,7 +131,7 @@ void TestCompareController::cleanup()
 
 void TestCompareController::openFile1(const QByteArray &bytes)
 {
-    writeFile(path("Game.ini"), bytes);
+    makeFile(path("Game.ini"), bytes);
     m_prompts->answerOpenFile(path("Game.ini"));
     m_window->CzytajZANTIXIniExecute();
     QVERIFY(m_window->document().count() > 0);
@@ -213,7 +207,7 @@ void TestCompareController::comparisonUsesTheFilesOnDisk()
     m_window->document().setText(m_window->document().nodeAt(3), "bOnly1=6");
     const bool modified = m_window->modified();
     QDir().mkpath(path("sub"));
-    writeFile(path("sub/Other.ini"), kFile2);
+    makeFile(path("sub/Other.ini"), kFile2);
     compareWith(path("sub/Other.ini"));
 
     QCOMPARE(panel()->lines(), kDifferences);
@@ -238,13 +232,13 @@ void TestCompareController::cancelledDialog()
     QVERIFY(panel()->frame()->isHidden());
     QVERIFY(panel()->lines().isEmpty());
 
-    writeFile(path("Other.ini"), kFile2);
+    makeFile(path("Other.ini"), kFile2);
     compareWith(path("Other.ini"));
     QCOMPARE(panel()->lines(), kDifferences);
     panel()->closeButton()->click();
 
     // Later a cancelled dialog compares again with the file chosen before, read anew.
-    writeFile(path("Other.ini"), kFile1);
+    makeFile(path("Other.ini"), kFile1);
     compareWith(QString());
     QCOMPARE(m_compare->secondFilePath(), path("Other.ini"));
     QVERIFY(panel()->lines().isEmpty());
@@ -265,7 +259,7 @@ void TestCompareController::selectedLineAfterAComparison()
     QFETCH(QByteArray, file2);
     QFETCH(QString, selected);
     openFile1(kFile1);
-    writeFile(path("Other.ini"), file2);
+    makeFile(path("Other.ini"), file2);
     compareWith(path("Other.ini"));
     QCOMPARE(panel()->selectedRow(), 1);
     QCOMPARE(panel()->lines().at(1), selected);
@@ -279,7 +273,7 @@ void TestCompareController::closeAndShowAgain()
     QVERIFY(panel()->lines().isEmpty());
 
     openFile1(kFile1);
-    writeFile(path("Other.ini"), kFile2);
+    makeFile(path("Other.ini"), kFile2);
     compareWith(path("Other.ini"));
     panel()->closeButton()->click();
     QVERIFY(panel()->frame()->isHidden());
@@ -291,7 +285,7 @@ void TestCompareController::closeAndShowAgain()
 
 void TestCompareController::nothingOpenComparesNothing()
 {
-    writeFile(path("Other.ini"), kFile2);
+    makeFile(path("Other.ini"), kFile2);
     find<QAction>("Nowewyszukiwanie1")->trigger(); // no dialog: the script expects none
     QVERIFY(panel()->frame()->isHidden());
     QVERIFY(m_compare->secondFilePath().isEmpty());
@@ -300,7 +294,7 @@ void TestCompareController::nothingOpenComparesNothing()
 void TestCompareController::unreadableSecondFileIsReported()
 {
     openFile1(kFile1);
-    writeFile(path("Other.ini"), kFile2);
+    makeFile(path("Other.ini"), kFile2);
     compareWith(path("Other.ini"));
     QDir().mkpath(path("Folder.ini"));
     m_prompts->answerOpenFile(path("Folder.ini"));
@@ -344,7 +338,7 @@ void TestCompareController::findingAKeyInTheTree()
         file2.replace("iSize W", "ISIZE W");
         row = 13; // "ISIZE W;  1024", the first line of block 2 after its spacer
     }
-    writeFile(path("Other.ini"), file2);
+    makeFile(path("Other.ini"), file2);
     compareWith(path("Other.ini"));
     QListView *list = panel()->list();
     if (!searchText.isEmpty())
@@ -388,7 +382,7 @@ void TestCompareController::copyingAValue()
 
     openFile1(kFile1);
     showWindow();
-    writeFile(path("Other.ini"), kFile2);
+    makeFile(path("Other.ini"), kFile2);
     compareWith(path("Other.ini"));
     const QByteArray before = m_window->document().nodeAt(treeLine)->text().toByteArray();
     m_window->setModified(false);
@@ -411,12 +405,12 @@ void TestCompareController::copyingAValue()
 // Nothing in the tree to carry the value to: no key editor, no message.
 void TestCompareController::copyingIntoAnEmptyTree()
 {
-    writeFile(path("Empty.ini"), QByteArray());
+    makeFile(path("Empty.ini"), QByteArray());
     m_prompts->answerOpenFile(path("Empty.ini"));
     m_window->CzytajZANTIXIniExecute();
     QCOMPARE(m_window->document().count(), 0);
     showWindow();
-    writeFile(path("Other.ini"), kFile2);
+    makeFile(path("Other.ini"), kFile2);
     compareWith(path("Other.ini"));
     panel()->selectRow(4);
     find<QAction>("Kopiujwarto1")->trigger();
@@ -426,7 +420,7 @@ void TestCompareController::copyingIntoAnEmptyTree()
 void TestCompareController::copyingWithoutASelectedLine()
 {
     openFile1(kFile1);
-    writeFile(path("Other.ini"), kFile2);
+    makeFile(path("Other.ini"), kFile2);
     compareWith(path("Other.ini"));
     panel()->list()->selectionModel()->clearSelection();
     m_prompts->expectWarning(message(13));

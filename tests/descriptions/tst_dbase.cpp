@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "descriptions/dbase/DbfDataset.h"
 #include "descriptions/dbase/DbfFormat.h"
 #include "descriptions/dbase/DbfUpper.h"
@@ -22,20 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList kFields = {u"klucz;C;48;0"_s, u"tekst;M;10;0"_s};
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QByteArray cp(const QString &text)
 {

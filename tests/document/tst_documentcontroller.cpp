@@ -1,4 +1,5 @@
 #include "ScriptedPrompts.h"
+#include "TestFiles.h"
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
 #include "document/DocumentController.h"
@@ -31,14 +32,6 @@ const QByteArray kThreeLines = "[General]\r\nsLanguage=ENGLISH\r\niSize W=1024\r
 const QByteArray kSample = "; top\r\n[General]\r\nsLanguage=ENGLISH\r\niSize W = 1024 \r\n"
                            "bFull Screen=0\r\n[Fonts]\r\nSFontFile_1=Data\\Fonts\\Kings.fnt\r\n"
                            "[Audio]\r\nsMusic=Data\\Music\\Battle\\b1.mp3\r\nfVolume=0.5\r\n";
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The lines a save would write, in tree order.
 QByteArrayList savedLines(const IniDocument &document)
@@ -142,7 +135,7 @@ void TestDocumentController::cleanup()
 void TestDocumentController::open(const QByteArray &file)
 {
     const QString path = m_dir->filePath(QStringLiteral("Game.ini"));
-    writeFile(path, file);
+    makeFile(path, file);
     m_prompts->answerOpenFile(path);
     m_window->CzytajZANTIXIniExecute();
     QCOMPARE(document().count(), savedLines(document()).size());
@@ -470,8 +463,8 @@ void TestDocumentController::musicPickerReplacesOnlyTheFileName()
     QFETCH(QString, expected);
 
     const QString game = m_dir->filePath(QStringLiteral("Oblivion"));
-    writeFile(game + QStringLiteral("/Data/Music/Explore/e2.mp3"), "mp3");
-    writeFile(game + QStringLiteral("/Other/x.mp3"), "mp3");
+    makeFile(game + QStringLiteral("/Data/Music/Explore/e2.mp3"), "mp3");
+    makeFile(game + QStringLiteral("/Other/x.mp3"), "mp3");
     editor()->gameFolder = [&] {
         return game;
     };
@@ -495,7 +488,7 @@ void TestDocumentController::musicPickerReplacesOnlyTheFileName()
 void TestDocumentController::fontPickerNeedsAFontsSection()
 {
     const QString game = m_dir->filePath(QStringLiteral("Oblivion"));
-    writeFile(game + QStringLiteral("/Data/Fonts/New.fnt"), "fnt");
+    makeFile(game + QStringLiteral("/Data/Fonts/New.fnt"), "fnt");
     editor()->gameFolder = [&] {
         return game + u'/';
     };

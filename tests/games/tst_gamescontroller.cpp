@@ -1,5 +1,5 @@
-#include "../platform/TestFiles.h"
 #include "ScriptedPrompts.h"
+#include "TestFiles.h"
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
 #include "document/IniDocument.h"
@@ -45,12 +45,6 @@ public:
         return script.execDialog(dialog);
     }
 };
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QVERIFY(writeAll(path, bytes));
-}
 
 } // namespace
 
@@ -136,11 +130,11 @@ void TestGamesController::writeGames(const QStringList &names)
         const QByteArray game = path(u"games/"_s + name).toUtf8();
         text += "[" + n + "]\r\nnazwa=" + n + "\r\nExe=" + game + "/game.exe\r\nproducent=P" + n +
                 "\r\nsciezka=" + game + "/game.ini\r\nSubDir=" + n + "\r\nikonka=\r\n";
-        writeFile(path(u"games/"_s + name + u"/game.exe"_s), "MZ");
-        writeFile(path(u"games/"_s + name + u"/game.ini"_s), "[" + n + "]\r\nkey=1\r\n");
-        writeFile(path(name + u"/"_s + name + u"_PLK.dbf"_s), "table");
+        makeFile(path(u"games/"_s + name + u"/game.exe"_s), "MZ");
+        makeFile(path(u"games/"_s + name + u"/game.ini"_s), "[" + n + "]\r\nkey=1\r\n");
+        makeFile(path(name + u"/"_s + name + u"_PLK.dbf"_s), "table");
     }
-    writeFile(gamesListPath(), text);
+    makeFile(gamesListPath(), text);
 }
 
 void TestGamesController::start()
@@ -256,8 +250,8 @@ void TestGamesController::addingAGame()
     QFETCH(bool, withLog);
     writeGames({u"Gothic"_s});
     if (withLog)
-        writeFile(path(u"gry.txt"_s), "old;line;\r\n");
-    writeFile(path(u"new/new.ini"_s), "[New]\r\n");
+        makeFile(path(u"gry.txt"_s), "old;line;\r\n");
+    makeFile(path(u"new/new.ini"_s), "[New]\r\n");
     start();
     m_prompts->fill = [this](QDialog &dialog) {
         QVERIFY(box(dialog, "ENowaSubKatalog")->isEnabled());
@@ -301,7 +295,7 @@ void TestGamesController::addingAGame()
 void TestGamesController::addingKeepsTheShownGameWhenItsChangesStay()
 {
     writeGames({u"Gothic"_s});
-    writeFile(path(u"new/new.ini"_s), "[New]\r\n");
+    makeFile(path(u"new/new.ini"_s), "[New]\r\n");
     start();
     m_games->OnClickPobierzGre(0);
     const QString gothicDir = Settings::instance().gameDir();
@@ -401,9 +395,9 @@ void TestGamesController::renamingKeepsTheDescriptions()
     QFETCH(int, active);
     QFETCH(bool, targetExists);
     writeGames({u"Gothic"_s, u"Risen"_s});
-    writeFile(path(u"Gothic/Gothic_PLK.dbt"_s), "memo");
+    makeFile(path(u"Gothic/Gothic_PLK.dbt"_s), "memo");
     if (targetExists)
-        writeFile(path(u"Gothic/Gothic II_PLK.dbf"_s), "other");
+        makeFile(path(u"Gothic/Gothic II_PLK.dbf"_s), "other");
     start();
     m_games->OnClickPobierzGre(active);
     QSignalSpy chosen(m_games, &GamesController::descriptionTableChosen);
@@ -455,7 +449,7 @@ void TestGamesController::editingCancelledStillSetsTheExecutable()
 void TestGamesController::deletingAGame()
 {
     writeGames({u"A"_s, u"B"_s, u"C"_s});
-    writeFile(path(u"B/sub/more.dbt"_s), "memo");
+    makeFile(path(u"B/sub/more.dbt"_s), "memo");
     start();
     m_games->OnClickPobierzGre(0);
     QSignalSpy closing(m_games, &GamesController::descriptionTablesClosing);
@@ -574,7 +568,7 @@ void TestGamesController::deletingActivatesTheOblivionEntry()
 
 void TestGamesController::emptyListFailsNothing()
 {
-    writeFile(gamesListPath(), "[Only a header]\r\n");
+    makeFile(gamesListPath(), "[Only a header]\r\n");
     start();
     QCOMPARE(m_games->games().count(), 0);
     QCOMPARE(m_games->menu().gameItems().size(), 0);
