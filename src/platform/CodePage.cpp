@@ -81,6 +81,23 @@ QByteArray CodePage::encode(QStringView text)
     return bytes;
 }
 
+QString CodePage::unencodable(QStringView text)
+{
+    QString missing;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QStringView character = text.mid(i, width);
+        i += width;
+        if (character == u"?" || missing.contains(character))
+            continue;
+        if (decode(encode(character)) != character)
+            missing += character;
+    }
+    return missing;
+}
+
 bool CodePage::setActive(const QByteArray &name)
 {
     if (!isCp1250(name) && !QStringDecoder(name.constData()).isValid())

@@ -15,6 +15,9 @@ public:
     static QString decode(QByteArrayView bytes);
     // Characters the code page cannot hold become "?".
     static QByteArray encode(QStringView text);
+    // The characters of text that encode() would turn into "?", each once, in the order they
+    // first occur (a surrogate pair stays one character). Empty when the text fits the page.
+    static QString unencodable(QStringView text);
 
     // "windows-1250" or any name Qt's converters know; returns false (keeping the old page) for
     // an unknown name.

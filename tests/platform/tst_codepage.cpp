@@ -10,6 +10,8 @@ private Q_SLOTS:
     void polishLettersRoundTrip();
     void everyByteSurvivesDecodeAndEncode();
     void unmappableCharacterBecomesQuestionMark();
+    void unencodableNamesEachMissingCharacterOnce_data();
+    void unencodableNamesEachMissingCharacterOnce();
 };
 
 void TestCodePage::polishLettersRoundTrip()
@@ -34,6 +36,25 @@ void TestCodePage::everyByteSurvivesDecodeAndEncode()
 void TestCodePage::unmappableCharacterBecomesQuestionMark()
 {
     QCOMPARE(CodePage::encode(QStringLiteral("a\u4E2Db")), QByteArray("a?b"));
+}
+
+void TestCodePage::unencodableNamesEachMissingCharacterOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("polish fits") << QStringLiteral(u"Zażółć gęślą jaźń") << QString();
+    QTest::newRow("question mark itself fits") << QStringLiteral("a?b") << QString();
+    QTest::newRow("cyrillic, each once") << QStringLiteral(u"aЖbЖcЯ") << QStringLiteral(u"ЖЯ");
+    QTest::newRow("emoji kept whole")
+        << QStringLiteral(u"x\U0001F600y") << QStringLiteral(u"\U0001F600");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestCodePage::unencodableNamesEachMissingCharacterOnce()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, missing);
+    QCOMPARE(CodePage::unencodable(text), missing);
 }
 
 QTEST_GUILESS_MAIN(TestCodePage)
