@@ -195,5 +195,10 @@ std::optional<bool> DescriptionTables::find(const QByteArray &lookupKey)
     const bool found = m_active.find(lookupKey, false, false);
     if (!found && !m_active.errorString().isEmpty())
         return std::nullopt;
+    // The last record in key order is the placeholder only while no key sorts after "{"
+    // (Polish capitals, "|", "}", "~" do); typing would then overwrite that key's text.
+    if (!found && !m_active.find(QByteArray(Descriptions::PlaceholderKey), true, false) &&
+        !m_active.errorString().isEmpty())
+        return std::nullopt;
     return found;
 }

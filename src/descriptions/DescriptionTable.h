@@ -20,7 +20,7 @@ struct DescriptionRecord
 
 namespace Descriptions {
 // The key of PlaceholderRecord, shown for every line without a record of its own. Code 123
-// sorts after letters and digits, so it is the last record in key order.
+// sorts after letters and digits, but not after every key a table may hold.
 inline constexpr char PlaceholderKey[] = "{";
 inline constexpr char KeyField[] = "klucz";
 inline constexpr char TextField[] = "tekst";
@@ -89,7 +89,7 @@ public:
     void closeTables();
 
     // Finds a lookup key in ActiveSet, not exact and without near positioning: true when a key
-    // begins with it, false when the cursor went to the last record in key order. Nothing when
+    // begins with it, false when the cursor went to the placeholder record. Nothing when
     // ActiveSet is closed or the search failed (the reason in activeSet().errorString()).
     std::optional<bool> find(const QByteArray &lookupKey);
 

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void damagedMemoShowsMessage4();
     void tableThatCannotBeOpened();
     void failedPostIsReportedAndDropped();
+    void lineWithoutARecordEditsThePlaceholder_data();
+    void lineWithoutARecordEditsThePlaceholder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -87,6 +89,8 @@ private:
     // What ReloadActiveFile does for the active game: the table, then the tree.
     void activate(const QByteArray &ini = kIni);
     void select(int position);
+    // As the user does it: a left click on the line's row.
+    void click(int position);
     void setText(const QByteArray &key, const QString &text);
     QPlainTextEdit *memo() { return m_descriptions->memo(); }
     QColor statusColour()
@@ -147,6 +151,15 @@ void TestDescriptionController::select(int position)
     QVERIFY(index.isValid());
     m_window->tree()->setCurrentIndex(index);
     m_document->TreeViewINIClick();
+}
+
+void TestDescriptionController::click(int position)
+{
+    QTreeView *tree = m_window->tree();
+    const QModelIndex index = m_window->treeModel().indexOf(m_window->document().nodeAt(position));
+    QVERIFY(index.isValid());
+    tree->scrollTo(index);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
 }
 
 void TestDescriptionController::setText(const QByteArray &key, const QString &text)
@@ -547,6 +560,40 @@ void TestDescriptionController::failedPostIsReportedAndDropped()
     select(1);
     QCOMPARE(memo()->toPlainText(), kDefaultText);
     QCOMPARE(storedText(tablePath(), "SLANGUAGE"), cp(kDefaultText));
+}
+
+void TestDescriptionController::lineWithoutARecordEditsThePlaceholder_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Polish capital") << u"ŚWIAT"_s;
+    QTest::newRow("bar") << u"|"_s;
+    QTest::newRow("closing brace") << u"}"_s;
+    QTest::newRow("tilde") << u"~"_s;
+}
+void TestDescriptionController::lineWithoutARecordEditsThePlaceholder()
+{
+    // A key sorting after "{" is the last record in key order, yet never the placeholder.
+    QFETCH(QString, key);
+    activate();
+    DbfDataset &ds = m_descriptions->tables().uwagiSet();
+    QVERIFY(ds.append() && ds.setFieldText(u"klucz"_s, cp(key)) &&
+            ds.writeMemo(u"tekst"_s, "own text") && ds.post());
+    m_descriptions->TabelaOpisowKluczy();
+    m_window->resize(900, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    click(0); // [General]
+    QCOMPARE(statusColour(), QColor(Qt::red));
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    QTest::mouseClick(memo()->viewport(), Qt::LeftButton);
+    QTest::keyClick(memo(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(memo(), u"on the section"_s);
+    click(1);
+    QCOMPARE(storedText(tablePath(), "{"), QByteArray("on the section"));
+    QCOMPARE(storedText(tablePath(), cp(key)), QByteArray("own text"));
+    click(4); // [Display], another line without a record
+    QCOMPARE(memo()->toPlainText(), u"on the section"_s);
 }
 
 QTEST_MAIN(TestDescriptionController)
