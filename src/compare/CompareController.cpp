@@ -128,16 +128,16 @@ QLineEdit *CompareController::searchBox() const
     return m_window.findChild<QLineEdit *>(QStringLiteral("SearchText"));
 }
 
-void CompareController::findKeyOfLine(const QString &line)
+bool CompareController::findKeyOfLine(const QString &line)
 {
     QLineEdit *box = searchBox();
     DocumentController *document = m_window.documentController();
     if (!box || !document)
-        return;
+        return false;
     box->setText(IniComparison::keyOfLine(line));
     // Entering the box starts the search at the tree's first line (the box's own handling).
     box->setFocus(Qt::OtherFocusReason);
-    document->ButtonININextClick();
+    return document->searchForward();
 }
 
 void CompareController::ListBoxDiffDblClick()
@@ -156,11 +156,13 @@ void CompareController::Kopiujwarto1Click()
         return;
     }
     const QString line = m_panel->lines().at(row);
-    findKeyOfLine(line);
+    // The line still selected after a failed search is another key: saving the editor would
+    // write the value over it.
+    if (!findKeyOfLine(line))
+        return;
 
     DocumentController *document = m_window.documentController();
     QTreeView *tree = m_window.tree();
-    // With no line in the tree there is no key to carry the value to.
     if (!document || !tree->selectionModel()->hasSelection())
         return;
     tree->setFocus(Qt::OtherFocusReason);

@@ -34,12 +34,13 @@ public:
     void SBOKDiffClick();
     // A double click on a line of the list, or Enter in it: finds the line's key in the tree.
     void ListBoxDiffDblClick();
-    // "Kopiuj wartość".
+    // "Kopiuj wartość": nothing opens when the key is not found in the tree.
     void Kopiujwarto1Click();
 
 private:
-    // Puts the key of a listed line into the search box and runs the forward search.
-    void findKeyOfLine(const QString &line);
+    // Puts the key of a listed line into the search box and runs the forward search; true when
+    // it found a line.
+    bool findKeyOfLine(const QString &line);
     QLineEdit *searchBox() const;
 
     TFOblivionMain &m_window;

@@ -337,7 +337,12 @@ void DocumentController::SearchTextEnter()
 
 void DocumentController::ButtonININextClick()
 {
-    search(true);
+    searchForward();
+}
+
+bool DocumentController::searchForward()
+{
+    return search(true);
 }
 
 void DocumentController::ButtonINIPrevClick()
@@ -345,12 +350,12 @@ void DocumentController::ButtonINIPrevClick()
     search(false);
 }
 
-void DocumentController::search(bool forward)
+bool DocumentController::search(bool forward)
 {
     (forward ? m_prev : m_next)->setEnabled(true);
     const IniNode *from = selectedNode();
     if (!from)
-        return;
+        return false;
     const LineMatcher matcher(CodePage::encode(m_searchText->text()), m_caseSensitive->isChecked(),
                               m_wholeLine->isChecked());
     const IniNode *found = forward ? TreeSearch::findForward(*m_document, from, matcher)
@@ -358,13 +363,14 @@ void DocumentController::search(bool forward)
     if (!found) {
         (forward ? m_next : m_prev)->setEnabled(false);
         UserPrompts::instance().warning(message(3));
-        return;
+        return false;
     }
     m_tree->setFocus();
     selectNode(found);
     TreeViewINIClick();
     selectNode(found);
     m_current = selectedNode();
+    return true;
 }
 
 bool DocumentController::eventFilter(QObject *watched, QEvent *event)

@@ -69,6 +69,8 @@ public:
     // The search bar.
     void SearchTextEnter();
     void ButtonININextClick();
+    // The forward search of ButtonININextClick; true when it found a line.
+    bool searchForward();
     void ButtonINIPrevClick();
 
 protected:
@@ -82,7 +84,7 @@ private:
     void selectLine(bool fromClick);
     void afterMove(IniNode *moved, IniNode *current);
     std::function<bool(const IniNode *)> isExpanded() const;
-    void search(bool forward);
+    bool search(bool forward);
     void closeKeyEditor();
     // Hides a floating panel; the focus inside it goes back to the tree.
     void hideKeepingFocus(QWidget *panel);

@@ -11,7 +11,9 @@
 #include "platform/DragPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -94,6 +96,8 @@ private:
     void openFile1(const QByteArray &bytes);
     void compareWith(const QString &file2);
     void showWindow();
+    // As the user does it: a click on the row, the right button, "Kopiuj wartość".
+    void copyValueOfRow(int row);
     DifferencesPanel *panel() const { return m_compare->panel(); }
     template <typename T> T *find(const char *name) const
     {
@@ -363,15 +367,33 @@ void TestCompareController::findingAKeyInTheTree()
         QVERIFY(m_window->tree()->hasFocus());
 }
 
+void TestCompareController::copyValueOfRow(int row)
+{
+    QListView *list = panel()->list();
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QPoint centre = list->visualRect(index).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    // What the right button's release delivers.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centre,
+                            list->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(list->viewport(), &event);
+    auto *menu = find<QMenu>("PopupMenuCopyDiff");
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(find<QAction>("Kopiujwarto1")).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
 void TestCompareController::copyingAValue_data()
 {
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("treeLine");
+    QTest::addColumn<int>("treeLine"); // -1: the key is not in the tree
     QTest::addColumn<QString>("value");
     QTest::newRow("value of file 2") << 4 << 2 << u"800"_s;
     QTest::newRow("missing in file 2") << 6 << 3 << u"5 *"_s;
-    // The search finds nothing: the editor opens for the line still selected.
-    QTest::newRow("missing in file 1") << 13 << 0 << u"*"_s;
+    // The line still selected (the first) would take the value of another key.
+    QTest::newRow("missing in file 1") << 13 << -1 << QString();
 }
 
 void TestCompareController::copyingAValue()
@@ -384,21 +406,24 @@ void TestCompareController::copyingAValue()
     showWindow();
     makeFile(path("Other.ini"), kFile2);
     compareWith(path("Other.ini"));
-    const QByteArray before = m_window->document().nodeAt(treeLine)->text().toByteArray();
+    const QByteArray before = m_window->document().nodeAt(qMax(treeLine, 0))->text().toByteArray();
     m_window->setModified(false);
-    panel()->selectRow(row);
-    if (row == 13)
+    if (treeLine < 0)
         m_prompts->expectWarning(message(3));
-    find<QAction>("Kopiujwarto1")->trigger();
+    copyValueOfRow(row);
 
-    QCOMPARE(selectedTreeLine(), treeLine);
     KeyEditorPanel *editor = m_document->keyEditor();
-    QVERIFY(editor->frame()->isVisible());
-    QCOMPARE(editor->node(), m_window->document().nodeAt(treeLine));
-    QCOMPARE(editor->valueBox()->text(), value);
-    QVERIFY(editor->valueBox()->hasFocus());
+    if (treeLine < 0) {
+        QVERIFY(editor->frame()->isHidden());
+    } else {
+        QCOMPARE(selectedTreeLine(), treeLine);
+        QVERIFY(editor->frame()->isVisible());
+        QCOMPARE(editor->node(), m_window->document().nodeAt(treeLine));
+        QCOMPARE(editor->valueBox()->text(), value);
+        QVERIFY(editor->valueBox()->hasFocus());
+    }
     // Nothing reaches the tree before the editor is saved.
-    QCOMPARE(m_window->document().nodeAt(treeLine)->text(), before);
+    QCOMPARE(m_window->document().nodeAt(qMax(treeLine, 0))->text(), before);
     QVERIFY(!m_window->modified());
 }
 
