@@ -3,13 +3,14 @@
 #   ./build.sh run    install the packages, build and start the program
 #   ./build.sh test   install the packages, build and run every test
 #   ./build.sh bench  install the packages, build and run the benchmarks
+#   ./build.sh check  the source format check
 # Under CI=true (or ZANTIX_WERROR=1) a compiler warning fails the build.
 # ./build.sh test-asan runs the tests again with AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
-          libbenchmark-dev python3-dbf python3-dbfread)
+          libbenchmark-dev python3-dbf python3-dbfread clang-format)
 
 install_packages() {
     local missing=()
@@ -59,8 +60,13 @@ case "$command" in
             fi
         done
         ;;
+    check)
+        install_packages
+        git ls-files -z 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' |
+            xargs -0 clang-format --dry-run -Werror
+        ;;
     *)
-        echo "usage: $0 run|test|bench|test-asan" >&2
+        echo "usage: $0 run|test|bench|test-asan|check" >&2
         exit 2
         ;;
 esac

@@ -32,7 +32,8 @@ struct Row
 
 char *toString(const Row &row)
 {
-    return qstrdup("key " + row.key.toHex() + " text " + row.text.left(40).toHex() + "...");
+    const QByteArray text = "key " + row.key.toHex() + " text " + row.text.left(40).toHex() + "...";
+    return qstrdup(text.constData());
 }
 
 QList<Row> rowsOf(const QJsonValue &list)
