@@ -96,7 +96,12 @@ LaunchPlan Shell::planLaunch(const QString &file, const LaunchContext &context)
             return program(path, {}, folder);
     } else if (windowsProgram) {
         if (const auto location = SteamLibrary::locate(path, context.steamLibraries)) {
-            const QString appId = SteamLibrary::appIdFor(location->library, location->installDir);
+            // A program inside a game's Proton prefix runs in that game's Steam setting too.
+            QString appId = location->prefixAppId;
+            if (appId.isEmpty())
+                appId = SteamLibrary::appIdFor(location->library, location->installDir);
+            else if (!SteamLibrary::isInstalled(appId, context.steamLibraries))
+                appId.clear();
             if (!appId.isEmpty()) {
                 const LaunchPlan plan = throughSteam(appId, folder, context);
                 if (plan.kind == LaunchPlan::Kind::Program)

@@ -47,10 +47,10 @@ public:
     // the context.
     static LaunchContext contextFor(const Registry &registry);
 
-    // A native program runs itself. On Linux a Windows ".exe" in a Steam library runs through
-    // Steam (`steam -applaunch <app id>`), any other ".exe" through wine with the prefix it was
-    // found in (WINEPREFIX set for the child only); a file that is not a program goes to the
-    // desktop's opener.
+    // A native program runs itself. On Linux a Windows ".exe" in a Steam library or in the Proton
+    // prefix of one of its games runs through Steam (`steam -applaunch <app id>`), any other
+    // ".exe" through wine with the prefix it was found in (WINEPREFIX set for the child only);
+    // a file that is not a program goes to the desktop's opener.
     static LaunchPlan planLaunch(const QString &file, const LaunchContext &context);
     // Starts a plan without waiting for it; on failure `reason` tells why.
     static bool launch(const LaunchPlan &plan, QString *reason = nullptr, qint64 *pid = nullptr);

@@ -258,12 +258,29 @@ std::optional<SteamLibrary::Location> SteamLibrary::locate(const QString &path,
         return std::nullopt;
     for (const QString &library : libraries) {
         const QString common = canonical(library + u"/steamapps/common"_s);
-        if (common.isEmpty() || !real.startsWith(common + u'/'))
-            continue;
-        const QString inside = real.mid(common.size() + 1);
-        return Location{library, inside.section(u'/', 0, 0)};
+        if (!common.isEmpty() && real.startsWith(common + u'/')) {
+            const QString inside = real.mid(common.size() + 1);
+            return Location{library, inside.section(u'/', 0, 0), {}};
+        }
+        const QString compatdata = canonical(library + u"/steamapps/compatdata"_s);
+        if (!compatdata.isEmpty() && real.startsWith(compatdata + u'/')) {
+            const QString inside = real.mid(compatdata.size() + 1);
+            if (inside.section(u'/', 1, 1) == u"pfx"_s)
+                return Location{library, {}, inside.section(u'/', 0, 0)};
+        }
     }
     return std::nullopt;
+}
+
+bool SteamLibrary::isInstalled(const QString &appId, const QStringList &libraries)
+{
+    if (appId.isEmpty())
+        return false;
+    for (const QString &library : libraries) {
+        if (QFileInfo::exists(library + u"/steamapps/appmanifest_"_s + appId + u".acf"_s))
+            return true;
+    }
+    return false;
 }
 
 QStringList SteamLibrary::knownAppIds(const QString &gameName)

@@ -33,10 +33,15 @@ public:
     struct Location
     {
         QString library;
-        QString installDir; // the folder under steamapps/common
+        QString installDir;  // the folder under steamapps/common
+        QString prefixAppId; // or the app id of the Proton prefix steamapps/compatdata/<id>/pfx
     };
-    // Where an existing path lies inside a library's steamapps/common.
+    // Where an existing path lies inside a library's steamapps/common or in one of its Proton
+    // prefixes.
     static std::optional<Location> locate(const QString &path, const QStringList &libraries);
+    // Whether a manifest of one of the libraries names the app (a prefix of a game added to
+    // Steam by hand has none).
+    static bool isInstalled(const QString &appId, const QStringList &libraries);
 
     // The known games by their registry name ("Oblivion", "Fallout3"; any case, blanks
     // ignored): their app ids and the folder names Steam installs them in.

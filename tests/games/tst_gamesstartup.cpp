@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void knownGameCorrections_data();
     void knownGameCorrections();
     void unreadableGamesList();
+    void runGameStartsSteamGamesThroughSteam_data();
+    void runGameStartsSteamGamesThroughSteam();
 
 private:
     QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<TFOblivionMain> m_window;
     GamesController *m_games = nullptr;
+    QList<LaunchPlan> m_started;
 };
 
 void TestGamesStartup::init()
@@ -54,6 +58,7 @@ void TestGamesStartup::init()
     QVERIFY(m_dir->isValid());
     m_prompts = std::make_unique<ScriptedPrompts>();
     Settings::instance().initialize(path(u"zantix_ini"_s));
+    m_started.clear();
 }
 
 void TestGamesStartup::cleanup()
@@ -74,8 +79,10 @@ RegistryRoots TestGamesStartup::roots() const
 void TestGamesStartup::start(const RegistryRoots &roots)
 {
     m_window = std::make_unique<TFOblivionMain>();
-    m_games =
-        new GamesController(*m_window, roots, [](const LaunchPlan &, QString *) { return true; });
+    m_games = new GamesController(*m_window, roots, [this](const LaunchPlan &plan, QString *) {
+        m_started.append(plan);
+        return true;
+    });
     m_games->runStartUp();
 }
 
@@ -214,6 +221,43 @@ void TestGamesStartup::unreadableGamesList()
     QCOMPARE(m_games->games().count(), 0);
     QVERIFY(QFileInfo(gamesListPath()).isDir());
     QCOMPARE(Settings::instance().activeGame(), 0);
+}
+
+void TestGamesStartup::runGameStartsSteamGamesThroughSteam_data()
+{
+    QTest::addColumn<QString>("exe"); // under steamapps
+    QTest::newRow("game in the library") << u"common/Oblivion/Oblivion.exe"_s;
+    QTest::newRow("program in the game's Proton prefix")
+        << u"compatdata/22330/pfx/drive_c/Modding/Loader.exe"_s;
+}
+void TestGamesStartup::runGameStartsSteamGamesThroughSteam()
+{
+    QFETCH(QString, exe);
+    makeProtonOblivion();
+    makeFile(steamapps() + exe, "MZ");
+    for (const QString &tool : {u"steam"_s, u"wine"_s}) {
+        makeFile(path(u"bin/"_s + tool), "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(path(u"bin/"_s + tool), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    m_prompts->answerQuestion(true, messageText(23));
+    RegistryRoots r = roots();
+    r.environment.insert(u"PATH"_s, path(u"bin"_s));
+    start(r);
+    m_window->setCurrentExePath(steamapps() + exe);
+    m_window->setRunGameAllowed(true);
+    m_window->UpdateState(7);
+    m_window->resize(900, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    QMenuBar *bar = m_window->menuBar();
+    QAction *run = m_window->findChild<QAction *>(u"RunGame"_s);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(run).center());
+    QCOMPARE(m_started.size(), 1);
+    const LaunchPlan &plan = m_started.constFirst();
+    QCOMPARE(plan.program, path(u"bin/steam"_s));
+    QCOMPARE(plan.arguments, (QStringList{u"-applaunch"_s, u"22330"_s}));
+    QCOMPARE(plan.workingDirectory, QFileInfo(steamapps() + exe).absolutePath());
 }
 
 QTEST_MAIN(TestGamesStartup)

@@ -75,6 +75,9 @@ void TestShell::initTestCase()
           "\"AppState\"\n{\n\t\"appid\"\t\t\"22330\"\n\t\"installdir\"\t\t\"Oblivion\"\n}\n");
     write(u"library/steamapps/common/Oblivion/Oblivion.exe"_s, "MZ");
     write(u"library/steamapps/common/Unlisted/Game.exe"_s, "MZ");
+    write(u"library/steamapps/compatdata/22330/pfx/drive_c/Mods/Loader.exe"_s, "MZ");
+    // The prefix of a program added to Steam by hand: no manifest names its id.
+    write(u"library/steamapps/compatdata/3000000001/pfx/drive_c/Game/Game.exe"_s, "MZ");
     write(u"games/Morrowind/Morrowind.EXE"_s, "MZ");
     write(u"games/Native/run.sh"_s, "#!/bin/sh\npwd > started.txt\n", true);
     write(u"games/Native/readme.txt"_s, "text");
@@ -115,6 +118,14 @@ void TestShell::planLaunch_data()
         << K::Program << u"bin/wine"_s
         << QStringList{u"@/library/steamapps/common/Unlisted/Game.exe"_s}
         << u"library/steamapps/common/Unlisted"_s;
+    const QString loader = u"library/steamapps/compatdata/22330/pfx/drive_c/Mods"_s;
+    QTest::newRow("program in a game's Proton prefix through Steam")
+        << loader + u"/Loader.exe"_s << QStringList{u"bin"_s} << false << K::Program
+        << u"bin/steam"_s << QStringList{u"-applaunch"_s, u"22330"_s} << loader;
+    const QString byHand = u"library/steamapps/compatdata/3000000001/pfx/drive_c/Game"_s;
+    QTest::newRow("prefix of an app without a manifest: wine")
+        << byHand + u"/Game.exe"_s << QStringList{u"bin"_s} << false << K::Program << u"bin/wine"_s
+        << QStringList{u"@/"_s + byHand + u"/Game.exe"_s} << byHand;
     QTest::newRow("no wine") << u"games/Morrowind/Morrowind.EXE"_s << QStringList{u"empty"_s}
                              << false << K::Nothing << QString() << QStringList() << QString();
     QTest::newRow("no PATH at all") << u"games/Morrowind/Morrowind.EXE"_s << QStringList() << false
