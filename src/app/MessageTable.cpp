@@ -38,17 +38,21 @@ constexpr std::array<const char16_t *, MessageTable::BuiltInCount> kBuiltIn = {
     u"Zapisać pozycję menu ?",
     u"Konfiguracja pliku INI gry",
     u"Nowa sekcaja / klucz",
-    u"Pliki moich opisów kluczy",
-    u"?",
+    // 30 to 32 name the entries of the key editor's value-kind list.
+    u"Tekst, liczba",
+    u"Muzyka",
 };
 
 // Numbers the program reads beyond the built-in table; a language file's table may hold them.
 constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::BuiltInCount>
     kFallback = {
-        u"Pliki opisów innych graczy",
+        u"Czcionka",
         u"Wczytaj plik opisów kluczy",
         u"Nie można ustalić katalogu dokumentów użytkownika!",
         u"Brak pliku konfiguracyjnego gry!",
+        // Followed by the characters.
+        u"Tych znaków nie można zapisać w stronie kodowej pliku: ",
+        u"Klucza lub wartości zmienionych w edytorze klucza nie wpisano do linii. Wpisać je ?",
 };
 
 } // namespace

@@ -10,14 +10,17 @@ class MessageTable
 {
 public:
     static constexpr int BuiltInCount = 32;
+    // Texts of the program's own additions, after the numbers the table always had.
+    static constexpr int UnencodableCharacters = 36;
+    static constexpr int UnsavedKeyEdit = 37;
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 36;
+    static constexpr int ReadCount = 38;
 
     MessageTable();
 
     void resetToBuiltIn();
     // The text of a number. A number the active table lacks reads the built-in text (Polish
-    // fallbacks for 32 to 35); any other number reads an empty text.
+    // fallbacks from 32 on); any other number reads an empty text.
     QString text(int number) const;
     int count() const { return int(m_entries.size()); }
     const QStringList &entries() const { return m_entries; }

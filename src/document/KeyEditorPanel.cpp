@@ -247,10 +247,13 @@ bool KeyEditorPanel::sectionHoldsFonts() const
 
 void KeyEditorPanel::selectValueKind(bool newLine)
 {
+    // A picker entry is only any use with its picker at hand.
     if (sectionHoldsFonts()) {
         m_kinds->setCurrentIndex(Font);
+        setPickerEnabled(true);
     } else if (comparable(m_value->text()).contains("MP3")) {
         m_kinds->setCurrentIndex(Music);
+        setPickerEnabled(true);
     } else {
         m_kinds->setCurrentIndex(TextOrNumber);
         setPickerEnabled(false);

@@ -415,8 +415,8 @@ void TestSettings::builtInMessages_data()
     QTest::newRow("27") << 27 << QStringLiteral("Zapisać pozycję menu ?");
     QTest::newRow("28") << 28 << QStringLiteral("Konfiguracja pliku INI gry");
     QTest::newRow("29") << 29 << QStringLiteral("Nowa sekcaja / klucz");
-    QTest::newRow("30") << 30 << QStringLiteral("Pliki moich opisów kluczy");
-    QTest::newRow("31") << 31 << QStringLiteral("?");
+    QTest::newRow("30") << 30 << QStringLiteral("Tekst, liczba");
+    QTest::newRow("31") << 31 << QStringLiteral("Muzyka");
 }
 
 void TestSettings::builtInMessages()
@@ -433,12 +433,15 @@ void TestSettings::messagesBeyondTheTable_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("text");
-    QTest::newRow("32") << 32 << QStringLiteral("Pliki opisów innych graczy");
+    QTest::newRow("32") << 32 << QStringLiteral("Czcionka");
     QTest::newRow("33") << 33 << QStringLiteral("Wczytaj plik opisów kluczy");
     QTest::newRow("34") << 34
                         << QStringLiteral("Nie można ustalić katalogu dokumentów użytkownika!");
     QTest::newRow("35") << 35 << QStringLiteral("Brak pliku konfiguracyjnego gry!");
-    QTest::newRow("36") << 36 << QString();
+    QTest::newRow("36") << 36
+                        << QStringLiteral(
+                               "Tych znaków nie można zapisać w stronie kodowej pliku: ");
+    QTest::newRow("38") << 38 << QString();
     QTest::newRow("large") << 100000 << QString();
     QTest::newRow("negative") << -1 << QString();
 }
@@ -451,7 +454,7 @@ void TestSettings::messagesBeyondTheTable()
     QCOMPARE(table.text(number), text);
     // A language file's table that holds the number wins over the fallback.
     if (number >= MessageTable::BuiltInCount && number < MessageTable::ReadCount) {
-        table.replaceFromText(table.toText() + QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
+        table.replaceFromText(table.toText() + QStringLiteral("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"));
         QCOMPARE(table.text(number), QString(QChar(u'a' + (number - 32))));
     }
 }
@@ -461,7 +464,7 @@ void TestSettings::textFormRoundTrip()
     MessageTable table;
     const QString text = table.toText();
     QVERIFY(text.startsWith(QStringLiteral("xxx\r\nPliku nie zapisano !\r\n")));
-    QVERIFY(text.endsWith(QStringLiteral("Pliki moich opisów kluczy\r\n?\r\n")));
+    QVERIFY(text.endsWith(QStringLiteral("Tekst, liczba\r\nMuzyka\r\n")));
     QCOMPARE(text.count(QStringLiteral("\r\n")), MessageTable::BuiltInCount);
     const QStringList before = table.entries();
     table.replaceFromText(text);

@@ -328,22 +328,32 @@ void TestDocumentController::typedValueReselectsTheValueKind()
     m_controller->TreeViewINIDblClick();
     QComboBox *kinds = editor()->valueKinds();
     QCOMPARE(kinds->isEnabled(), false);
+    const QStringList texts{kinds->itemText(0), kinds->itemText(1), kinds->itemText(2)};
+    QCOMPARE(texts, (QStringList{QStringLiteral("Tekst, liczba"), QStringLiteral("Muzyka"),
+                                 QStringLiteral("Czcionka")}));
 
-    editor()->valueBox()->setText(QStringLiteral("x.MP3"));
-    editor()->BLDPEditValueChange();
+    // Typing ".mp3" selects music, and its picker can be used.
+    QTest::keyClicks(editor()->valueBox(), QStringLiteral(".mp3"));
     QCOMPARE(kinds->currentIndex(), int(KeyEditorPanel::Music));
+    QVERIFY(kinds->isEnabled());
+    QVERIFY(editor()->pickerButton()->isEnabled());
+    // Without "mp3" the list and the picker go again.
+    QTest::keyClick(editor()->valueBox(), Qt::Key_Backspace);
+    QCOMPARE(kinds->currentIndex(), int(KeyEditorPanel::TextOrNumber));
+    QVERIFY(!kinds->isEnabled());
+    QVERIFY(!editor()->pickerButton()->isEnabled());
 
     // While the key box holds the new-line text, entry 0 stays with the list enabled.
-    editor()->keyBox()->setText(QStringLiteral(" nowa SEKCAJA / klucz "));
-    editor()->BLDPEditValueChange();
+    editor()->keyBox()->clear();
+    QTest::keyClicks(editor()->keyBox(), QStringLiteral(" nowa SEKCAJA / klucz "));
+    QTest::keyClicks(editor()->valueBox(), QStringLiteral("3"));
     QCOMPARE(kinds->currentIndex(), int(KeyEditorPanel::TextOrNumber));
     QVERIFY(kinds->isEnabled());
     QVERIFY(editor()->pickerButton()->isEnabled());
 
     // An empty key box re-selects nothing.
     editor()->keyBox()->clear();
-    editor()->valueBox()->setText(QStringLiteral("plain"));
-    editor()->BLDPEditValueChange();
+    QTest::keyClicks(editor()->valueBox(), QStringLiteral("plain"));
     QCOMPARE(kinds->currentIndex(), int(KeyEditorPanel::TextOrNumber));
     QVERIFY(kinds->isEnabled());
 }
