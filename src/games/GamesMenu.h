@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/GameEntry.h"
+#include "common/GameEntry.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,6 +1,5 @@
 # Sources of this subsystem: logic files go to zantix_core (QtCore only), widget files to zantix_gui.
 list(APPEND ZANTIX_CORE_SOURCES
-    src/games/GameEntry.h
     src/games/GamePaths.h
     src/games/GamePaths.cpp
     src/games/GamesList.h
