@@ -300,13 +300,15 @@ QByteArray ProfileFile::lineBreak() const
 
 bool ProfileFile::checkEntry(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
-    // A line break would make other lines of the file out of the entry, and an "=" in the key
-    // would store the value under another key.
+    // A line break would make other lines of the file out of the entry, an "=" in the key would
+    // store the value under another key, and a key line starting with "[" reads as a section.
     QString problem;
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         problem = QStringLiteral("line break in a name or value");
     else if (key.contains('='))
         problem = QStringLiteral("\"=\" in a key name");
+    else if (isSectionHeader(trimmed(key)))
+        problem = QStringLiteral("a key name starting with \"[\" would start a section");
     if (problem.isEmpty())
         return true;
     m_error = fileError(m_path, problem);

@@ -376,6 +376,8 @@ void TestProfileFile::unsafeEntriesRefused()
     QVERIFY(!ini.setValue("S", "a\nb", "2"));
     QVERIFY(!ini.setValue("S\r", "a", "2"));
     QVERIFY(!ini.setValue("S", "k=x", "2"));
+    // The line "[k=2" would start a section and leave the key unread.
+    QVERIFY(!ini.setValue("S", " [k", "2"));
     QVERIFY(ini.errorString().contains(QDir::toNativeSeparators(path)));
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=1\r\n"));
 }
