@@ -6,11 +6,15 @@
 #   ./build.sh check  the source format check
 # Under CI=true (or ZANTIX_WERROR=1) a compiler warning fails the build.
 # ./build.sh test-asan runs the tests again with AddressSanitizer and UBSan.
+# ./build.sh fuzz [seconds] builds the fuzz targets with clang and runs each for that long
+# (60 by default) on at most half of the cores; a crash or a broken property fails it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
           libbenchmark-dev python3-dbf python3-dbfread clang-format)
+# Only the fuzz targets need clang and its fuzzer runtime.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 install_packages() {
     local missing=()
@@ -31,6 +35,44 @@ configure_and_build() {
     if [ "${CI:-}" = "true" ] || [ "${ZANTIX_WERROR:-0}" = "1" ]; then werror=ON; fi
     cmake --preset "$preset" -DZANTIX_WERROR="$werror" >/dev/null
     cmake --build --preset "$preset" -j "$(nproc)"
+}
+
+# Each target in turn, so that the run takes as long on two cores as on many. New inputs go to
+# build/fuzz/corpus/<target>, the seeds in tests/fuzz/corpus/<target> stay as they are.
+run_fuzzers() {
+    local seconds=$1 jobs=$(( $(nproc) / 2 )) failed=()
+    [ "$jobs" -ge 1 ] || jobs=1
+    for target in build/fuzz/tests/fuzz/fuzz_*; do
+        [ -f "$target" ] && [ -x "$target" ] || continue
+        local name work log
+        name=$(basename "$target")
+        work=build/fuzz/corpus/$name
+        log=build/fuzz/logs/$name.log
+        mkdir -p "$work" build/fuzz/artifacts build/fuzz/logs
+        rm -f build/fuzz/artifacts/"$name"-*
+        echo "== $name: ${seconds} s on $jobs cores"
+        if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+            "$target" -fork="$jobs" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+            -artifact_prefix="build/fuzz/artifacts/$name-" "$work" "tests/fuzz/corpus/$name" \
+            >"$log" 2>&1; then
+            grep -E '^#[0-9]+: cov' "$log" | tail -1 | sed 's/^#\([0-9]*\):.*/   executions: \1/' || true
+            grep -E 'DONE|INFO: exiting' "$log" | tail -1 || true
+        else
+            failed+=("$name")
+            echo "!! $name failed; its log:"
+            tail -n 60 "$log"
+            for input in build/fuzz/artifacts/"$name"-*; do
+                [ -f "$input" ] || continue
+                echo "!! input $input (base64):"
+                base64 "$input" | head -c 20000
+                echo
+            done
+        fi
+    done
+    if [ ${#failed[@]} -gt 0 ]; then
+        echo "fuzz targets failed: ${failed[*]}" >&2
+        return 1
+    fi
 }
 
 command=${1:-run}
@@ -65,8 +107,14 @@ case "$command" in
         git ls-files -z 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' |
             xargs -0 clang-format --dry-run -Werror
         ;;
+    fuzz)
+        packages+=("${fuzz_packages[@]}")
+        install_packages
+        configure_and_build fuzz
+        run_fuzzers "${2:-60}"
+        ;;
     *)
-        echo "usage: $0 run|test|bench|test-asan|check" >&2
+        echo "usage: $0 run|test|bench|test-asan|check|fuzz [seconds]" >&2
         exit 2
         ;;
 esac

@@ -1,0 +1,72 @@
+// A configuration file loaded, saved and loaded again: the second load gives the same tree, and
+// the saved bytes are the loader's lines, each ended by CR LF.
+#include "FuzzSupport.h"
+#include "document/IniDocument.h"
+#include "document/IniFileIo.h"
+
+namespace {
+
+struct Line
+{
+    int depth;
+    QByteArray text;
+    bool operator==(const Line &) const = default;
+};
+
+QList<Line> dump(const IniDocument &document)
+{
+    QList<Line> lines;
+    for (IniNode *node = document.first(); node; node = document.next(node))
+        lines.append({node->depth(), node->text().toByteArray()});
+    return lines;
+}
+
+// The loader's rules written out plainly: a line ends at LF, CR is dropped, 0x1A ends the file,
+// empty lines are skipped, a section line and the lines up to the next one form a section.
+QList<Line> expectedLines(QByteArrayView bytes)
+{
+    const qsizetype end = bytes.indexOf('\x1A');
+    if (end >= 0)
+        bytes = bytes.first(end);
+    QList<Line> lines;
+    bool inSection = false;
+    for (QByteArrayView rest = bytes; !rest.isEmpty();) {
+        const qsizetype lf = rest.indexOf('\n');
+        QByteArray text = (lf < 0 ? rest : rest.first(lf)).toByteArray();
+        rest = lf < 0 ? QByteArrayView() : rest.sliced(lf + 1);
+        text.replace("\r", "");
+        if (text.isEmpty())
+            continue;
+        const bool section = text.startsWith('[') && text.contains(']');
+        inSection = inSection || section;
+        lines.append({section || !inSection ? 0 : 1, text});
+    }
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString source = Fuzz::path(QStringLiteral("input.ini"));
+    const QString saved = Fuzz::path(QStringLiteral("saved.ini"));
+    Fuzz::writeFile(source, input);
+
+    IniDocument first;
+    Fuzz::check(IniFileIo::load(source, first).isEmpty(), "load failed");
+    const QList<Line> lines = dump(first);
+    Fuzz::check(lines == expectedLines(input), "loaded lines differ from the line rules");
+
+    Fuzz::check(IniFileIo::save(first, saved).isEmpty(), "save failed");
+    QByteArray expectedBytes;
+    for (const Line &line : lines)
+        expectedBytes += line.text + "\r\n";
+    Fuzz::check(Fuzz::readFile(saved) == expectedBytes, "saved bytes are not the lines with CR LF");
+
+    IniDocument second;
+    Fuzz::check(IniFileIo::load(saved, second).isEmpty(), "load of the saved file failed");
+    Fuzz::check(dump(second) == lines, "second load differs from the first");
+    Fuzz::check(second.count() == first.count(), "line counts differ");
+    return 0;
+}
