@@ -192,6 +192,9 @@ std::optional<bool> DescriptionController::ShowLineDescription(const QByteArray 
     DbfDataset &active = m_tables.activeSet();
     if (!active.isOpen())
         return std::nullopt;
+    // A text the table's code page cannot hold stays in the memo, on its record, to be mended.
+    if (isEditing(active) && !memoTextFits())
+        return std::nullopt;
     // An edit that cannot be written was reported; it must not keep the memo on its record.
     if (!postPendingEdit())
         active.cancel();
@@ -242,12 +245,26 @@ bool DescriptionController::postPendingEdit()
         m_memoChanged = false;
         return true;
     }
+    if (!memoTextFits())
+        return false;
     if ((m_memoChanged && !active.writeMemo(kText, fromMemoText(memoText()))) || !active.post()) {
         warn(active.errorString());
         return false;
     }
     m_memoChanged = false;
     return true;
+}
+
+bool DescriptionController::memoTextFits() const
+{
+    if (!m_memoChanged)
+        return true;
+    // Written as it is, each of them would be stored as "?".
+    const QString missing = CodePage::unencodable(memoText());
+    if (missing.isEmpty())
+        return true;
+    warn(Settings::instance().messages().text(MessageTable::UnencodableCharacters) + missing);
+    return false;
 }
 
 void DescriptionController::RPG22SaveClick()

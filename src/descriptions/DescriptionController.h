@@ -65,7 +65,8 @@ public:
     void detachMemo();
     void attachMemo();
     // Writes the memo's change into ActiveSet and posts it; a failure is shown. True when
-    // nothing is pending any more.
+    // nothing is pending any more. A text with characters the code page lacks is not written:
+    // the message names them and the text stays in the memo.
     bool postPendingEdit();
     // The memo's text as typed, no-break spaces kept.
     QString memoText() const;
@@ -91,6 +92,8 @@ protected:
 private:
     void showCurrentRecord();
     void memoTextChanged();
+    // False, after naming them, when the changed text holds characters the code page lacks.
+    bool memoTextFits() const;
     void setStatusColour(const QColor &colour);
     QByteArray descriptionText() const;
     QString languageCode(int index) const;

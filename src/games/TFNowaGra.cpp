@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/WidgetHints.h"
 #include "games/GamePaths.h"
+#include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 #include "platform/UserPrompts.h"
 
@@ -135,8 +136,14 @@ void TFNowaGra::buildControls()
     m_save = button("ENowaZapisz", QStringLiteral("Zapisz"), 472, 73,
                     QStringLiteral("Dodaj pozycję do menu i zamknij."));
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(Cancel); });
-    connect(m_add, &QPushButton::clicked, this, [this] { done(Add); });
-    connect(m_save, &QPushButton::clicked, this, [this] { done(Save); });
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        if (textsFitTheCodePage())
+            done(Add);
+    });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (textsFitTheCodePage())
+            done(Save);
+    });
 
     m_icoLabel = label("LNowaICO", QStringLiteral("Ico"), 24, 345);
     applyHint(m_icoLabel, QStringLiteral("Kliknij dwa razy by zmienić obrazek"));
@@ -201,6 +208,28 @@ void TFNowaGra::prepareEdit(const GameEntry &entry)
     m_preview->clear();
     if (PathResolver::fileExists(entry.iconPath))
         showPreview(entry.iconPath);
+}
+
+bool TFNowaGra::textsFitTheCodePage()
+{
+    // The games list holds every field in the code page; a character it lacks would come back
+    // as "?", in a path too.
+    const QList<QLineEdit *> boxes{m_name, m_subDir, m_exe, m_producer, m_config, m_icon};
+    QStringList texts;
+    for (const QLineEdit *edit : boxes)
+        texts.append(edit->text());
+    const QString missing = CodePage::unencodable(texts.join(u'\n'));
+    if (missing.isEmpty())
+        return true;
+    UserPrompts::instance().warning(
+        Settings::instance().messages().text(MessageTable::UnencodableCharacters) + missing);
+    for (QLineEdit *edit : boxes) {
+        if (!CodePage::unencodable(edit->text()).isEmpty()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return false;
 }
 
 GameEntry TFNowaGra::texts() const

@@ -70,6 +70,8 @@ protected:
 private:
     void buildControls();
     void placeBoxesBesideLabels();
+    // False, after saying which characters, when a box holds one the code page cannot.
+    bool textsFitTheCodePage();
     void showPreview(const QString &file);
     QString icoFolder() const;
 

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void damagedMemoShowsMessage4();
     void tableThatCannotBeOpened();
     void failedPostIsReportedAndDropped();
+    void textTheCodePageCannotHoldStaysInTheMemo();
     void lineWithoutARecordEditsThePlaceholder_data();
     void lineWithoutARecordEditsThePlaceholder();
 
@@ -594,6 +595,46 @@ void TestDescriptionController::lineWithoutARecordEditsThePlaceholder()
     QCOMPARE(storedText(tablePath(), cp(key)), QByteArray("own text"));
     click(4); // [Display], another line without a record
     QCOMPARE(memo()->toPlainText(), u"on the section"_s);
+}
+
+void TestDescriptionController::textTheCodePageCannotHoldStaysInTheMemo()
+{
+    activate();
+    m_window->resize(900, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    click(1);
+    QTest::mouseClick(memo()->viewport(), Qt::LeftButton);
+    QTest::keyClick(memo(), Qt::Key_A, Qt::ControlModifier);
+    // Letters beyond ASCII come as a keyboard layout delivers them.
+    for (const QString &letter : {u"ż"_s, u"Ж"_s, u"ó"_s, u"Ж"_s, u"€"_s})
+        QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key_unknown, letter, {});
+    const QString typed = u"żЖóЖ€"_s;
+    QCOMPARE(memo()->toPlainText(), typed);
+    const QString message = Settings::instance().messages().text(36) + u"Ж"_s;
+
+    m_prompts->expectWarning(message);
+    QTest::mouseClick(find<QPushButton>("RPG22Save"), Qt::LeftButton);
+    QCOMPARE(memo()->toPlainText(), typed);
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), cp(kDefaultText));
+    // Another line: the memo stays with its record and the text.
+    m_prompts->expectWarning(message);
+    click(3);
+    QCOMPARE(memo()->toPlainText(), typed);
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), cp(kDefaultText));
+    QCOMPARE(storedText(tablePath(), "IFOOBAR"), cp(kDefaultText));
+
+    // Mended, it goes to the record it was typed for.
+    QTest::mouseClick(memo()->viewport(), Qt::LeftButton);
+    QTest::keyClick(memo(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(memo(), Qt::Key_Left);
+    QTest::keyClick(memo(), Qt::Key_Backspace);
+    QTest::keyClick(memo(), Qt::Key_Left);
+    QTest::keyClick(memo(), Qt::Key_Backspace);
+    click(3);
+    QCOMPARE(storedText(tablePath(), "SLANGUAGE"), cp(u"żó€"_s));
+    QCOMPARE(memo()->toPlainText(), kDefaultText);
+    QCOMPARE(m_prompts->shownTexts().size(), 2);
 }
 
 QTEST_MAIN(TestDescriptionController)

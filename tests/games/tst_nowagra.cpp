@@ -36,6 +36,8 @@ private Q_SLOTS:
     void editModeKeepsTheSubFolder();
     void buttonsGiveTheirOutcome_data();
     void buttonsGiveTheirOutcome();
+    void textsTheCodePageCannotHoldAreRefused_data();
+    void textsTheCodePageCannotHoldAreRefused();
     void prepareClearsThePreviousUse();
     void browseDialogsAskWhatTheyShould();
     void iconPreview_data();
@@ -370,6 +372,67 @@ void TestNowaGra::buttonsGiveTheirOutcome()
     }
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), outcome);
+}
+
+void TestNowaGra::textsTheCodePageCannotHoldAreRefused_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named"); // the characters the message names
+    // Polish letters fit; Cyrillic, a letter of another Latin page and a pair of surrogates do not.
+    QTest::newRow("new game's name")
+        << false << u"ENowaNAmeGame"_s << u"Gra żółw Игра"_s << u"Игра"_s;
+    QTest::newRow("path of an existing game")
+        << true << u"ENowaSciezkaEXE"_s << u"/gry/Ørken/😀.exe"_s << u"Ø😀"_s;
+}
+
+void TestNowaGra::textsTheCodePageCannotHoldAreRefused()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, boxName);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    if (edit)
+        m_dialog->prepareEdit({u"Gothic"_s, {}, {}, {}, u"Gothic"_s, {}});
+    else
+        m_dialog->prepareNew();
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    QLineEdit *edited = m_dialog->findChild<QLineEdit *>(boxName);
+    edited->clear();
+    edited->setFocus();
+    // Key by key, as a keyboard layout or an input method delivers letters beyond ASCII.
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const qsizetype length = typed.at(i).isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, edited, Qt::Key_unknown, typed.mid(i, length), {});
+        i += length - 1;
+    }
+    QCOMPARE(edited->text(), typed);
+    QPushButton *push = button(edit ? "ENowaZapisz" : "ENowaDodaj");
+    QVERIFY(push->isEnabled());
+
+    m_prompts->expectWarning(Settings::instance().messages().text(36) + named);
+    QTest::mouseClick(push, Qt::LeftButton);
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(edited->text(), typed);
+    QVERIFY(edited->hasFocus());
+
+    edited->setText(u"Gra"_s);
+    if (!edit) {
+        // Leaving the name box gave the sub-folder the name as typed.
+        QLineEdit *subDir = box("ENowaSubKatalog");
+        QCOMPARE(subDir->text(), typed);
+        m_prompts->expectWarning(named);
+        QTest::mouseClick(push, Qt::LeftButton);
+        QVERIFY(subDir->hasFocus());
+        subDir->setText(u"Gra"_s);
+    }
+    // Once the characters are gone the dialog closes with its outcome.
+    QTest::mouseClick(push, Qt::LeftButton);
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_dialog->result(), int(edit ? TFNowaGra::Save : TFNowaGra::Add));
+    QCOMPARE(m_prompts->shownTexts().size(), edit ? 1 : 2);
 }
 
 void TestNowaGra::prepareClearsThePreviousUse()
