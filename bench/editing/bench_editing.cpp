@@ -43,7 +43,7 @@ Loaded &loaded(int lines)
 
 void memmemBaseline(benchmark::State &state)
 {
-    const QByteArray &bytes = loaded(1'000'000).bytes;
+    const QByteArray &bytes = loaded(int(state.range(0))).bytes;
     for (auto _ : state) {
         const void *hit = memmem(bytes.constData(), std::size_t(bytes.size()), kMissing.constData(),
                                  std::size_t(kMissing.size()));
@@ -53,7 +53,7 @@ void memmemBaseline(benchmark::State &state)
 
 void searchForward(benchmark::State &state, bool caseSensitive)
 {
-    const Loaded &doc = loaded(1'000'000);
+    const Loaded &doc = loaded(int(state.range(0)));
     const LineMatcher matcher(kMissing, caseSensitive, false);
     for (auto _ : state) {
         const IniNode *hit = TreeSearch::findForward(*doc.document, doc.document->first(), matcher);
@@ -110,13 +110,17 @@ int main(int argc, char **argv)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     };
-    add("search/baseline: memmem over the bytes", memmemBaseline)->Unit(benchmark::kMillisecond);
-    add("search/substring, case counts", [](benchmark::State &s) {
-        searchForward(s, true);
-    })->Unit(benchmark::kMillisecond);
-    add("search/substring, case ignored", [](benchmark::State &s) {
-        searchForward(s, false);
-    })->Unit(benchmark::kMillisecond);
+    for (int lines : {10'000, 100'000, 1'000'000}) {
+        add("search/baseline: memmem over the bytes", memmemBaseline)
+            ->Arg(lines)
+            ->Unit(benchmark::kMillisecond);
+        add("search/substring, case counts", [](benchmark::State &s) { searchForward(s, true); })
+            ->Arg(lines)
+            ->Unit(benchmark::kMillisecond);
+        add("search/substring, case ignored", [](benchmark::State &s) { searchForward(s, false); })
+            ->Arg(lines)
+            ->Unit(benchmark::kMillisecond);
+    }
     for (int lines : {10'000, 100'000, 1'000'000}) {
         add("edit/add + delete", addAndDelete)->Arg(lines)->Unit(benchmark::kMicrosecond);
         add("edit/move down + up", moveDownAndUp)->Arg(lines)->Unit(benchmark::kMicrosecond);
@@ -129,13 +133,17 @@ int main(int argc, char **argv)
     const auto time = [&](const std::string &name) {
         return collector.median(name);
     };
-    const double base = time("search/baseline: memmem over the bytes");
-    std::printf("\nForward search finding nothing in 1,000,000 lines (%.1f MB); medians of 5:\n",
-                double(loaded(1'000'000).bytes.size()) / (1024 * 1024));
-    for (const auto &[name, target] : {std::pair{"search/substring, case counts", 5.0},
-                                       std::pair{"search/substring, case ignored", 10.0}}) {
-        std::printf("  %-32s %7.2f ms   memmem %7.2f ms   %5.2fx  (target <= %.0fx)\n", name + 7,
-                    time(name), base, base > 0 ? time(name) / base : 0.0, target);
+    std::printf("\nForward search finding nothing, beside memmem over the same bytes; medians of "
+                "5 (goal: at most 2x):\n");
+    for (int lines : {10'000, 100'000, 1'000'000}) {
+        const std::string size = '/' + std::to_string(lines);
+        const double base = time("search/baseline: memmem over the bytes" + size);
+        for (const char *name :
+             {"search/substring, case counts", "search/substring, case ignored"}) {
+            const double t = time(name + size);
+            std::printf("  %8d lines  %-24s %8.3f ms   memmem %8.3f ms   %5.2fx\n", lines, name + 7,
+                        t, base, base > 0 ? t / base : 0.0);
+        }
     }
     std::printf("\nOne edit in the middle (half of each round), by document size:\n");
     for (const char *edit : {"edit/add + delete", "edit/move down + up"}) {

@@ -126,6 +126,8 @@ void IniDocument::setContent(QByteArray fileBytes)
     IniNode *section = nullptr;
     // The current section's lines, which then become one run of nodes.
     std::vector<IniLine> lines;
+    // One of them has bytes of its own, not the file's.
+    bool ownLines = false;
     auto closeSection = [&] {
         if (section && !lines.empty()) {
             const int n = int(lines.size());
@@ -138,9 +140,11 @@ void IniDocument::setContent(QByteArray fileBytes)
             IniNode::Children &children = section->m_links.makeChildren();
             children.count = n;
             children.run = run;
+            children.runChanged = ownLines;
             resize(section, n);
         }
         lines.clear();
+        ownLines = false;
     };
     while (p < end) {
         const auto *lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
@@ -153,6 +157,7 @@ void IniDocument::setContent(QByteArray fileBytes)
             QByteArray own(p, length);
             own.removeIf([](char c) { return c == '\r'; });
             line = IniLine(std::move(own));
+            ownLines = true;
         } else if (length > 0) {
             line = IniLine::fromSpan(p, length);
         }
@@ -309,8 +314,21 @@ void IniDocument::resize(IniNode *parent, int delta)
         p->m_links.children()->size += delta;
 }
 
+bool IniDocument::childrenAsLoaded(const IniNode *parent)
+{
+    const IniNode::Children *c = parent ? parent->m_links.children() : nullptr;
+    return c && c->run && !c->runChanged;
+}
+
+void IniDocument::markRunChanged(IniNode *node)
+{
+    if (IniNode::Children *siblings = node->m_parent ? node->m_parent->m_links.children() : nullptr)
+        siblings->runChanged = true;
+}
+
 void IniDocument::attach(IniNode *parent, int row, IniNode *node)
 {
+    markRunChanged(parent);
     IniNode::Children &siblings = parent->m_links.makeChildren();
     reserve(siblings, siblings.count + 1);
     IniNode **list = siblings.list.get();
@@ -401,6 +419,7 @@ void IniDocument::setText(IniNode *node, QByteArray text)
 {
     if (!contains(node))
         return;
+    markRunChanged(node);
     node->m_line = IniLine(std::move(text));
     notify([&](IniDocumentObserver *o) { o->nodeTextChanged(node); });
 }

@@ -58,6 +58,12 @@ public:
     bool move(IniNode *node, IniNode *newParent, int row);
     void setText(IniNode *node, QByteArray text);
 
+    // The bytes the last setContent() took; unedited lines lie within them.
+    QByteArrayView fileBytes() const { return m_buffer; }
+    // The lines under parent are still the ones loaded, unedited, without lines under them and
+    // in their order: they follow each other in fileBytes() with only line ends between them.
+    static bool childrenAsLoaded(const IniNode *parent);
+
     // The observer must outlive its registration or remove itself.
     void addObserver(IniDocumentObserver *observer);
     void removeObserver(IniDocumentObserver *observer);
@@ -71,6 +77,8 @@ private:
     static void reserve(IniNode::Children &children, int count);
     // Adds delta to the sizes of parent and of every node above it.
     static void resize(IniNode *parent, int delta);
+    // The run that holds node, if any, stops showing the file's order.
+    static void markRunChanged(IniNode *node);
     void attach(IniNode *parent, int row, IniNode *node);
     void detach(IniNode *node);
     void releaseTree();

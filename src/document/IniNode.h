@@ -44,6 +44,9 @@ private:
         int row = 0;
         // That node and every node under it.
         int size = 1;
+        // A line of the run was edited or given lines of its own: the run no longer shows the
+        // file's bytes in order.
+        bool runChanged = false;
     };
 
     // A document holds one node per line and most lines are leaves, so a leaf keeps its row in

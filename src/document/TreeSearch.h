@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <array>
 
 class IniDocument;
 class IniNode;
@@ -16,15 +15,22 @@ public:
     LineMatcher(QByteArrayView searchText, bool caseSensitive, bool wholeLine);
 
     bool matches(QByteArrayView line) const;
+    // A substring search whose text holds no line end: a match in a stretch of a file's bytes then
+    // lies within one of its lines, so whole stretches can be searched at once.
+    bool searchesStretches() const;
+    // The first match of the substring in [begin, end), or nullptr.
+    const char *find(const char *begin, const char *end) const;
 
 private:
-    bool contains(QByteArrayView line) const;
+    bool equalAt(const char *p) const;
 
     QByteArray m_needle;
+    // Per byte of the needle, the bits a line's byte may differ in: 0x20 for the letters a to z
+    // when case is ignored, else 0. A byte c then matches when (c | mask) == (needle | mask).
+    QByteArray m_masks;
+    QByteArray m_targets;
     bool m_fold;
     bool m_wholeLine;
-    // How far the search may jump on each byte (Horspool), over folded bytes when case is ignored.
-    std::array<qsizetype, 256> m_skip{};
     mutable QByteArray m_folded;
 };
 

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void emptyLineMatchesOnlyAnEmptyPattern();
     void noStartNodeFindsNothing();
     void badInputNeitherCrashesNorHangs();
+    void editedDocumentFindsWhatEachLineHolds_data();
+    void editedDocumentFindsWhatEachLineHolds();
 };
 
 void TestTreeSearch::lineMatch_data()
@@ -153,6 +155,85 @@ void TestTreeSearch::badInputNeitherCrashesNorHangs()
             QCOMPARE(TreeSearch::findBackward(document, document.last(), nul),
                      wholeLine ? nullptr : document.nodeAt(2));
         }
+    }
+}
+
+namespace {
+
+// The match a walk line by line finds: what a search over the file's bytes must agree with.
+IniNode *lineByLine(const IniDocument &document, const IniNode *from, const LineMatcher &matcher,
+                    bool forward)
+{
+    for (IniNode *n = forward ? document.next(from) : document.previous(from); n;
+         n = forward ? document.next(n) : document.previous(n)) {
+        if (matcher.matches(n->text()))
+            return n;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestTreeSearch::editedDocumentFindsWhatEachLineHolds_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("caseSensitive");
+
+    QTest::newRow("in a removed line") << QByteArray("gone") << false;
+    QTest::newRow("in a moved line") << QByteArray("moved=") << true;
+    QTest::newRow("under a line of a section as loaded") << QByteArray("b=2") << true;
+    QTest::newRow("across a line end") << QByteArray("a=1b") << false;
+    QTest::newRow("where a CR was dropped") << QByteArray("crlost") << false;
+    QTest::newRow("in an edited line, case ignored") << QByteArray("EDITED") << false;
+    QTest::newRow("in an edited line, case counts") << QByteArray("EDITED") << true;
+    QTest::newRow("in a line edited since") << QByteArray("e2=2") << true;
+    QTest::newRow("one letter") << QByteArray("q") << false;
+    QTest::newRow("longer than sixteen") << QByteArray("key_number_seventeen_and_more") << false;
+    QTest::newRow("at the end of the file") << QByteArray("tail") << false;
+    QTest::newRow("far from the start") << QByteArray("filler_2999") << false;
+    QTest::newRow("where a CR was dropped, section as loaded") << QByteArray("faraway") << false;
+}
+
+void TestTreeSearch::editedDocumentFindsWhatEachLineHolds()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, caseSensitive);
+
+    QByteArray file =
+        "top=q\r\n\r\n[A]\r\na=1\r\nb=2\r\ngone=1\r\nKey_Number_Seventeen_And_More=1\r\n";
+    file += "cr\rlost=1\r\nmoved=1\r\nedit=me\r\n\r\n\r\n[B]\r\n";
+    // Past the size searched in one go, so the search goes on in later stretches.
+    for (int i = 0; i < 3000; ++i)
+        file += "filler_" + QByteArray::number(i) + "=Q\r\n";
+    file += "far_away=1\r\n[D]\r\nd=1\r\nfar\raway=1\r\nd=2\r\n[E]\r\ne1=1\r\ne2=2\r\ne3=3\r\n[C]"
+            "\r\nx=1\r\nlast=tail";
+
+    IniDocument document;
+    document.setContent(file);
+    IniNode *a = document.nodeAt(1);
+    QCOMPARE(a->text(), "[A]");
+    document.remove(a->child(2));                              // gone=1
+    document.move(a->child(4), document.child(nullptr, 5), 1); // moved=1 into [C]
+    document.setText(a->child(4), "edit=edited");
+    document.insert(a, 0, IniLine(QByteArray("inserted=q")));
+    document.move(document.child(nullptr, 5), nullptr, 0); // [C] first
+    IniNode *b = document.child(nullptr, 3);
+    QCOMPARE(b->text(), "[B]");
+    document.move(a->child(2), b->child(1), 0); // b=2 under a filler
+    document.setText(document.child(nullptr, 5)->child(1), "e2=edited");
+
+    for (const LineMatcher &matcher : {LineMatcher(text, caseSensitive, false),
+                                       LineMatcher(text.toUpper(), caseSensitive, false)}) {
+        // Every line around the edits, then a few of the fillers.
+        for (int at = 0; at < document.count(); at += at < 20 ? 1 : 700) {
+            const IniNode *from = document.nodeAt(at);
+            QCOMPARE(TreeSearch::findForward(document, from, matcher),
+                     lineByLine(document, from, matcher, true));
+            QCOMPARE(TreeSearch::findBackward(document, from, matcher),
+                     lineByLine(document, from, matcher, false));
+        }
+        QCOMPARE(TreeSearch::findBackward(document, document.last(), matcher),
+                 lineByLine(document, document.last(), matcher, false));
     }
 }
 
