@@ -78,7 +78,7 @@ DescriptionController::DescriptionController(TFOblivionMain *window)
 
     m_document = m_window.findChild<DocumentController *>();
     if (m_document) {
-        m_document->describeLine = [this](const QByteArray &lookupKey, bool) {
+        m_document->describeLine = [this](const QByteArray &lookupKey) {
             return ShowLineDescription(lookupKey);
         };
         m_document->keyEditor()->commitDescription = [this](const QByteArray &key) {
@@ -122,7 +122,7 @@ DescriptionController::~DescriptionController()
 {
     // The window's children go in creation order; the document controller may outlive us.
     if (m_document) {
-        m_document->describeLine = [](const QByteArray &, bool) {
+        m_document->describeLine = [](const QByteArray &) {
             return std::optional<bool>();
         };
         m_document->keyEditor()->commitDescription = [](const QByteArray &) {

@@ -21,9 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTreeView>
+#include <utility>
 
 namespace {
 
@@ -75,10 +77,20 @@ DocumentController::DocumentController(TFOblivionMain &window)
     m_statusNumber = required<QLabel>(window, "StatusPanel0");
     m_statusKey = required<QLabel>(window, "StatusPanel1");
 
-    connect(m_tree, &QAbstractItemView::clicked, this, &DocumentController::TreeViewINIClick);
+    // Whatever moves the selection (a click of either button, keys, a command) makes the
+    // selected line the current one; a click that moved it needs no second lookup.
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DocumentController::followSelection);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DocumentController::followSelection);
+    connect(m_tree, &QAbstractItemView::clicked, this, [this] {
+        if (!std::exchange(m_selectionFollowed, false))
+            TreeViewINIClick();
+    });
     connect(m_tree, &QAbstractItemView::doubleClicked, this,
             &DocumentController::TreeViewINIDblClick);
     m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
 
     wireMenu();
     wireShortcuts();
@@ -158,20 +170,24 @@ IniNode *DocumentController::selectedNode() const
 
 void DocumentController::selectNode(const IniNode *node)
 {
+    // The caller runs the click handling itself.
+    const QScopedValueRollback selecting(m_selectingNode, true);
     const QModelIndex index = m_window.treeModel().indexOf(node);
     m_tree->setCurrentIndex(index);
     // Also opens the blocks above a line found or made inside a collapsed one.
     m_tree->scrollTo(index);
 }
 
-void DocumentController::selectLine(bool fromClick)
+void DocumentController::selectLine()
 {
     m_current = selectedNode();
-    if (!m_current)
+    if (!m_current) {
+        clearCurrentLine();
         return;
+    }
     m_lookupKey = LookupKey(m_current->line());
     m_movePanel->setLineText(IniTreeModel::shownText(m_current->text()));
-    if (const std::optional<bool> found = describeLine(m_lookupKey, fromClick)) {
+    if (const std::optional<bool> found = describeLine(m_lookupKey)) {
         QPalette palette = m_statusBar->palette();
         palette.setColor(QPalette::WindowText, *found ? QColor(Qt::black) : QColor(Qt::red));
         m_statusBar->setPalette(palette);
@@ -180,30 +196,47 @@ void DocumentController::selectLine(bool fromClick)
     m_statusKey->setText(IniTreeModel::shownText(m_lookupKey));
 }
 
-void DocumentController::TreeViewINIClick()
+void DocumentController::clearCurrentLine()
 {
-    selectLine(true);
+    m_current = nullptr;
+    m_lookupKey.clear();
+    m_movePanel->setLineText(QString());
+    m_statusNumber->clear();
+    m_statusKey->clear();
 }
 
-void DocumentController::TreeViewINIKeyUp(int key, const QString &text)
+void DocumentController::followSelection()
+{
+    if (m_selectingNode)
+        return;
+    IniNode *selected = selectedNode();
+    if (selected == m_current)
+        return;
+    if (selected) {
+        selectLine();
+        m_selectionFollowed = true;
+    } else {
+        clearCurrentLine();
+    }
+}
+
+void DocumentController::TreeViewINIClick()
+{
+    m_selectionFollowed = false;
+    selectLine();
+}
+
+void DocumentController::TreeViewINIKeyUp(int key)
 {
     switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        selectLine(false);
-        return;
+        if (!std::exchange(m_selectionFollowed, false))
+            selectLine();
+        break;
     default:
         break;
     }
-    // The tree's type-ahead moves the highlight too; the commands must follow it.
-    if (!text.isEmpty() && text.front().isPrint() && m_current != selectedNode())
-        selectLine(false);
 }
 
 void DocumentController::TreeViewINIDblClick()
@@ -239,10 +272,11 @@ void DocumentController::KasujLinieClick()
     IniNode *node = selectedNode();
     if (!node)
         return;
-    if (UserPrompts::instance().question(message(12) + IniTreeModel::shownText(node->text()) +
-                                         QStringLiteral(" ?")))
-        TreeEdits::deleteLine(*m_document, node);
-    // Set even when the answer was No.
+    if (!UserPrompts::instance().question(message(12) + IniTreeModel::shownText(node->text()) +
+                                          QStringLiteral(" ?")))
+        return;
+    // The tree moves the selection to a neighbour, which becomes the current line.
+    TreeEdits::deleteLine(*m_document, node);
     m_window.UpdateState(5);
 }
 
@@ -329,8 +363,10 @@ void DocumentController::hideKeepingFocus(QWidget *panel)
 void DocumentController::SearchTextEnter()
 {
     if (m_searchText->hasFocus()) {
-        if (const IniNode *first = m_document->first())
+        if (const IniNode *first = m_document->first()) {
             selectNode(first);
+            TreeViewINIClick();
+        }
     }
     m_next->setEnabled(true);
 }
@@ -376,8 +412,11 @@ bool DocumentController::search(bool forward)
 bool DocumentController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tree && event->type() == QEvent::KeyRelease) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        TreeViewINIKeyUp(key->key(), key->text());
+        TreeViewINIKeyUp(static_cast<QKeyEvent *>(event)->key());
+    } else if ((watched == m_tree && event->type() == QEvent::KeyPress) ||
+               (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress)) {
+        // Whether this key or press moves the selection is known only once the tree handled it.
+        m_selectionFollowed = false;
     } else if (watched == m_searchText && event->type() == QEvent::FocusIn) {
         // Coming back from another window or a pop-up is no entering of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -408,6 +447,19 @@ void DocumentController::nodeAboutToBeRemoved(IniNode *node)
     if (IniDocument::isUnder(m_current, node))
         m_current = nullptr;
     m_keyEditor->forgetNodesUnder(node);
+}
+
+void DocumentController::nodeRemoved(IniNode *, int)
+{
+    // The tree chose the neighbour while the removed lines were still there, so its position has
+    // changed since; or no line is selected any more.
+    IniNode *selected = selectedNode();
+    if (!selected)
+        clearCurrentLine();
+    else if (selected != m_current)
+        selectLine();
+    else
+        m_statusNumber->setText(QString::number(m_document->position(m_current)));
 }
 
 void DocumentController::documentDestroyed()

@@ -39,17 +39,17 @@ public:
     MovePanel *movePanel() const { return m_movePanel; }
 
     // Looks the key of the selected line up in the description table: true when a record was
-    // found, false when none was, nothing when no lookup happened (no table open). fromClick
-    // tells a click apart from a key release. Set once descriptions are in place.
-    std::function<std::optional<bool>(const QByteArray &lookupKey, bool fromClick)> describeLine =
-        [](const QByteArray &, bool) {
+    // found, false when none was, nothing when no lookup happened (no table open). Set once
+    // descriptions are in place.
+    std::function<std::optional<bool>(const QByteArray &lookupKey)> describeLine =
+        [](const QByteArray &) {
             return std::optional<bool>();
         };
 
     // Selecting a line.
     void TreeViewINIClick();
-    // A key released in the tree; text is the key's text, for the type-ahead.
-    void TreeViewINIKeyUp(int key, const QString &text = QString());
+    // A key released in the tree.
+    void TreeViewINIKeyUp(int key);
     void TreeViewINIDblClick();
 
     // The tree's pop-up menu.
@@ -81,7 +81,10 @@ private:
     void wireMenu();
     IniNode *selectedNode() const;
     void selectNode(const IniNode *node);
-    void selectLine(bool fromClick);
+    void selectLine();
+    // The selected line becomes the current one, whatever selected it.
+    void followSelection();
+    void clearCurrentLine();
     void afterMove(IniNode *moved, IniNode *current);
     std::function<bool(const IniNode *)> isExpanded() const;
     bool search(bool forward);
@@ -95,6 +98,7 @@ private:
     void documentAboutToBeReset() override;
     void documentReset() override;
     void nodeAboutToBeRemoved(IniNode *node) override;
+    void nodeRemoved(IniNode *parent, int row) override;
     void documentDestroyed() override;
 
     TFOblivionMain &m_window;
@@ -113,4 +117,7 @@ private:
 
     IniNode *m_current = nullptr;
     QByteArray m_lookupKey;
+    // The current press or key already made its line current.
+    bool m_selectionFollowed = false;
+    bool m_selectingNode = false;
 };

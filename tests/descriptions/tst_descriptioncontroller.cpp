@@ -148,10 +148,7 @@ void TestDescriptionController::activate(const QByteArray &ini)
 
 void TestDescriptionController::select(int position)
 {
-    const QModelIndex index = m_window->treeModel().indexOf(m_window->document().nodeAt(position));
-    QVERIFY(index.isValid());
-    m_window->tree()->setCurrentIndex(index);
-    m_document->TreeViewINIClick();
+    click(position);
 }
 
 void TestDescriptionController::click(int position)

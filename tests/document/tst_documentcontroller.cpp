@@ -12,6 +12,7 @@
 #include "platform/DragPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +58,10 @@ private Q_SLOTS:
     void cleanup();
 
     void selectingALineShowsItsPositionAndKey();
+    void everySelectionMakesTheCurrentLine_data();
+    void everySelectionMakesTheCurrentLine();
+    void afterADeleteTheHighlightedLineIsCurrent_data();
+    void afterADeleteTheHighlightedLineIsCurrent();
     void keyEditorFillsFromTheLine_data();
     void keyEditorFillsFromTheLine();
     void valueCheckWarns_data();
@@ -73,8 +78,8 @@ private Q_SLOTS:
     void fontPickerNeedsAFontsSection();
     void addLineOpensTheEditorForANewLine();
     void addSubLineOpensTheEditor();
-    void deleteAsksAndAlwaysSetsModified_data();
-    void deleteAsksAndAlwaysSetsModified();
+    void deleteAsksAndOnlyARemovalSetsModified_data();
+    void deleteAsksAndOnlyARemovalSetsModified();
     void duplicateReopensTheEditorOnTheOriginal();
     void movePanelMovesTheCurrentLine();
     void impossibleMoveLeavesModifiedAlone();
@@ -95,7 +100,9 @@ private:
     void open(const QByteArray &file);
     IniDocument &document() { return m_window->document(); }
     QByteArrayList lines() { return savedLines(document()); }
-    void select(int position);
+    // As the user does it: a click on the line's row.
+    void select(int position, Qt::MouseButton button = Qt::LeftButton,
+                Qt::KeyboardModifiers modifiers = {});
     KeyEditorPanel *editor() { return m_controller->keyEditor(); }
     DragPanel *editorFrame()
     {
@@ -109,6 +116,9 @@ private:
         return found;
     }
     void trigger(const char *action) { find<QAction>(action)->trigger(); }
+    // The current line, the highlighted row, the status bar and the move panel name one line
+    // (position -1: none).
+    void checkCurrentLine(int position);
 };
 
 void TestDocumentController::init()
@@ -141,21 +151,26 @@ void TestDocumentController::open(const QByteArray &file)
     QCOMPARE(document().count(), savedLines(document()).size());
 }
 
-void TestDocumentController::select(int position)
+void TestDocumentController::select(int position, Qt::MouseButton button,
+                                    Qt::KeyboardModifiers modifiers)
 {
+    QTreeView *tree = m_window->tree();
     const QModelIndex index = m_window->treeModel().indexOf(document().nodeAt(position));
     QVERIFY(index.isValid());
-    m_window->tree()->setCurrentIndex(index);
-    m_controller->TreeViewINIClick();
+    tree->scrollTo(index);
+    QTest::mouseClick(tree->viewport(), button, modifiers, tree->visualRect(index).center());
+    // A right click opens the tree's pop-up menu.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 void TestDocumentController::selectingALineShowsItsPositionAndKey()
 {
     open(kSample);
-    QList<std::pair<QByteArray, bool>> lookups;
+    QByteArrayList lookups;
     std::optional<bool> answer = false;
-    m_controller->describeLine = [&](const QByteArray &key, bool fromClick) {
-        lookups.append({key, fromClick});
+    m_controller->describeLine = [&](const QByteArray &key) {
+        lookups.append(key);
         return answer;
     };
     auto *number = find<QLabel>("StatusPanel0");
@@ -167,28 +182,117 @@ void TestDocumentController::selectingALineShowsItsPositionAndKey()
     QCOMPARE(number->text(), QStringLiteral("3"));
     QCOMPARE(key->text(), QStringLiteral("ISIZE W").leftJustified(48));
     QCOMPARE(m_controller->movePanel()->lineText(), QStringLiteral("iSize W = 1024 "));
-    QCOMPARE(lookups.size(), 1);
-    QCOMPARE(lookups.first().first, QByteArray("ISIZE W").leftJustified(48));
-    QVERIFY(lookups.first().second);
+    // One lookup for one click, also on the line already selected.
+    QCOMPARE(lookups, QByteArrayList{QByteArray("ISIZE W").leftJustified(48)});
     QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::red));
-
-    // A key release of Down acts; a key that moves no selection does not.
-    answer = true;
-    m_window->tree()->setCurrentIndex(m_window->treeModel().indexOf(document().nodeAt(1)));
-    QTest::keyRelease(m_window->tree(), Qt::Key_Shift);
-    QCOMPARE(lookups.size(), 1);
-    QTest::keyRelease(m_window->tree(), Qt::Key_Down);
+    select(3);
     QCOMPARE(lookups.size(), 2);
-    QVERIFY(!lookups.last().second);
-    QCOMPARE(key->text(), QStringLiteral("[General]"));
-    QCOMPARE(number->text(), QStringLiteral("1"));
+
+    // Down moves to the next line and looks it up once; a key that moves nothing does not.
+    answer = true;
+    QTest::keyClick(m_window->tree(), Qt::Key_Down);
+    QCOMPARE(lookups.size(), 3);
+    QCOMPARE(key->text(), QStringLiteral("BFULL SCREEN").leftJustified(48));
+    QCOMPARE(number->text(), QStringLiteral("4"));
     QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QTest::keyClick(m_window->tree(), Qt::Key_Shift);
+    QCOMPARE(lookups.size(), 3);
 
     // No lookup (no table open) leaves the colour.
     answer.reset();
     select(0);
     QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(key->text(), QStringLiteral("; top"));
+}
+
+void TestDocumentController::checkCurrentLine(int position)
+{
+    IniNode *expected = position < 0 ? nullptr : document().nodeAt(position);
+    const QModelIndexList selected = m_window->tree()->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.isEmpty() ? nullptr : m_window->treeModel().node(selected.first()), expected);
+    QCOMPARE(m_controller->currentNode(), expected);
+    QCOMPARE(find<QLabel>("StatusPanel0")->text(),
+             expected ? QString::number(position) : QString());
+    QCOMPARE(m_controller->movePanel()->lineText(),
+             expected ? CodePage::decode(expected->text()) : QString());
+}
+
+void TestDocumentController::everySelectionMakesTheCurrentLine_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("line"); // -1: none
+    QTest::addColumn<int>("movedTo");
+    QTest::newRow("left click") << "left" << 8 << 9;
+    QTest::newRow("right click") << "right" << 8 << 9;
+    QTest::newRow("Down") << "down" << 3 << 4;
+    QTest::newRow("entering the search box") << "search" << 0 << 4;
+    QTest::newRow("Ctrl+click takes the selection away") << "ctrl" << -1 << -1;
+}
+
+// The user clicks sLanguage and opens the move panel, then selects another line; the move
+// panel's buttons move the line the panel names.
+void TestDocumentController::everySelectionMakesTheCurrentLine()
+{
+    QFETCH(QString, how);
+    QFETCH(int, line);
+    QFETCH(int, movedTo);
+    open(kSample);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    select(2);
+    trigger("PrzeniesWiersz");
+
+    if (how == u"left")
+        select(line);
+    else if (how == u"right")
+        select(line, Qt::RightButton);
+    else if (how == u"down")
+        QTest::keyClick(m_window->tree(), Qt::Key_Down);
+    else if (how == u"search")
+        QTest::mouseClick(find<QLineEdit>("SearchText"), Qt::LeftButton);
+    else
+        select(2, Qt::LeftButton, Qt::ControlModifier);
+    checkCurrentLine(line);
+
+    const QByteArrayList before = lines();
+    QTest::mouseClick(m_controller->movePanel()->downButton(), Qt::LeftButton);
+    if (line < 0) {
+        QCOMPARE(lines(), before);
+        QVERIFY(!m_window->modified());
+    } else {
+        QCOMPARE(lines().indexOf(before.at(line)), movedTo);
+        checkCurrentLine(movedTo);
+    }
+}
+
+void TestDocumentController::afterADeleteTheHighlightedLineIsCurrent_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("current"); // position after the delete; -1: none
+    QTest::newRow("middle key: the next") << kSample << 3 << 3;
+    QTest::newRow("last key: the one above") << kSample << 4 << 3;
+    QTest::newRow("only key: its section") << kSample << 6 << 5;
+    QTest::newRow("last section: the one above") << kSample << 7 << 5;
+    QTest::newRow("first line") << kSample << 0 << 0;
+    QTest::newRow("the only line: none") << QByteArray("[A]\r\n") << 0 << -1;
+}
+
+void TestDocumentController::afterADeleteTheHighlightedLineIsCurrent()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, deleted);
+    QFETCH(int, current);
+    open(file);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->tree()->expandAll();
+    select(deleted);
+    trigger("PrzeniesWiersz");
+    m_prompts->answerQuestion(true, CodePage::decode(document().nodeAt(deleted)->text()));
+    QTest::keyClick(m_window->tree(), Qt::Key_Delete);
+    checkCurrentLine(current);
+    QCOMPARE(find<QLabel>("StatusPanel1")->text().isEmpty(), current < 0);
 }
 
 void TestDocumentController::keyEditorFillsFromTheLine_data()
@@ -573,15 +677,15 @@ void TestDocumentController::addSubLineOpensTheEditor()
     QVERIFY(m_window->modified());
 }
 
-void TestDocumentController::deleteAsksAndAlwaysSetsModified_data()
+void TestDocumentController::deleteAsksAndOnlyARemovalSetsModified_data()
 {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<int>("count");
-    QTest::newRow("yes removes the block") << true << 1;
+    QTest::newRow("yes removes the block") << true << 0;
     QTest::newRow("no keeps it") << false << 3;
 }
 
-void TestDocumentController::deleteAsksAndAlwaysSetsModified()
+void TestDocumentController::deleteAsksAndOnlyARemovalSetsModified()
 {
     QFETCH(bool, yes);
     QFETCH(int, count);
@@ -589,8 +693,8 @@ void TestDocumentController::deleteAsksAndAlwaysSetsModified()
     select(0);
     m_prompts->answerQuestion(yes, QStringLiteral("Skasować [General] ?"));
     trigger("KasujLinie");
-    QCOMPARE(document().count(), count - (yes ? 1 : 0));
-    QVERIFY(m_window->modified());
+    QCOMPARE(document().count(), count);
+    QCOMPARE(m_window->modified(), yes);
     QCOMPARE(m_controller->currentNode(), yes ? nullptr : document().nodeAt(0));
 }
 
