@@ -1,5 +1,14 @@
-# Sources of this subsystem: logic files go to zantix_core (QtCore only), widget files to zantix_gui.
+# Reports: templates and row rules go to zantix_core, layout, painting, exports and windows to
+# zantix_gui.
 list(APPEND ZANTIX_CORE_SOURCES
+    src/reports/ReportTemplate.h
+    src/reports/ReportTemplate.cpp
+    src/reports/ReportRows.h
+    src/reports/ReportRows.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
+    src/reports/ReportDocument.h
+    src/reports/ReportDocument.cpp
+    src/reports/ReportExport.h
+    src/reports/ReportExport.cpp
 )

@@ -1,0 +1,279 @@
+#include "reports/ReportExport.h"
+
+#include "reports/ReportDocument.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace ReportExport {
+
+namespace {
+
+Result failure(const QString &path, const QString &reason)
+{
+    return Result{false, path, reason};
+}
+
+Result commit(QSaveFile &file)
+{
+    if (!file.commit())
+        return failure(file.fileName(), file.errorString());
+    return {};
+}
+
+Result writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(path, file.errorString());
+    if (file.write(bytes) != bytes.size())
+        return failure(path, file.errorString());
+    return commit(file);
+}
+
+QString normalisedLines(const QString &text)
+{
+    QString result = text;
+    result.replace(u"\r\n"_s, u"\n"_s);
+    result.replace(u'\r', u'\n');
+    return result;
+}
+
+// RTF measures in twips, 1/1440 inch; the report in 1/96 inch.
+int twips(double units)
+{
+    return int(std::lround(units * 1440.0 / ReportTemplate::UnitsPerInch));
+}
+
+int twipsOfMillimetres(double millimetres)
+{
+    return int(std::lround(millimetres * 1440.0 / 25.4));
+}
+
+QByteArray rtfText(const QString &text)
+{
+    static QStringEncoder toCodePage("windows-1250");
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    const QString lines = normalisedLines(text);
+    for (const QChar c : lines) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == u'\n') {
+            out += "\\line ";
+        } else if (u == u'\t') {
+            out += "\\tab ";
+        } else if (u >= 0x20 && u < 0x80) {
+            out += char(u);
+        } else if (u >= 0x80) {
+            // A reader that knows Unicode takes \u, any other the code page byte after it.
+            out += "\\u" + QByteArray::number(qint16(u));
+            const QByteArray fallback = toCodePage.encode(QStringView(&c, 1));
+            const unsigned char byte =
+                fallback.size() == 1 && !toCodePage.hasError() ? uchar(fallback[0]) : '?';
+            toCodePage.resetState();
+            out += "\\'" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        }
+    }
+    return out;
+}
+
+QByteArray rtfFont(const ReportFont &font)
+{
+    return (font.bold ? "\\b" : "\\b0") + QByteArray("\\fs") +
+           QByteArray::number(int(std::lround(font.pointSize * 2))) + ' ';
+}
+
+} // namespace
+
+Result writePdf(const ReportDocument &document, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(path, file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(
+            QPageSize(document.reportTemplate().pageSize, QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle(document.title());
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return failure(path, file.errorString());
+        for (int i = 0; i < document.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            document.paintPageAtSize(painter, i);
+        }
+        painter.end();
+    }
+    return commit(file);
+}
+
+QByteArray html(const ReportDocument &document)
+{
+    const ReportTemplate &report = document.reportTemplate();
+    const auto css = [](const ReportFont &font) {
+        return u"font-family:'%1';font-size:%2pt;font-weight:%3"_s.arg(
+            font.family, QString::number(font.pointSize), font.bold ? u"bold"_s : u"normal"_s);
+    };
+    QString out;
+    out.reserve(document.rows().size() * 200 + 1024);
+    out += u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"_s +
+           document.title().toHtmlEscaped() + u"</title>\n<style>\n"_s;
+    out += u"h1{%1;text-align:center}\n"_s.arg(css(report.title.font));
+    out += u"table{border-collapse:collapse}\n"_s;
+    out += u"td{vertical-align:top;padding:2px}\n"_s;
+    out += u"td.key{%1;width:%2px;overflow-wrap:anywhere}\n"_s.arg(css(report.key.font))
+               .arg(report.key.width);
+    out += u"td.text{%1;width:%2px;white-space:pre-wrap;overflow-wrap:anywhere%3}\n"_s
+               .arg(css(report.description.font))
+               .arg(report.description.width)
+               .arg(report.description.frame ? u";border:1px solid black"_s : QString());
+    out += u"</style>\n</head>\n<body>\n<h1>"_s + document.title().toHtmlEscaped() +
+           u"</h1>\n<table>\n"_s;
+    for (const ReportRows::Row &row : document.rows()) {
+        out += u"<tr><td class=\"key\">"_s + row.key.toHtmlEscaped() + u"</td>"_s;
+        if (row.boxLines > 0)
+            out += u"<td class=\"text\" style=\"height:%1px\"></td>"_s.arg(row.boxLines *
+                                                                           report.lineHeight);
+        else
+            out += u"<td class=\"text\">"_s + normalisedLines(row.text).toHtmlEscaped() +
+                   u"</td>"_s;
+        out += u"</tr>\n"_s;
+    }
+    out += u"</table>\n</body>\n</html>\n"_s;
+    return out.toUtf8();
+}
+
+QByteArray rtf(const ReportDocument &document)
+{
+    const ReportTemplate &report = document.reportTemplate();
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset238 " +
+                     rtfText(report.key.font.family) + ";}{\\f1\\fswiss\\fcharset238 " +
+                     rtfText(report.description.font.family) + ";}{\\f2\\fswiss\\fcharset238 " +
+                     rtfText(report.title.font.family) + ";}}\n";
+    out += "\\paperw" + QByteArray::number(twipsOfMillimetres(report.pageSize.width())) +
+           "\\paperh" + QByteArray::number(twipsOfMillimetres(report.pageSize.height())) +
+           "\\margl" + QByteArray::number(twipsOfMillimetres(report.margins.left())) + "\\margr" +
+           QByteArray::number(twipsOfMillimetres(report.margins.right())) + "\\margt" +
+           QByteArray::number(twipsOfMillimetres(report.margins.top())) + "\\margb" +
+           QByteArray::number(twipsOfMillimetres(report.margins.bottom())) + '\n';
+    out += "{\\pard\\qc\\f2" + rtfFont(report.title.font) + rtfText(document.title()) +
+           "\\par}\n";
+    const QByteArray keyEdge = QByteArray::number(twips(report.key.left + report.key.width));
+    const QByteArray textEdge =
+        QByteArray::number(twips(report.description.left + report.description.width));
+    const QByteArray border = report.description.frame
+                                  ? "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                                    "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
+                                  : "";
+    for (const ReportRows::Row &row : document.rows()) {
+        out += "\\trowd\\trgaph43\\trleft" + QByteArray::number(twips(report.key.left));
+        if (row.boxLines > 0)
+            out += "\\trrh" + QByteArray::number(twips(row.boxLines * report.lineHeight));
+        out += "\\cellx" + keyEdge + border + "\\cellx" + textEdge + '\n';
+        out += "\\pard\\intbl\\f0" + rtfFont(report.key.font) + rtfText(row.key) + "\\cell";
+        out += "\\pard\\intbl\\f1" + rtfFont(report.description.font);
+        if (row.boxLines == 0)
+            out += rtfText(row.text);
+        out += "\\cell\\row\n";
+    }
+    out += "\\pard\\par}\n";
+    return out;
+}
+
+Result writeHtml(const ReportDocument &document, const QString &path)
+{
+    return writeBytes(path, html(document));
+}
+
+Result writeRtf(const ReportDocument &document, const QString &path)
+{
+    return writeBytes(path, rtf(document));
+}
+
+QStringList jpegPaths(const QString &path, int pages)
+{
+    if (pages <= 1)
+        return {path};
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    QString stem = path;
+    if (!suffix.isEmpty())
+        stem.chop(suffix.size() + 1);
+    QStringList paths;
+    for (int i = 1; i <= pages; ++i)
+        paths.append(stem + u'_' + QString::number(i) +
+                     (suffix.isEmpty() ? QString() : u'.' + suffix));
+    return paths;
+}
+
+Result writeJpeg(const ReportDocument &document, const QString &path)
+{
+    const QStringList paths = jpegPaths(path, document.pageCount());
+    const double scale = kJpegDpi / ReportTemplate::UnitsPerInch;
+    const QSize size(int(std::lround(document.pageSize().width() * scale)),
+                     int(std::lround(document.pageSize().height() * scale)));
+    const int dotsPerMetre = int(std::lround(kJpegDpi / 0.0254));
+    // Nothing is renamed into place until every page is written.
+    std::vector<std::unique_ptr<QSaveFile>> files;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        QImage image(size, QImage::Format_RGB32);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            document.paintPageAtSize(painter, i);
+        }
+        auto file = std::make_unique<QSaveFile>(paths[i]);
+        if (!file->open(QIODevice::WriteOnly))
+            return failure(paths[i], file->errorString());
+        if (!image.save(file.get(), "JPEG", 90))
+            return failure(paths[i], file->error() != QFileDevice::NoError
+                                         ? file->errorString()
+                                         : QCoreApplication::translate("ReportExport",
+                                                                       "JPEG images cannot be "
+                                                                       "written"));
+        files.push_back(std::move(file));
+    }
+    for (const auto &file : files) {
+        const Result result = commit(*file);
+        if (!result.ok)
+            return result;
+    }
+    return {};
+}
+
+Result write(Format format, const ReportDocument &document, const QString &path)
+{
+    switch (format) {
+    case Format::Pdf:
+        return writePdf(document, path);
+    case Format::Html:
+        return writeHtml(document, path);
+    case Format::Rtf:
+        return writeRtf(document, path);
+    case Format::Jpeg:
+        return writeJpeg(document, path);
+    }
+    return {};
+}
+
+} // namespace ReportExport

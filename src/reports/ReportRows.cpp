@@ -1,0 +1,75 @@
+#include "reports/ReportRows.h"
+
+#include "descriptions/dbase/DbfDataset.h"
+#include "platform/CodePage.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ReportRows {
+
+namespace {
+
+bool isDefault(const QString &text, const QString &defaultText)
+{
+    return !defaultText.isEmpty() && text.contains(defaultText);
+}
+
+} // namespace
+
+QList<Row> build(const QList<SourceRecord> &records, const Options &options)
+{
+    const int mode = options.nrRaportu == "0"_L1 ? 0 : options.nrRaportu == "2"_L1 ? 2 : 1;
+    const int chosenLines = qMax(1, options.lines);
+    QList<Row> rows;
+    rows.reserve(records.size());
+    for (const SourceRecord &record : records) {
+        const bool noKey = record.key.trimmed().isEmpty();
+        const bool noText = record.text.trimmed().isEmpty();
+        const bool defaultText = isDefault(record.text, options.defaultText);
+        Row row{record.key, record.text, 0};
+        switch (mode) {
+        case 0:
+            if (noKey)
+                continue;
+            if (defaultText)
+                row = Row{record.key, QString(), kAllModeBoxLines};
+            break;
+        case 1:
+            if (noText || defaultText)
+                continue;
+            break;
+        default:
+            if (noKey)
+                continue;
+            if (noText || defaultText)
+                row = Row{record.key, QString(), chosenLines};
+            break;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<SourceRecord> readInRecordOrder(DbfDataset &dataset)
+{
+    QList<SourceRecord> records;
+    if (!dataset.isOpen())
+        return records;
+    const QString indexName = dataset.indexName();
+    const QString expression = dataset.indexExpression();
+    dataset.dropIndexes();
+    const QString keyField = u"klucz"_s;
+    const QString textField = u"tekst"_s;
+    records.reserve(qsizetype(dataset.recordCount()));
+    for (bool on = dataset.first(); on && !dataset.eof(); on = dataset.next()) {
+        QByteArray text;
+        if (!dataset.readMemo(textField, text))
+            text.clear();
+        records.append({CodePage::decode(dataset.fieldText(keyField)), CodePage::decode(text)});
+    }
+    if (!expression.isEmpty())
+        dataset.buildIndex(indexName.isEmpty() ? u"ActiveSet.cdx"_s : indexName, expression);
+    return records;
+}
+
+} // namespace ReportRows
