@@ -95,8 +95,8 @@ public:
         const double height = qMax(m_report.titleHeight, lineSpacing * double(lines.size()));
         double y = m_top + (height - lineSpacing * double(lines.size())) / 2;
         for (const Line &line : lines) {
-            placeText(ReportDocument::TitleFont, line, m_left, m_width,
-                      m_report.title.alignment, y, lineSpacing);
+            placeText(ReportDocument::TitleFont, line, m_left, m_width, m_report.title.alignment, y,
+                      lineSpacing);
             y += lineSpacing;
         }
         m_y = qMin(m_top + height, m_footerTop - m_lineHeight);
@@ -128,8 +128,8 @@ public:
                               keyColumn.width, Qt::AlignLeft, y, m_lineHeight);
                 if (i < text.size())
                     placeText(ReportDocument::TextFont, text[i],
-                              m_left + textColumn.left + kPadding,
-                              textColumn.width - 2 * kPadding, Qt::AlignLeft, y, m_lineHeight);
+                              m_left + textColumn.left + kPadding, textColumn.width - 2 * kPadding,
+                              Qt::AlignLeft, y, m_lineHeight);
             }
             const double pieceHeight = double(last - first) * m_lineHeight;
             if (framed) {
@@ -199,10 +199,9 @@ ReportDocument ReportDocument::layOut(const ReportTemplate &report, const QStrin
     for (int role = 0; role < FontCount; ++role) {
         const QFontMetricsF metrics(document.font(FontRole(role)), measuringDevice());
         spacing[size_t(role)] = metrics.height();
-        const double cell = role == TitleFont ? metrics.height()
-                            : role == FooterFont
-                                ? report.footerHeight
-                                : report.lineHeight;
+        const double cell = role == TitleFont    ? metrics.height()
+                            : role == FooterFont ? report.footerHeight
+                                                 : report.lineHeight;
         document.m_baselines[size_t(role)] = (cell - metrics.height()) / 2 + metrics.ascent();
     }
 
@@ -212,9 +211,10 @@ ReportDocument ReportDocument::layOut(const ReportTemplate &report, const QStrin
     const QFont textFont = document.font(TextFont);
     const double textWidth = report.description.width - 2 * kPadding;
     for (const ReportRows::Row &row : rows) {
-        const QList<Line> key = wrap(row.key, keyFont, report.key.width);
-        const QList<Line> text = row.boxLines > 0 ? QList<Line>()
-                                                  : wrap(row.text, textFont, textWidth);
+        // A key as wide as its column would touch the box beside it.
+        const QList<Line> key = wrap(row.key, keyFont, report.key.width - kPadding);
+        const QList<Line> text =
+            row.boxLines > 0 ? QList<Line>() : wrap(row.text, textFont, textWidth);
         composer.row(key, text, row.boxLines, report.description.frame);
     }
 
@@ -250,7 +250,8 @@ void ReportDocument::paintPage(QPainter &painter, int index) const
 {
     if (index < 0 || index >= m_pages.size())
         return;
-    const double dpi = painter.device() ? painter.device()->logicalDpiY() : ReportTemplate::UnitsPerInch;
+    const double dpi =
+        painter.device() ? painter.device()->logicalDpiY() : ReportTemplate::UnitsPerInch;
     std::array<QFont, FontCount> fonts;
     for (int role = 0; role < FontCount; ++role)
         fonts[size_t(role)] = font(FontRole(role), dpi);
@@ -277,7 +278,8 @@ void ReportDocument::paintPage(QPainter &painter, int index) const
 
 void ReportDocument::paintPageAtSize(QPainter &painter, int index) const
 {
-    const double dpi = painter.device() ? painter.device()->logicalDpiY() : ReportTemplate::UnitsPerInch;
+    const double dpi =
+        painter.device() ? painter.device()->logicalDpiY() : ReportTemplate::UnitsPerInch;
     painter.save();
     painter.scale(dpi / ReportTemplate::UnitsPerInch, dpi / ReportTemplate::UnitsPerInch);
     paintPage(painter, index);

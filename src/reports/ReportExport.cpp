@@ -106,8 +106,7 @@ Result writePdf(const ReportDocument &document, const QString &path)
         return failure(path, file.errorString());
     {
         QPdfWriter writer(&file);
-        writer.setPageSize(
-            QPageSize(document.reportTemplate().pageSize, QPageSize::Millimeter));
+        writer.setPageSize(QPageSize(document.reportTemplate().pageSize, QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(document.title());
         writer.setCreator(QCoreApplication::applicationName());
@@ -152,8 +151,8 @@ QByteArray html(const ReportDocument &document)
             out += u"<td class=\"text\" style=\"height:%1px\"></td>"_s.arg(row.boxLines *
                                                                            report.lineHeight);
         else
-            out += u"<td class=\"text\">"_s + normalisedLines(row.text).toHtmlEscaped() +
-                   u"</td>"_s;
+            out +=
+                u"<td class=\"text\">"_s + normalisedLines(row.text).toHtmlEscaped() + u"</td>"_s;
         out += u"</tr>\n"_s;
     }
     out += u"</table>\n</body>\n</html>\n"_s;
@@ -173,8 +172,7 @@ QByteArray rtf(const ReportDocument &document)
            QByteArray::number(twipsOfMillimetres(report.margins.right())) + "\\margt" +
            QByteArray::number(twipsOfMillimetres(report.margins.top())) + "\\margb" +
            QByteArray::number(twipsOfMillimetres(report.margins.bottom())) + '\n';
-    out += "{\\pard\\qc\\f2" + rtfFont(report.title.font) + rtfText(document.title()) +
-           "\\par}\n";
+    out += "{\\pard\\qc\\f2" + rtfFont(report.title.font) + rtfText(document.title()) + "\\par}\n";
     const QByteArray keyEdge = QByteArray::number(twips(report.key.left + report.key.width));
     const QByteArray textEdge =
         QByteArray::number(twips(report.description.left + report.description.width));

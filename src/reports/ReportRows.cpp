@@ -50,14 +50,11 @@ QList<Row> build(const QList<SourceRecord> &records, const Options &options)
     return rows;
 }
 
-QList<SourceRecord> readInRecordOrder(DbfDataset &dataset)
+QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset)
 {
     QList<SourceRecord> records;
     if (!dataset.isOpen())
         return records;
-    const QString indexName = dataset.indexName();
-    const QString expression = dataset.indexExpression();
-    dataset.dropIndexes();
     const QString keyField = u"klucz"_s;
     const QString textField = u"tekst"_s;
     records.reserve(qsizetype(dataset.recordCount()));
@@ -67,6 +64,17 @@ QList<SourceRecord> readInRecordOrder(DbfDataset &dataset)
             text.clear();
         records.append({CodePage::decode(dataset.fieldText(keyField)), CodePage::decode(text)});
     }
+    return records;
+}
+
+QList<SourceRecord> readInRecordOrder(DbfDataset &dataset)
+{
+    if (!dataset.isOpen())
+        return {};
+    const QString indexName = dataset.indexName();
+    const QString expression = dataset.indexExpression();
+    dataset.dropIndexes();
+    const QList<SourceRecord> records = readInCurrentOrder(dataset);
     if (!expression.isEmpty())
         dataset.buildIndex(indexName.isEmpty() ? u"ActiveSet.cdx"_s : indexName, expression);
     return records;

@@ -46,5 +46,7 @@ QList<Row> build(const QList<SourceRecord> &records, const Options &options);
 // dropped for the walk and rebuilt on its expression afterwards, which leaves the cursor on the
 // first record in key order. A memo that cannot be read counts as an empty text.
 QList<SourceRecord> readInRecordOrder(DbfDataset &dataset);
+// The records in the dataset's current order (key order with its index), from the first.
+QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset);
 
 } // namespace ReportRows

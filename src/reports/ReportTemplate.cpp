@@ -117,10 +117,7 @@ private:
     void unknown() { fail(u"unknown element <%1>"_s.arg(m_xml.name().toString())); }
 
     // The element's own text, which must not hold other elements.
-    QString content()
-    {
-        return m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    }
+    QString content() { return m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement); }
 
     void readReport()
     {
@@ -199,9 +196,9 @@ private:
         m_report.pageSize = QSizeF(number("width", m_report.pageSize.width(), 20),
                                    number("height", m_report.pageSize.height(), 20));
         QMarginsF &margins = m_report.margins;
-        margins = QMarginsF(number("left", margins.left(), 0), number("top", margins.top(), 0),
-                            number("right", margins.right(), 0),
-                            number("bottom", margins.bottom(), 0));
+        margins =
+            QMarginsF(number("left", margins.left(), 0), number("top", margins.top(), 0),
+                      number("right", margins.right(), 0), number("bottom", margins.bottom(), 0));
         m_xml.skipCurrentElement();
     }
 

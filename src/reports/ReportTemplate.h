@@ -57,12 +57,13 @@ struct ReportTemplate
     QMarginsF margins{10, 10, 10, 10};
 
     double titleHeight = 34;
-    TextObject title{QStringLiteral("RT1"), QString(), ReportFont{QStringLiteral("Arial"), 12, true},
-                     Qt::AlignHCenter};
+    TextObject title{QStringLiteral("RT1"), QString(),
+                     ReportFont{QStringLiteral("Arial"), 12, true}, Qt::AlignHCenter};
 
     QString dataset = QStringLiteral("UwagiFr4Set");
     double lineHeight = 17;
-    Column key{QStringLiteral("KLUCZ"), 0, 170, ReportFont{QStringLiteral("Arial"), 9, true}, false};
+    Column key{QStringLiteral("KLUCZ"), 0, 170, ReportFont{QStringLiteral("Arial"), 9, true},
+               false};
     Column description{QStringLiteral("TEKST"), 170, 529, ReportFont{}, true};
 
     double footerHeight = 24;

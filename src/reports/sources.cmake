@@ -11,4 +11,17 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/reports/ReportDocument.cpp
     src/reports/ReportExport.h
     src/reports/ReportExport.cpp
+    src/reports/ReportMessages.h
+    src/reports/ReportDialogPage.h
+    src/reports/ReportDialogPage.cpp
+    src/reports/ReportPageView.h
+    src/reports/ReportPageView.cpp
+    src/reports/ReportPreview.h
+    src/reports/ReportPreview.cpp
+    src/reports/TFRaporty.h
+    src/reports/TFRaporty.cpp
+    src/reports/ReportTemplateEditor.h
+    src/reports/ReportTemplateEditor.cpp
+    src/reports/ReportController.h
+    src/reports/ReportController.cpp
 )

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The message texts the report windows show; the main window hands in those of the active
+// language's message table.
+struct ReportMessages
+{
+    QString fileExists = QStringLiteral("Ten plik istnieje - nadpisać ?");
+    QString notWritten = QStringLiteral("Pliku nie zapisano !");
+    QString templateUnreadable = QStringLiteral("Nie można odczytać szablonu raportu !");
+    QString notPrinted = QStringLiteral("Nie można drukować !");
+};

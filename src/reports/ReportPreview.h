@@ -1,0 +1,101 @@
+#pragma once
+
+#include "reports/ReportExport.h"
+#include "reports/ReportMessages.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class ReportDocument;
+class ReportPageView;
+
+// The preview of a prepared report: page view with zoom, page navigation, find, printing, page
+// setup and the exports.
+class ReportPreview final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum class ZoomMode
+    {
+        FitWidth,
+        FitPage,
+        Percent
+    };
+
+    explicit ReportPreview(QWidget *parent = nullptr);
+    ~ReportPreview() override;
+
+    // Shows another prepared report from its first page; the earlier one is dropped.
+    void setDocument(std::shared_ptr<const ReportDocument> document);
+    const ReportDocument *document() const { return m_document.get(); }
+    void setMessages(const ReportMessages &messages) { m_messages = messages; }
+
+    int currentPage() const;
+    void showPage(int index);
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    double zoom() const;
+    void setZoomPercent(double percent);
+    void setZoomMode(ZoomMode mode);
+
+    // Finds the next line holding the text, without regard to case, from after the last one
+    // found, going on from the first page after the last. False when no line holds it.
+    bool findNext(const QString &text);
+
+    // Asks for a file name and writes the report in that format; the quick export takes the
+    // format used last.
+    void exportAs(ReportExport::Format format);
+    void quickExport();
+    std::optional<ReportExport::Format> lastFormat() const { return m_lastFormat; }
+
+    // Prints the pages the printer's range names (all when it names none), each fitted to the
+    // paper. False when the printer could not be started.
+    bool printTo(QPrinter &printer);
+    QPrinter &printer();
+
+    ReportPageView *pageView() const { return m_view; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *addCommand(const char *name, const QString &text, const QKeySequence &shortcut);
+    void print();
+    void pageSetup();
+    void applyZoom();
+    void zoomEntered();
+    void updateNavigation();
+    void findFromEdit();
+
+    std::shared_ptr<const ReportDocument> m_document;
+    ReportMessages m_messages;
+    std::unique_ptr<QPrinter> m_printer;
+    ReportPageView *m_view;
+    QScrollArea *m_scroll;
+    QComboBox *m_zoomBox;
+    QSpinBox *m_pageNumber;
+    QLabel *m_pageCount;
+    QLineEdit *m_findText;
+    QAction *m_first;
+    QAction *m_prior;
+    QAction *m_next;
+    QAction *m_last;
+    QAction *m_quickExport;
+    ZoomMode m_zoomMode = ZoomMode::FitWidth;
+    double m_percent = 100;
+    std::optional<ReportExport::Format> m_lastFormat;
+    QString m_lastFolder;
+    // The last line found: page and item.
+    int m_foundPage = -1;
+    int m_foundItem = -1;
+    QString m_foundText;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class DbfDataset;
+class QPlainTextEdit;
+class TFRaporty;
+
+// A report template's text in an editor, with a preview of the table in key order and saving.
+class ReportTemplateEditor final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ReportTemplateEditor(const QString &path, TFRaporty &reports, DbfDataset *dataset,
+                         QWidget *parent = nullptr);
+
+    // Reads the file; a failure is shown.
+    bool load();
+    QPlainTextEdit *editor() const { return m_text; }
+
+    // Shows the edited template in the preview; a template that cannot be taken is shown in a
+    // warning with its line.
+    bool preview();
+    bool save();
+
+private:
+    QString m_path;
+    TFRaporty &m_reports;
+    DbfDataset *m_dataset;
+    QPlainTextEdit *m_text;
+};

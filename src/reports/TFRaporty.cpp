@@ -1,0 +1,87 @@
+#include "reports/TFRaporty.h"
+
+#include "platform/UserPrompts.h"
+#include "reports/ReportDialogPage.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportPreview.h"
+
+using namespace Qt::StringLiterals;
+
+TFRaporty::TFRaporty(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(u"FRaporty"_s);
+    setWindowTitle(u"Raport"_s);
+    setWindowState(Qt::WindowMaximized);
+}
+
+TFRaporty::~TFRaporty()
+{
+    delete m_preview;
+}
+
+void TFRaporty::setMessages(const ReportMessages &messages)
+{
+    m_messages = messages;
+    if (m_preview)
+        m_preview->setMessages(messages);
+}
+
+bool TFRaporty::LoadFromFile(const QString &path)
+{
+    const TemplateLoad load = loadReportTemplate(path);
+    if (load.status == TemplateLoad::Status::Failed)
+        UserPrompts::instance().warning(load.error + u"\r"_s + m_messages.templateUnreadable);
+    if (load.status != TemplateLoad::Status::Loaded)
+        return false;
+    m_template = load.report;
+    return true;
+}
+
+void TFRaporty::setTemplate(const ReportTemplate &report)
+{
+    m_template = report;
+}
+
+void TFRaporty::setVariables(const QString &defaultText, const QString &nrRaportu)
+{
+    m_defaultText = defaultText;
+    m_nrRaportu = nrRaportu;
+}
+
+bool TFRaporty::setObjectText(const QString &name, const QString &text)
+{
+    if (m_template.title.name.compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    m_template.title.text = text;
+    return true;
+}
+
+ReportPreview *TFRaporty::preview()
+{
+    if (!m_preview) {
+        // A window of its own beside the main window, not a child of this hidden one.
+        m_preview = new ReportPreview(parentWidget());
+        m_preview->setMessages(m_messages);
+    }
+    return m_preview;
+}
+
+bool TFRaporty::ShowReport(const QList<ReportRows::SourceRecord> &records)
+{
+    ReportDialogPage dialog(m_template.dialog, parentWidget());
+    if (UserPrompts::instance().execDialog(dialog) != QDialog::Accepted)
+        return false;
+    m_nrRaportu = dialog.nrRaportu();
+    ReportRows::Options options;
+    options.nrRaportu = m_nrRaportu;
+    options.defaultText = m_defaultText;
+    options.lines = dialog.lines();
+    auto document = std::make_shared<const ReportDocument>(ReportDocument::layOut(
+        m_template, m_template.title.text, ReportRows::build(records, options)));
+    ReportPreview *window = preview();
+    window->setDocument(std::move(document));
+    window->showMaximized();
+    window->raise();
+    window->activateWindow();
+    return true;
+}

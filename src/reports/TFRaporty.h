@@ -1,0 +1,52 @@
+#pragma once
+
+#include "reports/ReportMessages.h"
+#include "reports/ReportRows.h"
+#include "reports/ReportTemplate.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ReportPreview;
+
+// The report window: holds the loaded template, its variables, the dialog before the report and
+// the preview. It is never shown itself.
+class TFRaporty final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFRaporty(QWidget *parent = nullptr);
+    ~TFRaporty() override;
+
+    void setMessages(const ReportMessages &messages);
+    const ReportMessages &messages() const { return m_messages; }
+
+    // Replaces the template by the file's. A missing file loads nothing and says nothing; one
+    // that cannot be read or taken is shown in a warning with its name and line.
+    bool LoadFromFile(const QString &path);
+    // Takes a template already read (the designer's text).
+    void setTemplate(const ReportTemplate &report);
+    const ReportTemplate &reportTemplate() const { return m_template; }
+
+    // The report variables Tekst_Domyslny and NrRaportu.
+    void setVariables(const QString &defaultText, const QString &nrRaportu);
+    const QString &defaultText() const { return m_defaultText; }
+    const QString &nrRaportu() const { return m_nrRaportu; }
+    // The text of the title object of that name, found without regard to case; false when the
+    // template has no such object and keeps its own title.
+    bool setObjectText(const QString &name, const QString &text);
+
+    // The dialog page first; then the rows of the chosen mode laid out and shown in the preview
+    // in place of any earlier report. False when the dialog was cancelled.
+    bool ShowReport(const QList<ReportRows::SourceRecord> &records);
+
+    ReportPreview *preview();
+
+private:
+    ReportTemplate m_template;
+    ReportMessages m_messages;
+    QString m_defaultText;
+    QString m_nrRaportu = QStringLiteral("0");
+    QPointer<ReportPreview> m_preview;
+};
