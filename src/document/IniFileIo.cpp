@@ -1,11 +1,11 @@
 #include "document/IniFileIo.h"
 
 #include "document/IniDocument.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 
@@ -86,29 +86,18 @@ QString IniFileIo::load(QIODevice &device, const QString &fileName, IniDocument 
     return error;
 }
 
-QString IniFileIo::save(const IniDocument &document, const QString &path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeError(path, file.errorString());
-    const QString error = write(document, file, path);
-    if (!error.isEmpty()) {
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return writeError(path, file.errorString());
-    return {};
-}
+namespace {
 
-QString IniFileIo::write(const IniDocument &document, QIODevice &device, const QString &fileName)
+// Hands the file's bytes, every node in tree order with CR LF after it, to sink a block at a
+// time; stops when sink fails.
+template <typename Sink> bool writeBlocks(const IniDocument &document, Sink &&sink)
 {
     // Lines are copied into one block and written a block at a time.
     QByteArray block(kWriteChunk, Qt::Uninitialized);
     qsizetype used = 0;
     bool ok = true;
     auto flush = [&] {
-        ok = ok && device.write(block.constData(), used) == used;
+        ok = ok && sink(QByteArrayView(block.constData(), used));
         used = 0;
     };
     auto writeNode = [&](const IniNode *node, auto &self) -> void {
@@ -129,6 +118,26 @@ QString IniFileIo::write(const IniDocument &document, QIODevice &device, const Q
     for (int i = 0; i < document.childCount(nullptr) && ok; ++i)
         writeNode(document.child(nullptr, i), writeNode);
     flush();
+    return ok;
+}
+
+} // namespace
+
+QString IniFileIo::save(const IniDocument &document, const QString &path)
+{
+    SafeSave file(path);
+    if (!file.open() ||
+        !writeBlocks(document, [&file](QByteArrayView bytes) { return file.write(bytes); }) ||
+        !file.commit())
+        return writeError(path, file.errorString());
+    return {};
+}
+
+QString IniFileIo::write(const IniDocument &document, QIODevice &device, const QString &fileName)
+{
+    const bool ok = writeBlocks(document, [&device](QByteArrayView bytes) {
+        return device.write(bytes.data(), bytes.size()) == bytes.size();
+    });
     return ok ? QString() : writeError(fileName, device.errorString());
 }
 

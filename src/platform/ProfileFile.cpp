@@ -1,11 +1,11 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/ProfileNames.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -317,10 +317,8 @@ bool ProfileFile::checkEntry(QByteArrayView section, QByteArrayView key, QByteAr
 
 bool ProfileFile::commit(const QByteArray &bytes)
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = fileError(m_path, file.errorString());
-        file.cancelWriting();
+    if (const QString reason = SafeSave::writeFile(m_path, bytes); !reason.isEmpty()) {
+        m_error = fileError(m_path, reason);
         return false;
     }
     load(bytes);

@@ -12,7 +12,7 @@
 // value trimmed of blanks and tabs, without one pair of enclosing quotes.
 //
 // Every write goes to the file at once and changes only the lines it concerns; every other byte
-// of the file stays as it was. The file is replaced through QSaveFile, so a failed write leaves
+// of the file stays as it was. The file is replaced through SafeSave, so a failed write leaves
 // the old file whole; the failure is returned as false and described by errorString().
 //
 // Reads work on a copy of the file that is read again whenever the file on disk changes.

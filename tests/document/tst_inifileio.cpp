@@ -1,3 +1,4 @@
+#include "../support/DiskLimits.h"
 #include "TreeDump.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void saveFailures_data();
     void saveFailures();
     void saveIntoReadOnlyFolderKeepsOldFile();
+    void saveOnFullDiskKeepsOldFile_data();
+    void saveOnFullDiskKeepsOldFile();
     void writeErrorOfDevice();
     void savePath_data();
     void savePath();
@@ -343,6 +346,59 @@ void TestIniFileIo::saveIntoReadOnlyFolderKeepsOldFile()
     QVERIFY2(error.contains(QStringLiteral("Permission denied")), qPrintable(error));
     QCOMPARE(readFile(file), QByteArray("[Old]\r\nk=1\r\n"));
     QCOMPARE(QDir(path("ro")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Game.ini")});
+}
+
+void TestIniFileIo::saveOnFullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<qsizetype>("lines");
+    QTest::addColumn<qint64>("room"); // -1: a full tmpfs
+    QTest::addColumn<QString>("reason");
+    const QString tooLarge = QStringLiteral("File too large");
+    const QString noSpace = QStringLiteral("No space left on device");
+    // Each line is 20 bytes with its CR LF.
+    QTest::newRow("11 B, no room") << qsizetype(0) << qint64(0) << tooLarge;
+    QTest::newRow("9.6 KB, no room") << qsizetype(480) << qint64(0) << tooLarge;
+    QTest::newRow("under 16 KiB, cut") << qsizetype(800) << qint64(10000) << tooLarge;
+    QTest::newRow("over 16 KiB, cut") << qsizetype(1000) << qint64(16384) << tooLarge;
+    QTest::newRow("1 MB, cut mid-line") << qsizetype(60000) << qint64(1 << 20) << tooLarge;
+    QTest::newRow("full tmpfs, 11 B") << qsizetype(0) << qint64(-1) << noSpace;
+    QTest::newRow("full tmpfs, 9.6 KB") << qsizetype(480) << qint64(-1) << noSpace;
+}
+
+void TestIniFileIo::saveOnFullDiskKeepsOldFile()
+{
+    QFETCH(qsizetype, lines);
+    QFETCH(qint64, room);
+    QFETCH(QString, reason);
+    QByteArray content = "[Section]\r\n"; // 10 bytes with the line end
+    for (qsizetype i = 0; i < lines; ++i)
+        content += "sKey" + QByteArray::number(100000 + i) + "=value\r\n";
+    IniDocument doc;
+    doc.setContent(QByteArray(content));
+
+    std::unique_ptr<SmallTmpfs> disk;
+    QString file = path("Game.ini");
+    if (room < 0) {
+        disk = std::make_unique<SmallTmpfs>(path("disk"), 64 * 1024);
+        if (!disk->isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        file = disk->folder() + QStringLiteral("/Game.ini");
+    }
+    writeFile(file, "[Old]\r\nkept=1\r\n");
+    QString error;
+    if (disk) {
+        QVERIFY(disk->leaveFree(0));
+        error = IniFileIo::save(doc, file);
+    } else {
+        FileSizeLimit limit{rlim_t(room)};
+        QVERIFY(limit.isSet());
+        error = IniFileIo::save(doc, file);
+    }
+    QVERIFY2(error.contains(file) && error.endsWith(reason), qPrintable(error));
+    QCOMPARE(readFile(file), QByteArray("[Old]\r\nkept=1\r\n"));
+    // No temporary file stays behind (the tmpfs filler is hidden).
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files),
              QStringList{QStringLiteral("Game.ini")});
 }
 

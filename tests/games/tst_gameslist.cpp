@@ -1,4 +1,5 @@
 #include "../platform/TestFiles.h"
+#include "../support/DiskLimits.h"
 #include "app/MessageTable.h"
 #include "games/GamesList.h"
 #include "platform/ProfileFile.h"
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void storeEditedErasesOldSection();
     void unreadableFileIsNotReplaced();
     void unwritableFileReportsAndKeepsList();
+    void fullDiskKeepsEveryEntry_data();
+    void fullDiskKeepsEveryEntry();
     void exportLogAbsentStaysAbsent();
     void exportLogGainsOneLine();
     void exportLogFailureKeepsOldLog();
@@ -508,6 +511,71 @@ void TestGamesList::unwritableFileReportsAndKeepsList()
     QCOMPARE(result.status, GamesList::LoadStatus::CreatedDefault);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(fresh.count(), 1);
+}
+
+void TestGamesList::fullDiskKeepsEveryEntry_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("tmpfs");  // else a file-size limit
+    QTest::addColumn<bool>("noRoom"); // the limit at 0, else at the old file's size
+    // One entry is about 120 bytes.
+    QTest::newRow("one entry, no room") << 1 << false << true;
+    QTest::newRow("one entry, no growth") << 1 << false << false;
+    QTest::newRow("9.6 KB list, no growth") << 80 << false << false;
+    QTest::newRow("over 16 KiB, no growth") << 150 << false << false;
+    QTest::newRow("full tmpfs, one entry") << 1 << true << false;
+    QTest::newRow("full tmpfs, 9.6 KB list") << 80 << true << false;
+}
+
+void TestGamesList::fullDiskKeepsEveryEntry()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, tmpfs);
+    QFETCH(bool, noRoom);
+    std::unique_ptr<SmallTmpfs> disk;
+    QString folder = dir();
+    if (tmpfs) {
+        disk = std::make_unique<SmallTmpfs>(dir() + u"disk"_s, 64 * 1024);
+        if (!disk->isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        folder = disk->folder() + u'/';
+    }
+    const QString path = folder + u"zantix.INI"_s;
+    QByteArray before;
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray name = "Game" + QByteArray::number(i);
+        before += "[" + name + "]\r\nnazwa=" + name + "\r\nExe=/g/" + name +
+                  "x.exe\r\nproducent=Maker x\r\nsciezka=/c/" + name + ".ini\r\nSubDir=" + name +
+                  "\r\nikonka=/i/x.bmp\r\n";
+    }
+    makeFile(path, before);
+    GamesList games(path, folder, u"/home/u/Docs"_s);
+    games.load();
+    QCOMPARE(games.entry(entries - 1), game(u"Game%1"_s.arg(entries - 1), u"x"_s));
+
+    games.append(game(u"New"_s, u"y"_s));
+    QVERIFY(games.replace(0, game(u"Game0"_s, u"changed"_s)));
+    bool entryWritten = true;
+    bool allWritten = true;
+    if (disk) {
+        QVERIFY(disk->leaveFree(0));
+        entryWritten = games.writeEntry(entries, GamesList::ExeKey::Mixed);
+        allWritten = games.writeAll();
+    } else {
+        FileSizeLimit limit{rlim_t(noRoom ? 0 : before.size())};
+        QVERIFY(limit.isSet());
+        entryWritten = games.writeEntry(entries, GamesList::ExeKey::Mixed);
+        allWritten = games.writeAll();
+    }
+    QVERIFY(!entryWritten);
+    QVERIFY(!allWritten);
+    const QString reason = tmpfs ? u"No space left on device"_s : u"File too large"_s;
+    QVERIFY2(games.errorString().endsWith(reason), qPrintable(games.errorString()));
+    QCOMPARE(readAll(path), before);
+    GamesList again(path, folder, u"/home/u/Docs"_s);
+    again.load();
+    QCOMPARE(again.count(), entries);
+    QCOMPARE(again.entry(entries - 1), game(u"Game%1"_s.arg(entries - 1), u"x"_s));
 }
 
 void TestGamesList::exportLogAbsentStaysAbsent()

@@ -1,3 +1,4 @@
+#include "../support/DiskLimits.h"
 #include "TestFiles.h"
 #include "platform/ProfileFile.h"
 
@@ -184,6 +185,8 @@ private Q_SLOTS:
     void changesOnDiskAreSeen();
     void longValueRoundTrip();
     void unsafeEntriesRefused();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
     void nothingToRemoveWritesNothing();
     void readOnlyFolderReportsFailure();
     void unreadablePathIsNeverReplaced();
@@ -380,6 +383,40 @@ void TestProfileFile::unsafeEntriesRefused()
     QVERIFY(!ini.setValue("S", " [k", "2"));
     QVERIFY(ini.errorString().contains(QDir::toNativeSeparators(path)));
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=1\r\n"));
+}
+
+void TestProfileFile::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<qsizetype>("valueSize");
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("11 B, no room") << qsizetype(2) << qint64(0);
+    QTest::newRow("9.6 KB, no room") << qsizetype(9600) << qint64(0);
+    QTest::newRow("9.6 KB, the old file's room") << qsizetype(9600) << qint64(20);
+    QTest::newRow("over 16 KiB, cut") << qsizetype(17000) << qint64(16384);
+    QTest::newRow("1 MB, cut") << qsizetype(1 << 20) << qint64(1 << 19);
+}
+
+void TestProfileFile::fullDiskKeepsOldFile()
+{
+    QFETCH(qsizetype, valueSize);
+    QFETCH(qint64, room);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    const QByteArray before("[S]\r\nk=1\r\n");
+    QVERIFY(writeAll(path, before));
+    ProfileFile ini(path);
+    bool written = true;
+    {
+        FileSizeLimit limit{rlim_t(room)};
+        QVERIFY(limit.isSet());
+        written = ini.setValue("S", "k", QByteArray(valueSize, 'v'));
+    }
+    QVERIFY(!written);
+    QCOMPARE(ini.errorString(),
+             QDir::toNativeSeparators(path) + QStringLiteral(": File too large"));
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(ProfileFile(path).value("S", "k"), QByteArray("1"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.ini")});
 }
 
 void TestProfileFile::nothingToRemoveWritesNothing()
