@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -82,6 +83,14 @@ QString IniFileIo::load(QIODevice &device, const QString &fileName, IniDocument 
             break;
     }
     bytes.truncate(used);
+    // A file without any LF (old Mac style) ends its lines with CR alone; dropping those CRs
+    // would join the whole file into one line. Only what comes before an end-of-file byte counts.
+    const qsizetype lf = bytes.indexOf('\n');
+    const qsizetype eof = QByteArrayView(bytes).first(lf < 0 ? used : lf).indexOf('\x1A');
+    if (lf < 0 || eof >= 0) {
+        const auto end = bytes.begin() + (eof >= 0 ? eof : used);
+        std::replace(bytes.begin(), end, '\r', '\n');
+    }
     document.setContent(std::move(bytes));
     return error;
 }

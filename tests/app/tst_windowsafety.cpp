@@ -133,16 +133,16 @@ void TestWindowSafety::openingAnotherFileAsksBeforeDroppingChanges()
     QCOMPARE(readAll(m_iniPath), kIni);
 }
 
-// A file without line feeds (CR-only line ends are dropped, so such a file is one line, and so
-// is a large blob) becomes one node; painting its row lays out the whole text each time, about a
-// second per megabyte, so a 100 MB file freezes the window on every repaint.
+// A file without any line end (a large blob) becomes one node; painting its row lays out the
+// whole text each time, about a second per megabyte, so a 100 MB file freezes the window on
+// every repaint.
 void TestWindowSafety::aFileOfOneLongLinePaintsWithoutHanging()
 {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QByteArray line(qsizetype(8) << 20, 'a');
     for (qsizetype i = 0; i < line.size(); i += 7)
-        line[i] = '\r';
+        line[i] = '\t';
     QVERIFY(writeAll(m_iniPath, line));
     m_window->setIniFilePath(m_iniPath);
     m_window->INIToTreeView();
@@ -150,7 +150,7 @@ void TestWindowSafety::aFileOfOneLongLinePaintsWithoutHanging()
     // The row shows the line's beginning; the line itself keeps every byte.
     const QModelIndex row = m_window->treeModel().index(0, 0);
     QCOMPARE(row.data().toString().size(), IniTreeModel::kShownLength + 1);
-    QCOMPARE(m_window->document().first()->text().size(), line.size() - line.count('\r'));
+    QCOMPARE(m_window->document().first()->text().size(), line.size());
     QElapsedTimer timer;
     timer.start();
     m_window->tree()->viewport()->repaint();

@@ -125,6 +125,14 @@ void TestIniFileIo::roundTrip_data()
     QTest::newRow("cut at ctrl-z")
         << QByteArray("[A]\r\nk=1\r\n\x1A[B]\r\nj=2\r\n") << QByteArray("[A]\r\nk=1\r\n");
     QTest::newRow("lone cr") << QByteArray("[A]\rk=1\r\n") << QByteArray("[A]k=1\r\n");
+    QTest::newRow("cr only") << QByteArray("[S]\ra=1\rb=2\r")
+                             << QByteArray("[S]\r\na=1\r\nb=2\r\n");
+    QTest::newRow("cr only, blank lines, no last line end")
+        << QByteArray("; c\r\r[S]\r\ra=1") << QByteArray("; c\r\n[S]\r\na=1\r\n");
+    QTest::newRow("cr only up to ctrl-z, lf after it")
+        << QByteArray("[S]\ra=1\r\x1A\nb=2\n") << QByteArray("[S]\r\na=1\r\n");
+    QTest::newRow("lf after a lone cr")
+        << QByteArray("[S]\ra=1\rb=2\n") << QByteArray("[S]a=1b=2\r\n");
     QTest::newRow("windows-1250")
         << QByteArray("; Zażółć gęślą jaźń in 1250: \xBF\xB3\xEA\x9C\xB9\x9F\xF1\r\n"
                       "[Czcionki]\r\nsNazwa=\xA3\xF3\x64\xBC\r\n")
