@@ -301,14 +301,18 @@ QByteArray ProfileFile::lineBreak() const
 bool ProfileFile::checkEntry(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
     // A line break would make other lines of the file out of the entry, an "=" in the key would
-    // store the value under another key, and a key line starting with "[" reads as a section.
+    // store the value under another key, and a key line opening with "[" or ";" reads back as a
+    // section header or a comment.
     QString problem;
+    const QByteArrayView name = trimmed(key);
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         problem = QStringLiteral("line break in a name or value");
     else if (key.contains('='))
         problem = QStringLiteral("\"=\" in a key name");
-    else if (isSectionHeader(trimmed(key)))
+    else if (isSectionHeader(name))
         problem = QStringLiteral("a key name starting with \"[\" would start a section");
+    else if (name.startsWith(';'))
+        problem = QStringLiteral("a key name starting with \";\" would be a comment");
     if (problem.isEmpty())
         return true;
     m_error = fileError(m_path, problem);

@@ -45,7 +45,8 @@ public:
     // Replaces the value of an existing key (the line keeps its text up to the old value), or
     // appends "key=value" after the last non-blank line of the section, or appends the section at
     // the end of the file. Creates the file on the first write. Names and values must not hold line
-    // breaks, nor the key an "=" or a leading "[".
+    // breaks, nor the key an "=" or, after its blanks, a leading "[" or ";": what is refused would
+    // not read back.
     bool setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
     // Removes the line of the first matching key. Nothing to remove is no failure.
     bool removeKey(QByteArrayView section, QByteArrayView key);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -185,6 +186,9 @@ private Q_SLOTS:
     void changesOnDiskAreSeen();
     void longValueRoundTrip();
     void unsafeEntriesRefused();
+    void namesThatWouldNotReadBack_data();
+    void namesThatWouldNotReadBack();
+    void whatIsWrittenReadsBack();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
     void nothingToRemoveWritesNothing();
@@ -383,6 +387,135 @@ void TestProfileFile::unsafeEntriesRefused()
     QVERIFY(!ini.setValue("S", " [k", "2"));
     QVERIFY(ini.errorString().contains(QDir::toNativeSeparators(path)));
     QCOMPARE(readAll(path), QByteArray("[S]\r\nk=1\r\n"));
+}
+
+void TestProfileFile::namesThatWouldNotReadBack_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QList<QByteArray>>("sections"); // after the write
+    const QList<QByteArray> st{"S", "T"};
+    // "[x=y" would read back as the header of a section "x=y".
+    QTest::newRow("key opening a section") << QByteArray("S") << QByteArray("[x") << false << st;
+    QTest::newRow("key opening a section after blanks")
+        << QByteArray("S") << QByteArray(" \t[x]") << false << st;
+    // ";k=y" is a comment to every reader but value().
+    QTest::newRow("key commented out") << QByteArray("S") << QByteArray(";k") << false << st;
+    QTest::newRow("key commented out after blanks")
+        << QByteArray("T") << QByteArray("  ;k") << false << st;
+    QTest::newRow("brackets and semicolon inside a key")
+        << QByteArray("S") << QByteArray("a[b];c") << true << st;
+    QTest::newRow("slashes before a key") << QByteArray("S") << QByteArray("//k") << true << st;
+    QTest::newRow("quotes around a key") << QByteArray("S") << QByteArray("\"k\"") << true << st;
+    QTest::newRow("new section holding ]") << QByteArray("Gra [PL]") << QByteArray("k") << true
+                                           << QList<QByteArray>{"S", "T", "Gra [PL]"};
+    QTest::newRow("new section opening with [")
+        << QByteArray("[x") << QByteArray("k") << true << QList<QByteArray>{"S", "T", "[x"};
+    QTest::newRow("existing section, other case and blanks")
+        << QByteArray(" t\t") << QByteArray("k") << true << st;
+}
+
+void TestProfileFile::namesThatWouldNotReadBack()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(bool, accepted);
+    QFETCH(QList<QByteArray>, sections);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    const QByteArray before = "[S]\r\nk=1\r\n[T]\r\nt=2\r\n";
+    QVERIFY(writeAll(path, before));
+    ProfileFile ini(path);
+    QCOMPARE(ini.setValue(section, key, "y"), accepted);
+    const ProfileFile again(path);
+    QCOMPARE(again.sectionNames(), sections);
+    QCOMPARE(again.value("S", "k"), QByteArray("1"));
+    QCOMPARE(again.value("T", "t"), QByteArray("2"));
+    if (accepted) {
+        QCOMPARE(again.value(section, key), QByteArray("y"));
+    } else {
+        QCOMPARE(readAll(path), before);
+        QVERIFY2(ini.errorString().startsWith(QDir::toNativeSeparators(path)),
+                 qPrintable(ini.errorString()));
+    }
+}
+
+namespace {
+
+QByteArray foldedName(QByteArrayView name)
+{
+    while (!name.isEmpty() && (name.front() == ' ' || name.front() == '\t'))
+        name = name.sliced(1);
+    while (!name.isEmpty() && (name.back() == ' ' || name.back() == '\t'))
+        name.chop(1);
+    QByteArray folded = name.toByteArray();
+    for (char &c : folded)
+        c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    return folded;
+}
+
+// What a read gives for a written value: no blanks around it, one pair of quotes removed.
+QByteArray readForm(QByteArrayView value)
+{
+    QByteArray v = value.toByteArray();
+    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t'))
+        v.remove(0, 1);
+    while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t'))
+        v.chop(1);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+} // namespace
+
+void TestProfileFile::whatIsWrittenReadsBack()
+{
+    // Whatever setValue accepts, value gives back, and no write makes or hides another entry.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    QVERIFY(writeAll(path, "top=before any section\r\n[General]\r\nk=1\r\n; note=x\r\n"));
+    struct Entry
+    {
+        QByteArray section, key, value;
+    };
+    QMap<QByteArray, QMap<QByteArray, Entry>> model; // folded section, folded key
+    model[foldedName("General")][foldedName("k")] = {"General", "k", "1"};
+    const char alphabet[] = {'a', 'B',  'z', '[', ']',    ';',    '=',  '"',  '\'',
+                             ' ', '\t', '/', '#', '\xB3', '\xA3', '\\', '\r', '\n'};
+    QRandomGenerator random(9);
+    const auto name = [&](int maxLength) {
+        QByteArray n;
+        for (int i = int(random.bounded(maxLength + 1)); i > 0; --i)
+            n += alphabet[random.bounded(int(sizeof alphabet))];
+        return n;
+    };
+    ProfileFile ini(path);
+    int accepted = 0;
+    for (int round = 0; round < 400; ++round) {
+        const QByteArray section = random.bounded(3) == 0 ? QByteArray("general") : name(3);
+        const QByteArray key = name(3);
+        const QByteArray value = name(5);
+        const QByteArray before = readAll(path);
+        if (!ini.setValue(section, key, value)) {
+            QVERIFY2(readAll(path) == before, section + " / " + key + " / " + value);
+            continue;
+        }
+        ++accepted;
+        model[foldedName(section)][foldedName(key)] = {section, key, value};
+        const ProfileFile again(path);
+        QCOMPARE(again.sectionNames().size(), model.size());
+        for (const auto &keys : std::as_const(model)) {
+            for (const Entry &e : keys) {
+                QVERIFY2(again.value(e.section, e.key, "<none>") == readForm(e.value),
+                         "[" + e.section + "] " + e.key + "=" + e.value + " after [" + section +
+                             "] " + key + "=" + value);
+            }
+        }
+    }
+    // The loop tried enough names of both kinds.
+    QVERIFY(accepted > 60 && accepted < 340);
 }
 
 void TestProfileFile::fullDiskKeepsOldFile_data()
