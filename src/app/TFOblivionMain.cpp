@@ -183,7 +183,14 @@ bool TFOblivionMain::Zapisz_INIExecute()
     if (chosen.isEmpty())
         return false;
 
-    m_iniFilePath = IniFileIo::savePath(chosen);
+    const QString target = IniFileIo::savePath(chosen);
+    if (target != m_iniFilePath) {
+        // Later saves write the new file, so the path panel and the caption name it, as after
+        // opening it.
+        setIniFilePath(target);
+        setGame(QFileInfo(target).fileName(), QString());
+        UpdateState(0);
+    }
     if (QFileInfo::exists(m_iniFilePath) &&
         !UserPrompts::instance().question(Settings::instance().messages().text(6))) {
         m_modified = true;

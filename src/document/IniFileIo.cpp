@@ -165,8 +165,11 @@ QString IniFileIo::savePath(const QString &chosen)
     const qsizetype nameStart = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
     const qsizetype dot = path.lastIndexOf(u'.');
     const qsizetype extStart = dot >= nameStart ? dot : path.size();
-    // On a case-sensitive file system another letter case would be another file.
-    if (QStringView(path).sliced(extStart).compare(u".ini", Qt::CaseInsensitive) == 0)
+    // The two kinds of configuration file keep the name chosen; on a case-sensitive file system
+    // another letter case would be another file.
+    const QStringView extension = QStringView(path).sliced(extStart);
+    if (extension.compare(u".ini", Qt::CaseInsensitive) == 0 ||
+        extension.compare(u".cfg", Qt::CaseInsensitive) == 0)
         return path;
     return path.left(extStart) + u".INI"_s;
 }

@@ -23,6 +23,6 @@ public:
     static QString write(const IniDocument &document, QIODevice &device, const QString &fileName);
 
     // The path a save writes to: the chosen path without leading and trailing blanks, its
-    // extension replaced by ".INI" unless it already is ".ini" in any letter case.
+    // extension replaced by ".INI" unless it is ".ini" or ".cfg" in any letter case.
     static QString savePath(const QString &chosen);
 };

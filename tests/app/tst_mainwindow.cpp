@@ -327,27 +327,52 @@ void TestMainWindow::saveWritesCrLfUnderTheChosenName_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::newRow("cfg becomes INI") << QStringLiteral("Out.cfg") << QStringLiteral("Out.INI");
-    QTest::newRow("ini kept as chosen") << QStringLiteral("Out.ini") << QStringLiteral("Out.ini");
-    QTest::newRow("blanks trimmed") << QStringLiteral(" Out.INI ") << QStringLiteral("Out.INI");
+    QTest::addColumn<QString>("caption");
+    const QString game = QStringLiteral("Bethesda: Oblivion");
+    QTest::newRow("cfg kept") << QStringLiteral("Out.cfg") << QStringLiteral("Out.cfg")
+                              << QStringLiteral(": Out.cfg");
+    QTest::newRow("upper-case CFG kept")
+        << QStringLiteral("Out.CFG") << QStringLiteral("Out.CFG") << QStringLiteral(": Out.CFG");
+    QTest::newRow("ini kept as chosen")
+        << QStringLiteral("Out.ini") << QStringLiteral("Out.ini") << QStringLiteral(": Out.ini");
+    QTest::newRow("other extension becomes INI")
+        << QStringLiteral("Out.txt") << QStringLiteral("Out.INI") << QStringLiteral(": Out.INI");
+    QTest::newRow("blanks trimmed")
+        << QStringLiteral(" Out.INI ") << QStringLiteral("Out.INI") << QStringLiteral(": Out.INI");
+    QTest::newRow("same file keeps the game's caption")
+        << QStringLiteral("Game.ini") << QStringLiteral("Game.ini") << game;
 }
 
 void TestMainWindow::saveWritesCrLfUnderTheChosenName()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
+    QFETCH(QString, caption);
     TFOblivionMain window;
     loadSample(window);
+    window.setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
+    window.UpdateState(0);
     window.UpdateState(5);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString target =
         chosen.startsWith(u' ') ? u' ' + path(chosen.trimmed()) + u' ' : path(chosen);
     m_prompts->answerSaveFile(target);
-    QVERIFY(window.Zapisz_INIExecute());
+    if (written == QStringLiteral("Game.ini"))
+        m_prompts->answerQuestion(true, QStringLiteral("nadpisać"));
+    QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
     QCOMPARE(m_prompts->fileRequests().last().title, QStringLiteral("Zapis plku konfiguracyjnego"));
     QCOMPARE(m_prompts->fileRequests().last().fileName, QStringLiteral("Game.ini"));
     QCOMPARE(window.iniFilePath(), path(written));
     QCOMPARE(readAll(path(written)), kSampleSaved);
     QVERIFY(!window.modified());
+    // The window names the file that the next save writes.
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LZANTIXINI"))->text(),
+             QDir::toNativeSeparators(path(written)));
+    QCOMPARE(window.windowTitle(), caption);
+    m_prompts->answerSaveFile({});
+    QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
+    QCOMPARE(m_prompts->fileRequests().last().fileName, QFileInfo(written).fileName());
 }
 
 void TestMainWindow::declinedOverwriteKeepsFileAndSetsModified()
@@ -365,6 +390,15 @@ void TestMainWindow::declinedOverwriteKeepsFileAndSetsModified()
     QVERIFY(window.Zapisz_INIExecute());
     QVERIFY(!window.modified());
     QCOMPARE(readAll(path(QStringLiteral("Game.ini"))), kSampleSaved);
+
+    // Declined over another file, the new name is still the one later saves write.
+    makeFile(path(QStringLiteral("Other.ini")), "x\r\n");
+    m_prompts->answerSaveFile(path(QStringLiteral("Other.ini"))).answerQuestion(false);
+    QVERIFY(!window.Zapisz_INIExecute());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LZANTIXINI"))->text(),
+             QDir::toNativeSeparators(path(QStringLiteral("Other.ini"))));
+    QCOMPARE(window.windowTitle(), QStringLiteral(": Other.ini"));
+    QCOMPARE(readAll(path(QStringLiteral("Other.ini"))), QByteArray("x\r\n"));
 }
 
 void TestMainWindow::failedSaveKeepsModified()

@@ -432,7 +432,10 @@ void TestIniFileIo::savePath_data()
     auto row = [](const char *name, const char *chosen, const char *result) {
         QTest::newRow(name) << QString::fromUtf8(chosen) << QString::fromUtf8(result);
     };
-    row("cfg", "/g/a.cfg", "/g/a.INI");
+    row("cfg kept", "/g/a.cfg", "/g/a.cfg");
+    row("upper cfg kept", "/g/a.CFG", "/g/a.CFG");
+    row("mixed cfg kept", "/g/a.Cfg", "/g/a.Cfg");
+    row("txt", "/g/a.txt", "/g/a.INI");
     row("no extension", "/g/a", "/g/a.INI");
     row("lower ini kept", "/g/Oblivion.ini", "/g/Oblivion.ini");
     row("mixed ini kept", "/g/Oblivion.Ini", "/g/Oblivion.Ini");
@@ -440,10 +443,11 @@ void TestIniFileIo::savePath_data()
     row("only last extension", "/g/a.ini.bak", "/g/a.ini.INI");
     row("dot in folder", "/g.d/a", "/g.d/a.INI");
     row("trailing dot", "/g/a.", "/g/a.INI");
-    row("blanks trimmed", "  /g/a.cfg \t", "/g/a.INI");
+    row("blanks trimmed", "  /g/a.cfg \t", "/g/a.cfg");
     row("inner blanks kept", " /my games/my file.ini ", "/my games/my file.ini");
     row("ini as longer extension", "/g/a.inix", "/g/a.INI");
-    row("polish name", "/gry/Gra_zażółć.cfg", "/gry/Gra_zażółć.INI");
+    row("polish name", "/gry/Gra_zażółć.cfg", "/gry/Gra_zażółć.cfg");
+    row("cfg as longer extension", "/g/a.cfgx", "/g/a.INI");
     row("backslash folder", "C:\\g.d\\a", "C:\\g.d\\a.INI");
     row("empty", "   ", "");
 }
