@@ -29,6 +29,7 @@ public:
     QString toText() const;
     // Rebuilds the table from that form; CR LF, LF or a lone CR ends an entry.
     void replaceFromText(QStringView text);
+    void replaceEntries(const QStringList &entries) { m_entries = entries; }
 
 private:
     QStringList m_entries;

@@ -5,4 +5,8 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/languages/LanguageFile.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
+    src/languages/Translator.h
+    src/languages/Translator.cpp
+    src/languages/LanguageSwitch.h
+    src/languages/LanguageSwitch.cpp
 )

@@ -1,0 +1,610 @@
+#include "languages/Translator.h"
+
+#include "app/WidgetHints.h"
+#include "languages/LanguageFile.h"
+#include "platform/DragPanel.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QHash>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+using ObjectsByName = QHash<QString, QObject *>;
+
+// Qt text properties a file may set besides the mapped ones: none of them names a file, an
+// address or a style.
+constexpr QStringView kTextProperties[] = {
+    u"toolTip",         u"statusTip", u"whatsThis", u"accessibleName", u"accessibleDescription",
+    u"placeholderText", u"iconText",  u"prefix",    u"suffix",         u"specialValueText",
+};
+
+std::shared_ptr<const LanguageFile> &activeFile()
+{
+    static std::shared_ptr<const LanguageFile> file;
+    return file;
+}
+
+ObjectsByName objectsOf(QWidget *window)
+{
+    ObjectsByName objects;
+    const QList<QObject *> children = window->findChildren<QObject *>();
+    objects.reserve(children.size());
+    for (QObject *child : children) {
+        const QString name = child->objectName();
+        if (name.isEmpty() || name.startsWith(QStringLiteral("qt_")))
+            continue;
+        const QString key = name.toLower();
+        if (!objects.contains(key))
+            objects.insert(key, child);
+    }
+    return objects;
+}
+
+bool isNamed(const QString &name, QStringView other)
+{
+    return name.compare(other, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<int> parseInt(const QString &value)
+{
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+std::optional<bool> parseBool(const QString &value)
+{
+    const QString text = value.trimmed();
+    if (isNamed(text, u"True"))
+        return true;
+    if (isNamed(text, u"False"))
+        return false;
+    if (const std::optional<int> number = parseInt(text))
+        return *number != 0;
+    return std::nullopt;
+}
+
+// An enumeration by number or by name; a set as "[a,b]" (or "a|b").
+std::optional<int> parseEnum(const QMetaEnum &meta, const QString &value)
+{
+    if (const std::optional<int> number = parseInt(value))
+        return number;
+    QString text = value.trimmed();
+    if (text.startsWith(u'[') && text.endsWith(u']'))
+        text = text.mid(1, text.size() - 2);
+    QStringList names{text};
+    if (meta.isFlag()) {
+        text.replace(u'|', u',');
+        names = text.split(u',', Qt::SkipEmptyParts);
+    }
+    if (names.isEmpty() || names.first().trimmed().isEmpty())
+        return meta.isFlag() ? std::optional<int>(0) : std::nullopt;
+    int result = 0;
+    for (const QString &name : names) {
+        bool found = false;
+        for (int i = 0; i < meta.keyCount() && !found; ++i) {
+            if (isNamed(QLatin1String(meta.key(i)), name.trimmed())) {
+                result |= meta.value(i);
+                found = true;
+            }
+        }
+        if (!found)
+            return std::nullopt;
+    }
+    return result;
+}
+
+QRect screenArea(const QWidget *widget)
+{
+    const QScreen *screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// Sizes and places from a file never take a window or control off the screen.
+void setGeometryPart(QWidget *widget, QStringView part, int value)
+{
+    const QRect area = screenArea(widget);
+    QRect frame = widget->geometry();
+    if (isNamed(part.toString(), u"Width")) {
+        frame.setWidth(std::clamp(value, 0, area.width()));
+    } else if (isNamed(part.toString(), u"Height")) {
+        frame.setHeight(std::clamp(value, 0, area.height()));
+    } else if (isNamed(part.toString(), u"Left")) {
+        const int low = widget->isWindow() ? area.left() : 0;
+        frame.moveLeft(
+            std::clamp(value, low, low + area.width() - qMin(frame.width(), area.width())));
+    } else {
+        const int low = widget->isWindow() ? area.top() : 0;
+        frame.moveTop(
+            std::clamp(value, low, low + area.height() - qMin(frame.height(), area.height())));
+    }
+    if (widget->isWindow()) {
+        widget->resize(frame.size());
+        widget->move(frame.topLeft());
+    } else {
+        widget->setGeometry(frame);
+    }
+}
+
+void setCaption(QObject *object, const QString &text)
+{
+    if (auto *menu = qobject_cast<QMenu *>(object))
+        menu->setTitle(text);
+    else if (auto *action = qobject_cast<QAction *>(object))
+        action->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(object))
+        button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(object))
+        label->setText(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(object))
+        group->setTitle(text);
+    else if (auto *panel = qobject_cast<DragPanel *>(object))
+        panel->titleStrip()->setText(text);
+    else if (auto *widget = qobject_cast<QWidget *>(object)) {
+        auto *pages = qobject_cast<QStackedWidget *>(widget->parentWidget());
+        auto *tabs = pages ? qobject_cast<QTabWidget *>(pages->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(widget) >= 0)
+            tabs->setTabText(tabs->indexOf(widget), text);
+        else if (widget->isWindow() || qobject_cast<QDockWidget *>(widget))
+            widget->setWindowTitle(text);
+    }
+}
+
+void setHint(QObject *object, const QString &hint)
+{
+    if (auto *menu = qobject_cast<QMenu *>(object))
+        object = menu->menuAction();
+    if (auto *action = qobject_cast<QAction *>(object)) {
+        applyHint(action, hint);
+    } else if (auto *widget = qobject_cast<QWidget *>(object)) {
+        // Accessible texts that repeated the old short hint follow the new one.
+        const QString oldShort = widget->toolTip();
+        const bool followName = !oldShort.isEmpty() && widget->accessibleName() == oldShort;
+        if (widget->accessibleDescription() == oldShort)
+            widget->setAccessibleDescription(QString());
+        applyHint(widget, hint);
+        if (followName)
+            widget->setAccessibleName(widget->toolTip());
+    }
+}
+
+bool setText(QObject *object, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(object))
+        edit->setText(text);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(object))
+        plain->setPlainText(text);
+    else if (auto *rich = qobject_cast<QTextEdit *>(object))
+        rich->setPlainText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(object))
+        combo->setCurrentText(text);
+    else if (qobject_cast<QLabel *>(object) || qobject_cast<QAbstractButton *>(object))
+        setCaption(object, text);
+    else
+        return false;
+    return true;
+}
+
+// A property the program declared on the object itself (a dialog's title or filter, a tag),
+// set only with a value of the same kind.
+void setDeclaredProperty(QObject *object, const QString &name, const QString &value)
+{
+    for (const QByteArray &dynamic : object->dynamicPropertyNames()) {
+        if (!isNamed(QString::fromLatin1(dynamic), name))
+            continue;
+        const QVariant current = object->property(dynamic.constData());
+        if (current.typeId() == QMetaType::QString) {
+            object->setProperty(dynamic.constData(), propertyText(value));
+        } else if (current.typeId() == QMetaType::Int) {
+            if (const std::optional<int> number = parseInt(value))
+                object->setProperty(dynamic.constData(), *number);
+        } else if (current.typeId() == QMetaType::Bool) {
+            if (const std::optional<bool> flag = parseBool(value))
+                object->setProperty(dynamic.constData(), *flag);
+        }
+        return;
+    }
+
+    const QMetaObject *meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!isNamed(QLatin1String(property.name()), name) || !property.isWritable())
+            continue;
+        const QLatin1String qtName(property.name());
+        if (qtName == QLatin1String("objectName"))
+            return;
+        if (property.isEnumType()) {
+            if (const std::optional<int> number = parseEnum(property.enumerator(), value))
+                property.write(object, *number);
+        } else if (property.typeId() == QMetaType::Bool) {
+            if (const std::optional<bool> flag = parseBool(value))
+                property.write(object, *flag);
+        } else if (property.typeId() == QMetaType::Int) {
+            if (const std::optional<int> number = parseInt(value)) {
+                // Sizes stay within what a screen shows.
+                int bounded = *number;
+                auto *widget = qobject_cast<QWidget *>(object);
+                if (widget && (qtName.endsWith(QLatin1String("Width")) ||
+                               qtName.endsWith(QLatin1String("Height"))))
+                    bounded = std::clamp(
+                        bounded, 0, qMax(screenArea(widget).width(), screenArea(widget).height()));
+                property.write(object, bounded);
+            }
+        } else if (property.typeId() == QMetaType::QString &&
+                   std::find(std::begin(kTextProperties), std::end(kTextProperties), qtName) !=
+                       std::end(kTextProperties)) {
+            property.write(object, propertyText(value));
+        }
+        return;
+    }
+}
+
+void setProperty(QObject *object, const QString &name, const QString &value)
+{
+    if (isNamed(name, u"Name"))
+        return;
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (isNamed(name, u"Caption")) {
+        setCaption(object, propertyText(value));
+    } else if (isNamed(name, u"Hint")) {
+        setHint(object, propertyText(value));
+    } else if (isNamed(name, u"Text")) {
+        if (!setText(object, propertyText(value)))
+            setDeclaredProperty(object, name, value);
+    } else if (isNamed(name, u"Title") &&
+               (qobject_cast<QGroupBox *>(object) || qobject_cast<QMenu *>(object) ||
+                qobject_cast<DragPanel *>(object))) {
+        setCaption(object, propertyText(value));
+    } else if (isNamed(name, u"Visible")) {
+        // A language file never opens a window.
+        const std::optional<bool> visible = parseBool(value);
+        if (!visible)
+            return;
+        if (auto *menu = qobject_cast<QMenu *>(object))
+            menu->menuAction()->setVisible(*visible);
+        else if (auto *action = qobject_cast<QAction *>(object))
+            action->setVisible(*visible);
+        else if (widget && !widget->isWindow())
+            widget->setVisible(*visible);
+    } else if (isNamed(name, u"Enabled")) {
+        if (const std::optional<bool> enabled = parseBool(value)) {
+            if (auto *action = qobject_cast<QAction *>(object))
+                action->setEnabled(*enabled);
+            else if (widget)
+                widget->setEnabled(*enabled);
+        }
+    } else if (isNamed(name, u"ShortCut")) {
+        const QKeySequence keys = QKeySequence::fromString(value, QKeySequence::PortableText);
+        if (auto *action = qobject_cast<QAction *>(object))
+            action->setShortcut(keys);
+        else if (auto *button = qobject_cast<QAbstractButton *>(object))
+            button->setShortcut(keys);
+    } else if (widget && (isNamed(name, u"Left") || isNamed(name, u"Top") ||
+                          isNamed(name, u"Width") || isNamed(name, u"Height"))) {
+        if (const std::optional<int> number = parseInt(value))
+            setGeometryPart(widget, name, *number);
+    } else {
+        setDeclaredProperty(object, name, value);
+    }
+}
+
+void setProperties(QObject *object, const LanguageElement &element)
+{
+    for (const auto &[name, value] : element.attributes)
+        setProperty(object, name, value);
+}
+
+std::optional<int> indexOf(const LanguageElement &item)
+{
+    const std::optional<QString> index = item.attribute(u"Index");
+    return index ? parseInt(*index) : std::nullopt;
+}
+
+// Lines of a list of texts: Index/Value children replace single lines, or a first CDATA child
+// replaces the whole text.
+QStringList replacedLines(QStringList lines, const LanguageElement &element)
+{
+    if (element.cdata) {
+        QString text = *element.cdata;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines = text.split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+    for (const LanguageElement &item : element.children) {
+        const std::optional<int> index = indexOf(item);
+        const std::optional<QString> value = item.attribute(u"Value");
+        if (index && value && *index >= 0 && *index < lines.size())
+            lines[*index] = propertyText(*value);
+    }
+    return lines;
+}
+
+void fillComboBox(QComboBox *box, const LanguageElement &element)
+{
+    QStringList lines;
+    for (int i = 0; i < box->count(); ++i)
+        lines.append(box->itemText(i));
+    const QStringList replaced = replacedLines(lines, element);
+    const int current = box->currentIndex();
+    const QSignalBlocker quiet(box);
+    if (replaced.size() == lines.size()) {
+        for (int i = 0; i < replaced.size(); ++i)
+            box->setItemText(i, replaced.at(i));
+        return;
+    }
+    box->clear();
+    box->addItems(replaced);
+    box->setCurrentIndex(qMin(current, box->count() - 1));
+}
+
+void fillListWidget(QListWidget *list, const LanguageElement &element)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.append(list->item(i)->text());
+    const QStringList replaced = replacedLines(lines, element);
+    if (replaced.size() == lines.size()) {
+        for (int i = 0; i < replaced.size(); ++i)
+            list->item(i)->setText(replaced.at(i));
+        return;
+    }
+    list->clear();
+    list->addItems(replaced);
+}
+
+QList<QTreeWidgetItem *> treeNodes(QTreeWidget *tree)
+{
+    QList<QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        nodes.append(*it);
+    return nodes;
+}
+
+// Tree nodes by their number over the whole tree; list-view items by row and column.
+void fillTreeWidget(QTreeWidget *tree, const LanguageElement &element)
+{
+    const QList<QTreeWidgetItem *> nodes = treeNodes(tree);
+    for (const LanguageElement &item : element.children) {
+        const std::optional<int> index = indexOf(item);
+        const std::optional<QString> value = item.attribute(u"Value");
+        if (!index || !value)
+            continue;
+        const std::optional<QString> columnText = item.attribute(u"Column");
+        if (columnText) {
+            const std::optional<int> column = parseInt(*columnText);
+            QTreeWidgetItem *row = tree->topLevelItem(*index);
+            if (row && column && *column >= 0 && *column < tree->columnCount())
+                row->setText(*column, propertyText(*value));
+        } else if (*index >= 0 && *index < nodes.size()) {
+            nodes.at(*index)->setText(0, propertyText(*value));
+        }
+    }
+}
+
+void fillTableWidget(QTableWidget *table, const LanguageElement &element)
+{
+    for (const LanguageElement &item : element.children) {
+        const std::optional<int> row = indexOf(item);
+        const std::optional<int> column = parseInt(item.attribute(u"Column").value_or(u"0"_qs));
+        const std::optional<QString> value = item.attribute(u"Value");
+        if (row && column && value && table->item(*row, *column))
+            table->item(*row, *column)->setText(propertyText(*value));
+    }
+}
+
+QList<QWidget *> statusPanels(QStatusBar *bar)
+{
+    QList<QWidget *> panels;
+    for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QSizeGrip *>(child) && !child->isWindow())
+            panels.append(child);
+    }
+    return panels;
+}
+
+void fillPanels(QStatusBar *bar, const LanguageElement &element)
+{
+    const QList<QWidget *> panels = statusPanels(bar);
+    for (const LanguageElement &item : element.children) {
+        const std::optional<int> index = indexOf(item);
+        if (!index || *index < 0 || *index >= panels.size())
+            continue;
+        QWidget *panel = panels.at(*index);
+        for (const auto &[name, value] : item.attributes) {
+            if (isNamed(name, u"Index"))
+                continue;
+            if (isNamed(name, u"Width")) {
+                if (const std::optional<int> width = parseInt(value))
+                    panel->setFixedWidth(std::clamp(*width, 0, screenArea(panel).width()));
+            } else {
+                setProperty(panel, name, value);
+            }
+        }
+    }
+}
+
+void fillHeader(QObject *object, const LanguageElement &element)
+{
+    for (const LanguageElement &item : element.children) {
+        const std::optional<int> index = indexOf(item);
+        const std::optional<QString> caption = item.attribute(u"Caption");
+        if (!index || !caption || *index < 0)
+            continue;
+        if (auto *tree = qobject_cast<QTreeWidget *>(object)) {
+            if (*index < tree->columnCount())
+                tree->headerItem()->setText(*index, propertyText(*caption));
+        } else if (auto *table = qobject_cast<QTableWidget *>(object)) {
+            if (*index < table->columnCount())
+                table->setHorizontalHeaderItem(*index,
+                                               new QTableWidgetItem(propertyText(*caption)));
+        }
+    }
+}
+
+// A colour as the files write it: a number (0x00BBGGRR, as Windows keeps it) or "#rrggbb".
+std::optional<QColor> parseColour(const QString &value)
+{
+    const QString text = value.trimmed();
+    if (text.startsWith(u'#')) {
+        const QColor colour = QColor::fromString(text);
+        return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong number =
+        text.startsWith(u'$') ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
+    if (!ok || number < 0 || number > 0xFFFFFF)
+        return std::nullopt;
+    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+}
+
+void setFont(QWidget *widget, const LanguageElement &element)
+{
+    QFont font = widget->font();
+    for (const auto &[name, value] : element.attributes) {
+        if (isNamed(name, u"Name")) {
+            font.setFamily(value.trimmed());
+        } else if (isNamed(name, u"Size")) {
+            if (const std::optional<int> size = parseInt(value); size && *size > 0)
+                font.setPointSize(qMin(*size, 200));
+        } else if (isNamed(name, u"Height")) {
+            if (const std::optional<int> height = parseInt(value); height && *height != 0)
+                font.setPixelSize(qMin(std::abs(*height), 300));
+        } else if (isNamed(name, u"Style")) {
+            const QString style = value.toLower();
+            font.setBold(style.contains(QStringLiteral("fsbold")));
+            font.setItalic(style.contains(QStringLiteral("fsitalic")));
+            font.setUnderline(style.contains(QStringLiteral("fsunderline")));
+            font.setStrikeOut(style.contains(QStringLiteral("fsstrikeout")));
+        } else if (isNamed(name, u"Color")) {
+            if (const std::optional<QColor> colour = parseColour(value)) {
+                QPalette palette = widget->palette();
+                palette.setColor(QPalette::WindowText, *colour);
+                palette.setColor(QPalette::Text, *colour);
+                palette.setColor(QPalette::ButtonText, *colour);
+                widget->setPalette(palette);
+            }
+        }
+    }
+    widget->setFont(font);
+}
+
+void applyElement(const ObjectsByName &objects, QObject *object, const LanguageElement &element);
+
+// A child element of a control: one of its object properties, or another component named the
+// same way as the control.
+void applyChild(const ObjectsByName &objects, QObject *object, const LanguageElement &child)
+{
+    const QString &name = child.name;
+    if (isNamed(name, u"Items") || isNamed(name, u"Lines")) {
+        if (auto *box = qobject_cast<QComboBox *>(object))
+            return fillComboBox(box, child);
+        if (auto *list = qobject_cast<QListWidget *>(object))
+            return fillListWidget(list, child);
+        if (auto *tree = qobject_cast<QTreeWidget *>(object))
+            return fillTreeWidget(tree, child);
+        if (auto *table = qobject_cast<QTableWidget *>(object))
+            return fillTableWidget(table, child);
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(object))
+            return plain->setPlainText(
+                replacedLines(plain->toPlainText().split(u'\n'), child).join(u'\n'));
+        if (auto *rich = qobject_cast<QTextEdit *>(object))
+            return rich->setPlainText(
+                replacedLines(rich->toPlainText().split(u'\n'), child).join(u'\n'));
+        if (auto *label = qobject_cast<QLabel *>(object))
+            return label->setText(replacedLines(label->text().split(u'\n'), child).join(u'\n'));
+    }
+    if (isNamed(name, u"Panels")) {
+        if (auto *bar = qobject_cast<QStatusBar *>(object))
+            return fillPanels(bar, child);
+    }
+    if (isNamed(name, u"Columns"))
+        return fillHeader(object, child);
+    if (isNamed(name, u"Font")) {
+        if (auto *widget = qobject_cast<QWidget *>(object))
+            return setFont(widget, child);
+    }
+    if (QObject *owned = objects.value(name.toLower()))
+        applyElement(objects, owned, child);
+}
+
+void applyElement(const ObjectsByName &objects, QObject *object, const LanguageElement &element)
+{
+    setProperties(object, element);
+    for (const LanguageElement &child : element.children)
+        applyChild(objects, object, child);
+}
+
+} // namespace
+
+QList<QWidget *> Translator::existingWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        if (!widget->objectName().isEmpty())
+            windows.append(widget);
+    }
+    return windows;
+}
+
+void Translator::translateWindows(const LanguageFile &file, const QList<QWidget *> &windows)
+{
+    for (QWidget *window : windows)
+        translateWindow(file, window);
+}
+
+void Translator::translateWindow(const LanguageFile &file, QWidget *window)
+{
+    const LanguageElement *element = window ? file.window(window->objectName()) : nullptr;
+    if (!element)
+        return;
+    const ObjectsByName objects = objectsOf(window);
+    setProperties(window, *element);
+    for (const LanguageElement &child : element->children) {
+        if (QObject *object = objects.value(child.name.toLower()))
+            applyElement(objects, object, child);
+        else
+            applyChild(objects, window, child);
+    }
+}
+
+void Translator::setActiveFile(const LanguageFile &file)
+{
+    activeFile() = std::make_shared<const LanguageFile>(file);
+}
+
+void Translator::clearActiveFile()
+{
+    activeFile().reset();
+}
+
+void Translator::translateNewWindow(QWidget *window)
+{
+    if (const std::shared_ptr<const LanguageFile> file = activeFile())
+        translateWindow(*file, window);
+}

@@ -1,0 +1,393 @@
+#include "languages/LanguageFile.h"
+#include "languages/Translator.h"
+#include "platform/DragPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+// A window with one control of each kind the files address, some of them on nested panels.
+std::unique_ptr<QWidget> makeWindow(const QString &name = QStringLiteral("FNowaGra"))
+{
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName(name);
+    window->setWindowTitle(QStringLiteral("Okno"));
+    window->setGeometry(100, 100, 400, 300);
+    auto *layout = new QVBoxLayout(window.get());
+    auto named = [](QObject *object, const char *objectName) {
+        object->setObjectName(QLatin1String(objectName));
+        return object;
+    };
+
+    auto *outer = new QFrame(window.get());
+    named(outer, "Outer");
+    auto *inner = new QWidget(outer);
+    named(inner, "Inner");
+    named(new QPushButton(QStringLiteral("Przycisk"), inner), "Btn");
+    layout->addWidget(outer);
+    named(new QLabel(QStringLiteral("Etykieta"), window.get()), "Lbl");
+    auto *group = new QGroupBox(QStringLiteral("Grupa"), window.get());
+    named(group, "Grp");
+    named(new QCheckBox(QStringLiteral("Pole"), group), "Chk");
+    named(new QLineEdit(QStringLiteral("tekst"), window.get()), "Edit");
+    auto *combo = new QComboBox(window.get());
+    named(combo, "Combo");
+    combo->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    combo->setCurrentIndex(1);
+    auto *list = new QListWidget(window.get());
+    named(list, "List");
+    list->addItems({QStringLiteral("l0"), QStringLiteral("l1")});
+    named(new QPlainTextEdit(QStringLiteral("m0\nm1\nm2"), window.get()), "Memo");
+    auto *tree = new QTreeWidget(window.get());
+    named(tree, "Tree");
+    tree->setColumnCount(2);
+    auto *top0 = new QTreeWidgetItem(tree, {QStringLiteral("n0"), QStringLiteral("s0")});
+    new QTreeWidgetItem(top0, {QStringLiteral("n1")});
+    new QTreeWidgetItem(tree, {QStringLiteral("n2"), QStringLiteral("s2")});
+    auto *status = new QStatusBar(window.get());
+    named(status, "Status");
+    auto *panel0 = new QLabel(QStringLiteral("p0"), status);
+    named(panel0, "Panel0");
+    auto *panel1 = new QLabel(QStringLiteral("p1"), status);
+    named(panel1, "Panel1");
+    status->addWidget(panel0);
+    status->addWidget(panel1);
+    auto *action = new QAction(QStringLiteral("Akcja"), window.get());
+    named(action, "Act");
+    action->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    action->setProperty("DialogTitle", QStringLiteral("Otwórz"));
+    action->setProperty("Tag", 0);
+    auto *menu = new QMenu(QStringLiteral("Menu"), window.get());
+    named(menu, "Menu1");
+    auto *tabs = new QTabWidget(window.get());
+    auto *page = new QWidget;
+    named(page, "Page1");
+    tabs->addTab(page, QStringLiteral("Strona"));
+    named(new DragPanel(QStringLiteral("Panel"), window.get()), "Drag");
+    named(new QDoubleSpinBox(window.get()), "Real");
+    return window;
+}
+
+template <typename T> T *object(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s", name);
+    return found;
+}
+
+// What the user sees of a control, in one text per case.
+QString observe(QWidget *w, const QString &what)
+{
+    if (what == u"window.title")
+        return w->windowTitle();
+    if (what == u"Btn.text")
+        return object<QPushButton>(w, "Btn")->text();
+    if (what == u"Btn.toolTip")
+        return object<QPushButton>(w, "Btn")->toolTip();
+    if (what == u"Btn.whatsThis")
+        return object<QPushButton>(w, "Btn")->whatsThis();
+    if (what == u"Btn.objectName")
+        return w->findChild<QPushButton *>()->objectName();
+    if (what == u"Btn.styleSheet")
+        return object<QPushButton>(w, "Btn")->styleSheet();
+    if (what == u"Btn.visible")
+        return object<QPushButton>(w, "Btn")->isVisibleTo(w) ? u"yes"_qs : u"no"_qs;
+    if (what == u"Btn.enabled")
+        return object<QPushButton>(w, "Btn")->isEnabled() ? u"yes"_qs : u"no"_qs;
+    if (what == u"Lbl.text")
+        return object<QLabel>(w, "Lbl")->text();
+    if (what == u"Lbl.alignment")
+        return QString::number(int(object<QLabel>(w, "Lbl")->alignment()));
+    if (what == u"Grp.title")
+        return object<QGroupBox>(w, "Grp")->title();
+    if (what == u"Chk.text")
+        return object<QCheckBox>(w, "Chk")->text();
+    if (what == u"Edit.text")
+        return object<QLineEdit>(w, "Edit")->text();
+    if (what == u"Edit.echoMode")
+        return QString::number(object<QLineEdit>(w, "Edit")->echoMode());
+    if (what == u"Edit.maxLength")
+        return QString::number(object<QLineEdit>(w, "Edit")->maxLength());
+    if (what == u"Combo.items") {
+        auto *box = object<QComboBox>(w, "Combo");
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items.append(box->itemText(i));
+        return items.join(u',') + u'@' + QString::number(box->currentIndex());
+    }
+    if (what == u"List.items") {
+        auto *list = object<QListWidget>(w, "List");
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i)->text());
+        return items.join(u',');
+    }
+    if (what == u"Memo.text")
+        return object<QPlainTextEdit>(w, "Memo")->toPlainText();
+    if (what == u"Tree.items") {
+        QStringList items;
+        for (QTreeWidgetItemIterator it(object<QTreeWidget>(w, "Tree")); *it; ++it)
+            items.append((*it)->text(0) + u'/' + (*it)->text(1));
+        return items.join(u',');
+    }
+    if (what == u"Status.panels")
+        return object<QLabel>(w, "Panel0")->text() + u',' + object<QLabel>(w, "Panel1")->text() +
+               u',' + QString::number(object<QLabel>(w, "Panel1")->minimumWidth());
+    if (what == u"Act.text")
+        return object<QAction>(w, "Act")->text();
+    if (what == u"Act.shortcut")
+        return object<QAction>(w, "Act")->shortcut().toString(QKeySequence::PortableText);
+    if (what == u"Act.dialog")
+        return object<QAction>(w, "Act")->property("DialogTitle").toString() + u',' +
+               object<QAction>(w, "Act")->property("Tag").toString();
+    if (what == u"Menu1.title")
+        return object<QMenu>(w, "Menu1")->title();
+    if (what == u"Menu1.toolTip")
+        return object<QMenu>(w, "Menu1")->menuAction()->toolTip();
+    if (what == u"Page1.tab") {
+        auto *tabs = w->findChild<QTabWidget *>();
+        return tabs->tabText(0);
+    }
+    if (what == u"Drag.title")
+        return object<DragPanel>(w, "Drag")->titleStrip()->text();
+    if (what == u"Real.value")
+        return QString::number(object<QDoubleSpinBox>(w, "Real")->value());
+    if (what == u"Lbl.font") {
+        const QFont font = object<QLabel>(w, "Lbl")->font();
+        return font.family() + u',' + QString::number(font.pointSize()) + u',' +
+               (font.bold() ? u"bold"_qs : u""_qs) + (font.italic() ? u"italic"_qs : u""_qs);
+    }
+    qFatal("unknown observation %s", qPrintable(what));
+}
+
+QByteArray file(const QByteArray &windowBody, const QByteArray &windowAttributes = {})
+{
+    return "<Application><FNowaGra " + windowAttributes + ">" + windowBody +
+           "</FNowaGra></Application>";
+}
+
+} // namespace
+
+class TestTranslator : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Translator::clearActiveFile(); }
+    void properties_data();
+    void properties();
+    void unknownNamesAreSkipped();
+    void otherWindowsAreUntouched();
+    void geometryStaysOnTheScreen();
+    void visibleNeverOpensAWindow();
+    void brokenFileAppliesWhatCameBefore();
+    void windowMadeLaterTranslatesItself();
+};
+
+void TestTranslator::properties_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("window caption")
+        << file({}, "Caption=\"Window\"") << u"window.title"_qs << u"Window"_qs;
+    QTest::newRow("control on a nested panel, named in the window")
+        << file("<Btn Caption=\"Button\"/>") << u"Btn.text"_qs << u"Button"_qs;
+    QTest::newRow("letter case of names")
+        << file("<bTN cAPTION=\"Button\"/>") << u"Btn.text"_qs << u"Button"_qs;
+    QTest::newRow("window element in other case")
+        << QByteArray("<a><fnowagra Caption=\"W\"/></a>") << u"window.title"_qs << u"W"_qs;
+    QTest::newRow("short hint") << file("<Btn Hint=\"Short|Long [B]bold[]\"/>") << u"Btn.toolTip"_qs
+                                << u"Short"_qs;
+    QTest::newRow("long hint") << file("<Btn Hint=\"Short|Long [B]bold[]\"/>")
+                               << u"Btn.whatsThis"_qs
+                               << u"Long <span style=\"font-weight:bold\">bold</span>"_qs;
+    QTest::newRow("label caption")
+        << file("<Lbl Caption=\"Label\"/>") << u"Lbl.text"_qs << u"Label"_qs;
+    QTest::newRow("only the first \\n breaks")
+        << file("<Lbl Caption=\"a\\nb\\nc\"/>") << u"Lbl.text"_qs << u"a\nb\\nc"_qs;
+    QTest::newRow("group box caption")
+        << file("<Grp Caption=\"Group\"/>") << u"Grp.title"_qs << u"Group"_qs;
+    QTest::newRow("group box title")
+        << file("<Grp Title=\"Group\"/>") << u"Grp.title"_qs << u"Group"_qs;
+    QTest::newRow("component named inside another control")
+        << file("<Grp><Chk Caption=\"Box\"/></Grp>") << u"Chk.text"_qs << u"Box"_qs;
+    QTest::newRow("edit text") << file("<Edit Text=\"text\"/>") << u"Edit.text"_qs << u"text"_qs;
+    QTest::newRow("integer property")
+        << file("<Edit MaxLength=\"12\"/>") << u"Edit.maxLength"_qs << u"12"_qs;
+    QTest::newRow("enum by name") << file("<Edit EchoMode=\"password\"/>") << u"Edit.echoMode"_qs
+                                  << u"2"_qs;
+    QTest::newRow("enum by number")
+        << file("<Edit EchoMode=\"1\"/>") << u"Edit.echoMode"_qs << u"1"_qs;
+    QTest::newRow("unknown enum name kept")
+        << file("<Edit EchoMode=\"Loud\"/>") << u"Edit.echoMode"_qs << u"0"_qs;
+    QTest::newRow("set by its text form")
+        << file("<Lbl Alignment=\"[AlignRight, AlignBottom]\"/>") << u"Lbl.alignment"_qs
+        << QString::number(int(Qt::AlignRight | Qt::AlignBottom));
+    QTest::newRow("menu caption") << file("<Menu1 Caption=\"Menu\"/>") << u"Menu1.title"_qs
+                                  << u"Menu"_qs;
+    QTest::newRow("menu hint") << file("<Menu1 Hint=\"Choose|Long\"/>") << u"Menu1.toolTip"_qs
+                               << u"Choose"_qs;
+    QTest::newRow("action caption")
+        << file("<Act Caption=\"&amp;Action\"/>") << u"Act.text"_qs << u"&Action"_qs;
+    QTest::newRow("shortcut by its text")
+        << file("<Act ShortCut=\"Ctrl+Shift+K\"/>") << u"Act.shortcut"_qs << u"Ctrl+Shift+K"_qs;
+    QTest::newRow("declared title and tag")
+        << file("<Act DialogTitle=\"Open\" Tag=\"7\"/>") << u"Act.dialog"_qs << u"Open,7"_qs;
+    QTest::newRow("tab page caption")
+        << file("<Page1 Caption=\"Page\"/>") << u"Page1.tab"_qs << u"Page"_qs;
+    QTest::newRow("drag panel caption")
+        << file("<Drag Caption=\"Panel\"/>") << u"Drag.title"_qs << u"Panel"_qs;
+    QTest::newRow("visible false")
+        << file("<Btn Visible=\"False\"/>") << u"Btn.visible"_qs << u"no"_qs;
+    QTest::newRow("enabled false")
+        << file("<Btn Enabled=\"false\"/>") << u"Btn.enabled"_qs << u"no"_qs;
+    QTest::newRow("items by index, beyond the end skipped")
+        << file("<Combo><Items><I Index=\"0\" Value=\"A\"/><I Index=\"2\" Value=\"C\"/>"
+                "<I Index=\"3\" Value=\"D\"/></Items></Combo>")
+        << u"Combo.items"_qs << u"A,b,C@1"_qs;
+    QTest::newRow("items by CDATA") << file("<Combo><Items><![CDATA[x\ny]]></Items></Combo>")
+                                    << u"Combo.items"_qs << u"x,y@1"_qs;
+    QTest::newRow("list items") << file("<List><Items><I Index=\"1\" Value=\"L\"/></Items></List>")
+                                << u"List.items"_qs << u"l0,L"_qs;
+    QTest::newRow("memo lines by index")
+        << file("<Memo><Lines><I Index=\"1\" Value=\"M\"/></Lines></Memo>") << u"Memo.text"_qs
+        << u"m0\nM\nm2"_qs;
+    QTest::newRow("memo lines by CDATA")
+        << file("<Memo><Lines><![CDATA[new\r\ntext]]></Lines></Memo>") << u"Memo.text"_qs
+        << u"new\ntext"_qs;
+    QTest::newRow("tree nodes over the whole tree")
+        << file("<Tree><Items><N Index=\"1\" Value=\"child\"/><N Index=\"2\" Value=\"second\"/>"
+                "<N Index=\"9\" Value=\"none\"/></Items></Tree>")
+        << u"Tree.items"_qs << u"n0/s0,child/,second/s2"_qs;
+    QTest::newRow("list-view items by column")
+        << file("<Tree><Items><N Index=\"1\" Column=\"1\" Value=\"sub\"/>"
+                "<N Index=\"0\" Column=\"0\" Value=\"cap\"/><N Index=\"0\" Column=\"5\" "
+                "Value=\"no\"/></Items></Tree>")
+        << u"Tree.items"_qs << u"cap/s0,n1/,n2/sub"_qs;
+    QTest::newRow("status bar panels")
+        << file("<Status><Panels><P Index=\"1\" Text=\"Key\" Width=\"120\"/>"
+                "<P Index=\"5\" Text=\"none\"/></Panels></Status>")
+        << u"Status.panels"_qs << u"p0,Key,120"_qs;
+    QTest::newRow("font")
+        << file("<Lbl><Font Name=\"Serif\" Size=\"15\" Style=\"[fsBold,fsItalic]\"/></Lbl>")
+        << u"Lbl.font"_qs << u"Serif,15,bolditalic"_qs;
+    QTest::newRow("name never changes")
+        << file("<Btn Name=\"Other\" objectName=\"Other\"/>") << u"Btn.objectName"_qs << u"Btn"_qs;
+    QTest::newRow("no style sheet") << file("<Btn styleSheet=\"background:url(/etc/x)\"/>")
+                                    << u"Btn.styleSheet"_qs << QString();
+    QTest::newRow("no floating-point property")
+        << file("<Real Value=\"3.5\"/>") << u"Real.value"_qs << u"0"_qs;
+    QTest::newRow("event property skipped")
+        << file("<Btn OnClick=\"Quit\" Caption=\"B\"/>") << u"Btn.text"_qs << u"B"_qs;
+}
+
+void TestTranslator::properties()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, what);
+    QFETCH(QString, expected);
+    const std::unique_ptr<QWidget> window = makeWindow();
+    const LanguageFile language = LanguageFile::parse(xml);
+    QVERIFY2(language.isComplete(), qPrintable(language.errorString()));
+    Translator::translateWindow(language, window.get());
+    QCOMPARE(observe(window.get(), what), expected);
+}
+
+void TestTranslator::unknownNamesAreSkipped()
+{
+    const std::unique_ptr<QWidget> window = makeWindow();
+    Translator::translateWindow(
+        LanguageFile::parse(file("<Nothing Caption=\"x\"/><Btn Colour=\"red\" Caption=\"B\"/>"
+                                 "<Lbl><Unknown Value=\"1\"/></Lbl><Lbl Caption=\"L\"/>")),
+        window.get());
+    QCOMPARE(observe(window.get(), u"Btn.text"_qs), u"B"_qs);
+    QCOMPARE(observe(window.get(), u"Lbl.text"_qs), u"L"_qs);
+}
+
+void TestTranslator::otherWindowsAreUntouched()
+{
+    const std::unique_ptr<QWidget> named = makeWindow();
+    const std::unique_ptr<QWidget> other = makeWindow(QStringLiteral("AboutBox"));
+    const LanguageFile language = LanguageFile::parse(
+        "<a><FNowaGra><Btn Caption=\"B\"/></FNowaGra><NoSuchWindow Caption=\"x\"/></a>");
+    Translator::translateWindows(language, {named.get(), other.get()});
+    QCOMPARE(observe(named.get(), u"Btn.text"_qs), u"B"_qs);
+    QCOMPARE(observe(other.get(), u"Btn.text"_qs), u"Przycisk"_qs);
+    QCOMPARE(observe(other.get(), u"window.title"_qs), u"Okno"_qs);
+}
+
+void TestTranslator::geometryStaysOnTheScreen()
+{
+    const std::unique_ptr<QWidget> window = makeWindow();
+    const QRect screen = window->screen()->availableGeometry();
+    Translator::translateWindow(
+        LanguageFile::parse(
+            file({}, "Left=\"-5000\" Top=\"99999\" Width=\"100000\" Height=\"50\"")),
+        window.get());
+    QCOMPARE(window->width(), screen.width());
+    QCOMPARE(window->height(), 50);
+    QVERIFY(screen.contains(window->geometry()));
+
+    Translator::translateWindow(LanguageFile::parse(file("<Btn Width=\"77\" Height=\"999999\"/>")),
+                                window.get());
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("Btn"));
+    QCOMPARE(button->width(), 77);
+    QVERIFY(button->height() <= screen.height());
+}
+
+void TestTranslator::visibleNeverOpensAWindow()
+{
+    const std::unique_ptr<QWidget> window = makeWindow();
+    Translator::translateWindow(LanguageFile::parse(file({}, "Visible=\"True\"")), window.get());
+    QVERIFY(!window->isVisible());
+}
+
+void TestTranslator::brokenFileAppliesWhatCameBefore()
+{
+    const std::unique_ptr<QWidget> window = makeWindow();
+    const LanguageFile language =
+        LanguageFile::parse("<a><FNowaGra Caption=\"W\"><Btn Caption=\"B\"/><Lbl Caption=\"L\">"
+                            "<Grp Caption=\"G\"></Lbl><Chk Caption=\"C\"/></FNowaGra></a>");
+    QVERIFY(!language.isComplete());
+    Translator::translateWindow(language, window.get());
+    QCOMPARE(observe(window.get(), u"window.title"_qs), u"W"_qs);
+    QCOMPARE(observe(window.get(), u"Btn.text"_qs), u"B"_qs);
+    QCOMPARE(observe(window.get(), u"Lbl.text"_qs), u"L"_qs);
+    QCOMPARE(observe(window.get(), u"Chk.text"_qs), u"Pole"_qs);
+}
+
+void TestTranslator::windowMadeLaterTranslatesItself()
+{
+    const std::unique_ptr<QWidget> before = makeWindow();
+    Translator::translateNewWindow(before.get());
+    QCOMPARE(observe(before.get(), u"Btn.text"_qs), u"Przycisk"_qs);
+
+    Translator::setActiveFile(LanguageFile::parse(file("<Btn Caption=\"B\"/>")));
+    const std::unique_ptr<QWidget> after = makeWindow();
+    Translator::translateNewWindow(after.get());
+    QCOMPARE(observe(after.get(), u"Btn.text"_qs), u"B"_qs);
+}
+
+QTEST_MAIN(TestTranslator)
+#include "tst_translator.moc"
