@@ -45,6 +45,17 @@ std::shared_ptr<const LanguageFile> &activeFile()
     return file;
 }
 
+// Dialogs made with the main window as parent are windows of their own, with their own element.
+bool belongsTo(const QObject *object, const QWidget *window)
+{
+    for (; object && object != window; object = object->parent()) {
+        auto *widget = qobject_cast<const QWidget *>(object);
+        if (widget && widget->isWindow() && widget->windowType() != Qt::Popup)
+            return false;
+    }
+    return object == window;
+}
+
 ObjectsByName objectsOf(QWidget *window)
 {
     ObjectsByName objects;
@@ -52,7 +63,7 @@ ObjectsByName objectsOf(QWidget *window)
     objects.reserve(children.size());
     for (QObject *child : children) {
         const QString name = child->objectName();
-        if (name.isEmpty() || name.startsWith(QStringLiteral("qt_")))
+        if (name.isEmpty() || name.startsWith(QStringLiteral("qt_")) || !belongsTo(child, window))
             continue;
         const QString key = name.toLower();
         if (!objects.contains(key))
@@ -151,13 +162,21 @@ void setCaption(QObject *object, const QString &text)
 {
     if (auto *menu = qobject_cast<QMenu *>(object))
         menu->setTitle(text);
-    else if (auto *action = qobject_cast<QAction *>(object))
+    else if (auto *action = qobject_cast<QAction *>(object)) {
+        // A tool tip that repeated the caption follows it.
+        const bool followTip = action->toolTip() == QString(action->text()).remove(u'&');
         action->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(object))
+        if (followTip)
+            action->setToolTip(QString(text).remove(u'&'));
+    } else if (auto *button = qobject_cast<QAbstractButton *>(object))
         button->setText(text);
-    else if (auto *label = qobject_cast<QLabel *>(object))
+    else if (auto *label = qobject_cast<QLabel *>(object)) {
+        // Links and pictures are the program's own: a file neither adds nor changes them.
+        if (Qt::mightBeRichText(label->text()) || !label->pixmap().isNull())
+            return;
+        label->setTextFormat(Qt::PlainText);
         label->setText(text);
-    else if (auto *group = qobject_cast<QGroupBox *>(object))
+    } else if (auto *group = qobject_cast<QGroupBox *>(object))
         group->setTitle(text);
     else if (auto *panel = qobject_cast<DragPanel *>(object))
         panel->titleStrip()->setText(text);
