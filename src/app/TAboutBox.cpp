@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,10 +33,15 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     product->setFont(big);
     layout->addWidget(product);
 
-    auto *version =
-        new QLabel(QStringLiteral("Wersja ") + QLatin1String(ZANTIX_VERSION_TEXT), this);
+    // The word is translated, the number comes from the build.
+    auto *versionRow = new QHBoxLayout;
+    auto *versionLabel = new QLabel(QStringLiteral("Wersja"), this);
+    versionLabel->setObjectName(QStringLiteral("LVersion"));
+    auto *version = new QLabel(QLatin1String(ZANTIX_VERSION_TEXT), this);
     version->setObjectName(QStringLiteral("Version"));
-    layout->addWidget(version);
+    versionRow->addWidget(versionLabel);
+    versionRow->addWidget(version, 1);
+    layout->addLayout(versionRow);
 
     auto *comments = new QLabel(QStringLiteral("Edytor plików INI i CFG gier"), this);
     comments->setObjectName(QStringLiteral("Comments"));

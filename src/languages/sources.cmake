@@ -10,3 +10,15 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/languages/LanguageSwitch.h
     src/languages/LanguageSwitch.cpp
 )
+
+# The shipped language files stand beside the program, in the folder it reads them from.
+set(zantix_language_outputs)
+foreach(language_file polish.xml english.xml)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/LANGUAGE/${language_file}
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                               ${CMAKE_SOURCE_DIR}/data/LANGUAGE/${language_file}
+                               ${CMAKE_BINARY_DIR}/LANGUAGE/${language_file}
+                       DEPENDS ${CMAKE_SOURCE_DIR}/data/LANGUAGE/${language_file})
+    list(APPEND zantix_language_outputs ${CMAKE_BINARY_DIR}/LANGUAGE/${language_file})
+endforeach()
+add_custom_target(zantix_language_files ALL DEPENDS ${zantix_language_outputs})

@@ -83,6 +83,11 @@ std::unique_ptr<QWidget> makeWindow(const QString &name = QStringLiteral("FNowaG
     tabs->addTab(page, QStringLiteral("Strona"));
     named(new DragPanel(QStringLiteral("Panel"), window.get()), "Drag");
     named(new QDoubleSpinBox(window.get()), "Real");
+    named(new QLabel(QStringLiteral("<a href=\"https://example.org\">strona</a>"), window.get()),
+          "Link");
+    auto *browse = new QAction(QStringLiteral("Przeglądaj"), window.get());
+    named(browse, "Browse");
+    browse->setToolTip(browse->text());
     return window;
 }
 
@@ -115,6 +120,12 @@ QString observe(QWidget *w, const QString &what)
         return object<QPushButton>(w, "Btn")->isEnabled() ? u"yes"_qs : u"no"_qs;
     if (what == u"Lbl.text")
         return object<QLabel>(w, "Lbl")->text();
+    if (what == u"Lbl.format")
+        return QString::number(object<QLabel>(w, "Lbl")->textFormat());
+    if (what == u"Link.text")
+        return object<QLabel>(w, "Link")->text();
+    if (what == u"Browse.toolTip")
+        return object<QAction>(w, "Browse")->toolTip();
     if (what == u"Lbl.alignment")
         return QString::number(int(object<QLabel>(w, "Lbl")->alignment()));
     if (what == u"Grp.title")
@@ -226,6 +237,14 @@ void TestTranslator::properties_data()
         << file("<Lbl Caption=\"Label\"/>") << u"Lbl.text"_qs << u"Label"_qs;
     QTest::newRow("only the first \\n breaks")
         << file("<Lbl Caption=\"a\\nb\\nc\"/>") << u"Lbl.text"_qs << u"a\nb\\nc"_qs;
+    QTest::newRow("label text stays plain")
+        << file("<Lbl Caption=\"&lt;img src='/etc/hosts'&gt;\"/>") << u"Lbl.format"_qs
+        << QString::number(Qt::PlainText);
+    QTest::newRow("a link is the program's own")
+        << file("<Link Caption=\"&lt;a href='file:///bin/sh'&gt;x&lt;/a&gt;\"/>") << u"Link.text"_qs
+        << u"<a href=\"https://example.org\">strona</a>"_qs;
+    QTest::newRow("a tool tip repeating the caption follows it")
+        << file("<Browse Caption=\"Browse\"/>") << u"Browse.toolTip"_qs << u"Browse"_qs;
     QTest::newRow("group box caption")
         << file("<Grp Caption=\"Group\"/>") << u"Grp.title"_qs << u"Group"_qs;
     QTest::newRow("group box title")

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/TFOblivionMain.h"
+#include "games/GamesController.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QWidget>
+#include <memory>
+
+// The program's windows as start-up makes them, before any language is applied. Settings must be
+// initialised first.
+struct ProgramWindows
+{
+    std::unique_ptr<TFOblivionMain> main;
+
+    explicit ProgramWindows(const QString &scratchDir)
+    {
+        main = std::make_unique<TFOblivionMain>();
+        main->createSecondaryWindows();
+        RegistryRoots roots;
+        roots.home = scratchDir;
+        roots.environment = QProcessEnvironment();
+        roots.documentsFolder = scratchDir;
+        new GamesController(*main, roots, [](const LaunchPlan &, QString *) { return false; });
+    }
+
+    // The main window first, then the others in the order they were made.
+    QList<QWidget *> all() const
+    {
+        QList<QWidget *> windows{main.get()};
+        for (QWidget *child : main->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() && child->windowType() != Qt::Popup)
+                windows.append(child);
+        }
+        return windows;
+    }
+};
