@@ -499,7 +499,7 @@ void TestProfileFile::whatIsWrittenReadsBack()
         const QByteArray value = name(5);
         const QByteArray before = readAll(path);
         if (!ini.setValue(section, key, value)) {
-            QVERIFY2(readAll(path) == before, section + " / " + key + " / " + value);
+            QVERIFY2(readAll(path) == before, (section + " / " + key + " / " + value).constData());
             continue;
         }
         ++accepted;
@@ -509,8 +509,9 @@ void TestProfileFile::whatIsWrittenReadsBack()
         for (const auto &keys : std::as_const(model)) {
             for (const Entry &e : keys) {
                 QVERIFY2(again.value(e.section, e.key, "<none>") == readForm(e.value),
-                         "[" + e.section + "] " + e.key + "=" + e.value + " after [" + section +
-                             "] " + key + "=" + value);
+                         ("[" + e.section + "] " + e.key + "=" + e.value + " after [" + section +
+                          "] " + key + "=" + value)
+                             .constData());
             }
         }
     }
