@@ -107,6 +107,7 @@ QStringList Registry::prefixes(const QString &gameName) const
     }
     if (!m_roots.home.isEmpty())
         candidates.append(m_roots.home + u"/.wine"_s);
+    candidates += launcherPrefixes();
 
     QStringList found;
     QStringList seen;
@@ -123,16 +124,71 @@ QStringList Registry::prefixes(const QString &gameName) const
 #endif
 }
 
-Registry::Value Registry::personalFolderValue()
+QStringList Registry::defaultPrefixRoots(const QString &home)
+{
+    if (home.isEmpty())
+        return {};
+    return {home + u"/Games/Heroic/Prefixes"_s, home + u"/Games"_s,
+            home + u"/.local/share/bottles/bottles"_s,
+            home + u"/.var/app/com.usebottles.bottles/data/bottles/bottles"_s};
+}
+
+QStringList Registry::launcherPrefixes() const
+{
+#ifdef Q_OS_WIN
+    return {};
+#else
+    const QStringList roots =
+        m_roots.prefixRoots.isEmpty() ? defaultPrefixRoots(m_roots.home) : m_roots.prefixRoots;
+    // Heroic keeps them in Prefixes/<game> or Prefixes/default/<game>, Lutris in
+    // Games/<game> or a folder inside it: two levels, never deeper, as ~/Games may be large.
+    QStringList found;
+    const auto subFolders = [](const QString &dir) {
+        QStringList dirs;
+        for (const QString &name :
+             QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            dirs.append(dir + u'/' + name);
+        return dirs;
+    };
+    for (const QString &root : roots) {
+        if (WinePrefix::looksLikePrefix(root)) {
+            found.append(root);
+            continue;
+        }
+        for (const QString &dir : subFolders(root)) {
+            // Heroic's "default" may be a prefix and hold the games' own ones as well.
+            if (WinePrefix::looksLikePrefix(dir))
+                found.append(dir);
+            for (const QString &inner : subFolders(dir)) {
+                if (WinePrefix::looksLikePrefix(inner))
+                    found.append(inner);
+            }
+        }
+    }
+    return found;
+#endif
+}
+
+Registry::Value Registry::personalFolderValue(const QString &gameName)
 {
 #ifdef Q_OS_WIN
     const QString text =
         readRegistryText(HKEY_CURRENT_USER,
                          u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"_s,
                          u"Personal"_s, 0);
+    Q_UNUSED(gameName);
     return text.isEmpty() ? Value{} : Value{text, Source::WindowsRegistry, {}};
 #else
-    for (const QString &dir : prefixes()) {
+    QStringList dirs = prefixes(gameName);
+    if (!gameName.isEmpty()) {
+        // The game keeps its files in the documents folder of the prefix it runs in.
+        const QString own = QDir::cleanPath(installedPathValue(gameName).prefix);
+        if (!own.isEmpty()) {
+            dirs.removeAll(own);
+            dirs.prepend(own);
+        }
+    }
+    for (const QString &dir : std::as_const(dirs)) {
         const WinePrefix &wine = prefix(dir);
         const QString path = wine.toUnixPath(wine.personalFolder());
         if (!path.isEmpty()) {

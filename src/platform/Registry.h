@@ -16,8 +16,11 @@ struct RegistryRoots
     QString home;
     QProcessEnvironment environment; // WINEPREFIX and PATH come from here
     QStringList steamRoots;          // when empty: SteamLibrary::defaultRoots(home)
-    QString documentsFolder;         // the desktop's documents folder, the last resort
-    QString explicitPrefix;          // the prefix the user chose in the settings file, if any
+    // Folders other launchers keep their prefixes in, one or two levels down; when empty:
+    // Registry::defaultPrefixRoots(home).
+    QStringList prefixRoots;
+    QString documentsFolder; // the desktop's documents folder, the last resort
+    QString explicitPrefix;  // the prefix the user chose in the settings file, if any
 
     // The real home, environment and documents folder.
     static RegistryRoots fromSystem(const QString &explicitPrefix = QString());
@@ -26,8 +29,9 @@ struct RegistryRoots
 // The two texts the program takes from the Windows registry: the personal documents folder
 // and the folder a game's setup recorded. On Windows the registry itself, read only. Elsewhere
 // the registry files of the Wine or Proton prefix the games run in, in this order: the chosen
-// prefix, WINEPREFIX, the Proton prefixes of the known games in the Steam libraries, ~/.wine;
-// then the desktop's documents folder, and a known game's folder in a Steam library.
+// prefix, WINEPREFIX, the Proton prefixes of the known games in the Steam libraries, ~/.wine,
+// the prefixes of Heroic, Lutris and Bottles; then the desktop's documents folder, and a known
+// game's folder in a Steam library.
 class Registry
 {
 public:
@@ -52,15 +56,21 @@ public:
     Registry &operator=(const Registry &) = delete;
 
     QString personalFolder() { return personalFolderValue().text; }
+    // A game's documents folder: from the prefix the game is installed in first, then in the
+    // order of prefixes(gameName).
+    QString personalFolder(const QString &gameName) { return personalFolderValue(gameName).text; }
     // `gameName` is the key under "Bethesda Softworks": "Oblivion", "Morrowind", "Fallout3".
     QString installedPath(const QString &gameName) { return installedPathValue(gameName).text; }
-    Value personalFolderValue();
+    Value personalFolderValue(const QString &gameName = QString());
     Value installedPathValue(const QString &gameName);
 
     // Existing prefixes in the order a game's values are searched (an empty name: the order
     // for the personal folder).
     QStringList prefixes(const QString &gameName = QString()) const;
     QStringList steamLibraries() const;
+    // Where Heroic (~/Games/Heroic/Prefixes), Lutris (~/Games) and Bottles (native and Flatpak)
+    // put their prefixes by default.
+    static QStringList defaultPrefixRoots(const QString &home);
     // The prefix a program found at `path` belongs to: the prefix holding it, else the prefix
     // of a value found earlier that the path lies under, else the chosen prefix or WINEPREFIX;
     // empty when wine should use its own default.
@@ -71,6 +81,7 @@ public:
 private:
     const WinePrefix &prefix(const QString &dir) const;
     Value steamFolder(const QString &gameName) const;
+    QStringList launcherPrefixes() const;
     void remember(const Value &value);
 
     RegistryRoots m_roots;

@@ -180,7 +180,8 @@ QStringList SteamLibrary::defaultRoots(const QString &home)
     if (home.isEmpty())
         return {};
     return {home + u"/.steam/steam"_s, home + u"/.local/share/Steam"_s,
-            home + u"/.var/app/com.valvesoftware.Steam/.local/share/Steam"_s};
+            home + u"/.var/app/com.valvesoftware.Steam/.local/share/Steam"_s,
+            home + u"/snap/steam/common/.local/share/Steam"_s};
 }
 
 QStringList SteamLibrary::libraries(const QStringList &steamRoots)

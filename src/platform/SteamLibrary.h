@@ -19,7 +19,7 @@ public:
     // libraryfolders.vdf, appmanifest_*.acf: damaged text gives what was read before the damage.
     static QList<Entry> parseKeyValues(QByteArrayView text);
 
-    // ~/.steam/steam, ~/.local/share/Steam and the Flatpak one, under `home`.
+    // ~/.steam/steam, ~/.local/share/Steam and those of the Flatpak and the Snap, under `home`.
     static QStringList defaultRoots(const QString &home);
     // Existing library folders (each holding steamapps/) of the Steam roots: the roots and
     // what their libraryfolders.vdf lists, each folder once, in the order found.

@@ -40,6 +40,9 @@ private Q_SLOTS:
     void prefixOrder_data();
     void prefixOrder();
     void gameOwnProtonPrefixComesFirst();
+    void launcherPrefixes_data();
+    void launcherPrefixes();
+    void personalFolderOfTheGamesOwnPrefix();
     void installedPath_data();
     void installedPath();
     void steamCommonFolderWhenNoPrefixHoldsTheGame();
@@ -356,6 +359,84 @@ void TestRegistry::gameOwnProtonPrefixComesFirst()
     // Any other name searches the prefixes in the order of the personal folder.
     QCOMPARE(registry.prefixes(u"Nehrim"_s), registry.prefixes());
     QCOMPARE(registry.prefixes().first(), path(steamapps + u"compatdata/22330/pfx"_s));
+}
+
+void TestRegistry::launcherPrefixes_data()
+{
+    QTest::addColumn<QString>("prefix"); // under the scratch folder
+    QTest::addColumn<QString>("root");   // given as the only prefix root; empty: the defaults
+
+    QTest::newRow("Steam as Flatpak")
+        << u"home/.var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/"
+           u"22330/pfx"_s
+        << QString();
+    QTest::newRow("Steam as Snap")
+        << u"home/snap/steam/common/.local/share/Steam/steamapps/compatdata/22330/pfx"_s
+        << QString();
+    QTest::newRow("Heroic, a prefix per game")
+        << u"home/Games/Heroic/Prefixes/Oblivion"_s << QString();
+    QTest::newRow("Heroic, inside its default prefix")
+        << u"home/Games/Heroic/Prefixes/default/Oblivion"_s << QString();
+    QTest::newRow("Lutris, the game's folder") << u"home/Games/oblivion"_s << QString();
+    QTest::newRow("Lutris, a prefix in the game's folder")
+        << u"home/Games/oblivion/prefix"_s << QString();
+    QTest::newRow("Bottles") << u"home/.local/share/bottles/bottles/Oblivion"_s << QString();
+    QTest::newRow("Bottles as Flatpak")
+        << u"home/.var/app/com.usebottles.bottles/data/bottles/bottles/Oblivion"_s << QString();
+    QTest::newRow("a root of the caller's")
+        << u"elsewhere/bottles/Oblivion"_s << u"elsewhere/bottles"_s;
+    QTest::newRow("three levels down is too deep")
+        << u"home/Games/Heroic/Prefixes/default/deeper/Oblivion"_s << u"-"_s;
+}
+
+void TestRegistry::launcherPrefixes()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, root);
+    makePrefix(prefix, personalLine("C:\\users\\steamuser\\Documents"),
+               installedLine("Oblivion", "C:\\Games\\Oblivion"));
+    mkdir(prefix + u"/drive_c/Games/Oblivion"_s);
+    // A folder beside it that is no prefix is passed over.
+    mkdir(QFileInfo(path(prefix)).path() + u"/Saves/drive_c"_s);
+
+    RegistryRoots r = roots();
+    if (root == u"-"_s)
+        r.prefixRoots = {path(u"home/Games/Heroic/Prefixes"_s)};
+    else if (!root.isEmpty())
+        r.prefixRoots = {path(root)};
+    Registry registry(r);
+    if (root == u"-"_s) {
+        QCOMPARE(registry.prefixes(), QStringList());
+        QCOMPARE(registry.installedPath(u"Oblivion"_s), QString());
+        return;
+    }
+    QCOMPARE(registry.prefixes(), QStringList{path(prefix)});
+    QCOMPARE(registry.installedPath(u"Oblivion"_s), path(prefix + u"/drive_c/Games/Oblivion"_s));
+    QCOMPARE(registry.personalFolder(), path(prefix + u"/drive_c/users/steamuser/Documents"_s));
+}
+
+// Fallout 3 under Proton keeps its files in its own prefix, not in Oblivion's, which comes first
+// in the order of the shared documents folder.
+void TestRegistry::personalFolderOfTheGamesOwnPrefix()
+{
+    const QString steamapps = u"home/.steam/steam/steamapps/"_s;
+    mkdir(steamapps);
+    makePrefix(steamapps + u"compatdata/22330/pfx"_s,
+               personalLine("C:\\users\\steamuser\\Documents"),
+               installedLine("Oblivion", "C:\\Oblivion"));
+    makePrefix(u"home/Games/Heroic/Prefixes/Fallout3"_s,
+               personalLine("C:\\users\\steamuser\\Documents"),
+               installedLine("Fallout3", "C:\\Fallout 3", true));
+    mkdir(u"home/Games/Heroic/Prefixes/Fallout3/drive_c/Fallout 3"_s);
+
+    Registry registry(roots());
+    QCOMPARE(registry.personalFolder(),
+             path(steamapps + u"compatdata/22330/pfx/drive_c/users/steamuser/Documents"_s));
+    QCOMPARE(registry.personalFolder(u"Fallout3"_s),
+             path(u"home/Games/Heroic/Prefixes/Fallout3/drive_c/users/steamuser/Documents"_s));
+    QCOMPARE(registry.personalFolder(u"Oblivion"_s), registry.personalFolder());
+    // A game installed nowhere reads the shared order.
+    QCOMPARE(registry.personalFolder(u"Morrowind"_s), registry.personalFolder());
 }
 
 void TestRegistry::installedPath_data()
