@@ -4,6 +4,9 @@
 #include "games/GamePaths.h"
 #include "games/GamesList.h"
 #include "platform/PathResolver.h"
+#include "platform/Registry.h"
+
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +18,13 @@ const QString kFallout3 = u"FALLOUT 3"_s;
 QString boxText(const QString &file, const QString &separator, const QString &message)
 {
     return file + separator + u'\r' + message;
+}
+
+// A question about a correction names the path a Yes stores, so the user can judge it.
+QString questionText(const QString &file, const QString &separator, const QString &path,
+                     const QString &message)
+{
+    return file + separator + u'\r' + QDir::toNativeSeparators(path) + u'\r' + message;
 }
 
 // The path a correction stores: as the disk spells it when it exists there.
@@ -67,7 +77,8 @@ std::optional<KnownGameCheck> KnownGames::check(int index) const
         return std::nullopt;
 
     const QChar sep = GamePaths::separator();
-    const QString myGames = m_games.personalDir() + sep + u"My Games"_s + sep;
+    const QString compact = GamePaths::withoutBlanks(known);
+    const QString myGames = personalDirFor(compact) + sep + u"My Games"_s + sep;
     KnownGameCheck result;
     result.entry = index;
     result.knownName = known;
@@ -90,8 +101,8 @@ std::optional<KnownGameCheck> KnownGames::check(int index) const
         prompt.path = folder + file;
         if (GamePaths::fileExists(prompt.path)) {
             prompt.kind = KnownGamePrompt::Kind::ConfigCorrection;
-            prompt.text = boxText(file, u": "_s, m_messages.text(21));
             prompt.path = asOnDisk(prompt.path);
+            prompt.text = questionText(file, u": "_s, prompt.path, m_messages.text(21));
         } else {
             prompt.kind = KnownGamePrompt::Kind::ConfigMissing;
             prompt.text = boxText(file, u": "_s, m_messages.text(22));
@@ -99,19 +110,31 @@ std::optional<KnownGameCheck> KnownGames::check(int index) const
         result.config = prompt;
     }
 
-    const QString compact = GamePaths::withoutBlanks(known);
     const QString exe = compact + u".exe"_s;
-    const QString path = GamePaths::installedFolder(m_registry, compact) + exe;
+    const QString folder = GamePaths::installedFolder(m_registry, compact);
+    const QString path = folder + exe;
     result.runGameAllowed = GamePaths::fileExists(path);
-    if (!result.runGameAllowed || path.toUpper() != GamePaths::trimmed(game.exePath).toUpper()) {
+    // A game found in no prefix and no registry has only a bare file name to offer, which a Yes
+    // would store in place of the entry's path.
+    if (!folder.isEmpty() &&
+        (!result.runGameAllowed || path.toUpper() != GamePaths::trimmed(game.exePath).toUpper())) {
         KnownGamePrompt prompt;
         prompt.kind = KnownGamePrompt::Kind::ExeCorrection;
         prompt.entry = index;
-        prompt.text = boxText(exe, u" : "_s, m_messages.text(23));
         prompt.path = asOnDisk(path);
+        prompt.text = questionText(exe, u" : "_s, prompt.path, m_messages.text(23));
         result.executable = prompt;
     }
     return result;
+}
+
+QString KnownGames::personalDirFor(const QString &registryName) const
+{
+    // Under Wine each game keeps its files in the documents folder of its own prefix.
+    const Registry::Value own = m_registry.personalFolderValue(registryName);
+    if (own.source == Registry::Source::WinePrefix && !own.text.isEmpty())
+        return own.text.endsWith(u'/') ? own.text.chopped(1) : own.text;
+    return m_games.personalDir();
 }
 
 std::optional<KnownGamePrompt> KnownGames::startupNotice() const

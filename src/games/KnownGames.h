@@ -14,9 +14,9 @@ struct KnownGamePrompt
 {
     enum class Kind
     {
-        ConfigCorrection, // Yes/No: file name, ": ", CR, message 21
+        ConfigCorrection, // Yes/No: file name, ": ", CR, the path, CR, message 21
         ConfigMissing,    // warning: file name, ": ", CR, message 22
-        ExeCorrection,    // Yes/No: file name, " : ", CR, message 23
+        ExeCorrection,    // Yes/No: file name, " : ", CR, the path, CR, message 23
         NoPersonalFolder, // confirmation with a single Yes button: message 34
     };
     Kind kind = Kind::ConfigMissing;
@@ -74,6 +74,9 @@ public:
     KnownGameAnswer accept(const KnownGamePrompt &prompt);
 
 private:
+    // The documents folder of the prefix a game is installed in, else PersonalDir.
+    QString personalDirFor(const QString &registryName) const;
+
     GamesList &m_games;
     Registry &m_registry;
     const MessageTable &m_messages;

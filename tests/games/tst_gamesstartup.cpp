@@ -96,7 +96,9 @@ void TestGamesStartup::firstStartAgainstAProtonPrefix()
 {
     makeProtonOblivion();
     QVERIFY(!QFile::exists(gamesListPath()));
-    m_prompts->answerQuestion(true, u"OBLIVION.exe : \r"_s + messageText(23));
+    const QString exe = steamapps() + u"common/Oblivion/Oblivion.exe"_s;
+    // The question names the path a Yes stores on a line of its own.
+    m_prompts->answerQuestion(true, u"OBLIVION.exe : \r"_s + exe + u'\r' + messageText(23));
     start(roots());
 
     QCOMPARE(m_games->personalDir(), documents());
@@ -106,7 +108,6 @@ void TestGamesStartup::firstStartAgainstAProtonPrefix()
     QCOMPARE(m_window->gameName(), u"Oblivion"_s);
     QCOMPARE(m_window->gameProducer(), u"Bethesda SoftWorks"_s);
     QCOMPARE(Settings::instance().activeGame(), 0);
-    const QString exe = steamapps() + u"common/Oblivion/Oblivion.exe"_s;
     QCOMPARE(m_games->games().entry(0).exePath, exe);
     QCOMPARE(m_window->currentExePath(), exe);
     QVERIFY(m_window->runGameAllowed());
@@ -198,10 +199,11 @@ void TestGamesStartup::knownGameCorrections()
     makeFile(gamesListPath(), "[Fallout]\r\nnazwa=Fallout\r\nExe=f.exe\r\nproducent=B\r\n"
                               "sciezka=missing.ini\r\nSubDir=Fallout\r\nikonka=\r\n");
     if (configFound)
-        m_prompts->answerQuestion(acceptConfig, u"FALLOUT.ini: \r"_s + messageText(21));
+        m_prompts->answerQuestion(acceptConfig,
+                                  u"FALLOUT.ini: \r"_s + found + u'\r' + messageText(21));
     else
         m_prompts->expectWarning(u"FALLOUT.ini: \r"_s + messageText(22));
-    m_prompts->answerQuestion(false, u"FALLOUT3.exe : \r"_s + messageText(23));
+    // Nothing is asked about an executable that was found nowhere.
     start(roots());
 
     const QByteArray file = readAll(gamesListPath());

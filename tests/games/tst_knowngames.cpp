@@ -23,6 +23,13 @@ using FakeWine::kSystemHead;
 
 using Kind = KnownGamePrompt::Kind;
 
+// A correction's question: the file, the path a Yes stores on a line of its own, the message.
+QString question(const QString &file, const QString &separator, const QString &path,
+                 const QString &message)
+{
+    return file + separator + u'\r' + path + u'\r' + message;
+}
+
 } // namespace
 
 class TestKnownGames : public QObject
@@ -41,7 +48,8 @@ private Q_SLOTS:
     void configurationMissingEverywhere();
     void falloutAndMorrowindPlaces_data();
     void falloutAndMorrowindPlaces();
-    void gameNotInstalledOffersBareName();
+    void gameNotInstalledIsNotAskedAbout();
+    void falloutInItsOwnProtonPrefix();
     void entriesExaminedByNameOnly();
     void startupNoticeWithoutPersonalFolder();
     void damagedRegistryFiles();
@@ -160,8 +168,8 @@ void TestKnownGames::defaultEntryAsksOnlyForTheExecutable()
     const KnownGamePrompt prompt = *check->executable;
     QCOMPARE(prompt.kind, Kind::ExeCorrection);
     QVERIFY(prompt.asksYesNo());
-    QCOMPARE(prompt.text, u"OBLIVION.exe : \r"_s + m_messages.text(23));
     const QString exe = pfx(u"drive_c/Games/Oblivion/Oblivion.exe"_s);
+    QCOMPARE(prompt.text, question(u"OBLIVION.exe"_s, u" : "_s, exe, m_messages.text(23)));
     QCOMPARE(prompt.path, exe);
 
     const KnownGameAnswer answer = known.accept(prompt);
@@ -241,8 +249,8 @@ void TestKnownGames::configurationCorrectionThenExecutable()
     const std::optional<KnownGameCheck> check = known.check(0);
     QVERIFY(check && check->config && check->executable);
     QCOMPARE(check->config->kind, Kind::ConfigCorrection);
-    QCOMPARE(check->config->text, u"OBLIVION.ini: \r"_s + m_messages.text(21));
     const QString ini = documents() + u"/My Games/Oblivion/Oblivion.ini"_s;
+    QCOMPARE(check->config->text, question(u"OBLIVION.ini"_s, u": "_s, ini, m_messages.text(21)));
     QCOMPARE(check->config->path, ini);
 
     // Each accepted correction writes the entry, the executable key as "EXE".
@@ -324,14 +332,15 @@ void TestKnownGames::falloutAndMorrowindPlaces()
     const std::optional<KnownGameCheck> check = known.check(0);
     QVERIFY(check && check->config && check->executable);
     QCOMPARE(check->config->kind, Kind::ConfigCorrection);
-    QCOMPARE(check->config->text, iniText + u": \r"_s + m_messages.text(21));
+    QCOMPARE(check->config->text, question(iniText, u": "_s, pfx(iniOnDisk), m_messages.text(21)));
     QCOMPARE(check->config->path, pfx(iniOnDisk));
-    QCOMPARE(check->executable->text, exeText + u" : \r"_s + m_messages.text(23));
+    QCOMPARE(check->executable->text,
+             question(exeText, u" : "_s, pfx(exeOnDisk), m_messages.text(23)));
     QCOMPARE(check->executable->path, pfx(exeOnDisk));
     QVERIFY(check->runGameAllowed);
 }
 
-void TestKnownGames::gameNotInstalledOffersBareName()
+void TestKnownGames::gameNotInstalledIsNotAskedAbout()
 {
     makePrefix(kUserHead + "\"Personal\"=\"C:\\\\users\\\\steamuser\\\\Documents\"\n\n",
                kSystemHead);
@@ -340,15 +349,46 @@ void TestKnownGames::gameNotInstalledOffersBareName()
     games.append(GameEntry{u"Morrowind"_s, u"C:/mw/Morrowind.exe"_s, {}, {}, {}, {}});
     KnownGames known(games, registry, m_messages);
     const std::optional<KnownGameCheck> check = known.check(0);
-    QVERIFY(check && check->config && check->executable);
-    // Without an installed folder both names stand alone, looked up in the working folder.
+    QVERIFY(check && check->config);
+    // Without an installed folder the file name stands alone, looked up in the working folder.
     QCOMPARE(check->config->kind, Kind::ConfigMissing);
     QCOMPARE(check->config->text, u"MORROWIND.ini: \r"_s + m_messages.text(22));
     QVERIFY(!check->runGameAllowed);
-    QCOMPARE(check->executable->path, u"MORROWIND.exe"_s);
-    // No leaves the entry as it was: nothing is applied until accept().
+    // A bare "MORROWIND.exe" is nothing to offer in place of the entry's path.
+    QVERIFY(!check->executable);
     QCOMPARE(games.entry(0).exePath, u"C:/mw/Morrowind.exe"_s);
     QVERIFY(!QFileInfo::exists(games.path()));
+}
+
+// Oblivion and Fallout 3 bought on Steam: each has a Proton prefix of its own, and Fallout 3's
+// settings lie in its prefix, not in Oblivion's, whose documents folder is PersonalDir.
+void TestKnownGames::falloutInItsOwnProtonPrefix()
+{
+    const QString steamapps = u"home/.local/share/Steam/steamapps/"_s;
+    FakeWine::writeProtonOblivion(path(steamapps), "[General]\r\n");
+    const QString fallout = path(steamapps + u"compatdata/22370/pfx/"_s);
+    write(fallout + u"user.reg"_s,
+          kUserHead + "\"Personal\"=\"C:\\\\users\\\\steamuser\\\\Documents\"\n\n");
+    write(fallout + u"system.reg"_s,
+          kSystemHead + installedLine("Fallout3", "C:\\Games\\Fallout 3", true));
+    write(fallout + u"drive_c/Games/Fallout 3/Fallout3.exe"_s, "MZ");
+    const QString ini =
+        fallout + u"drive_c/users/steamuser/Documents/My Games/Fallout3/Fallout.ini"_s;
+    write(ini);
+
+    RegistryRoots r = roots();
+    r.environment = QProcessEnvironment();
+    Registry registry(r);
+    GamesList games = makeList(registry.personalFolder());
+    QVERIFY(games.personalDir().startsWith(path(steamapps + u"compatdata/22330/pfx/"_s)));
+    games.append(GameEntry{u"Fallout 3"_s, u"x.exe"_s, {}, u"x.ini"_s, {}, {}});
+    KnownGames known(games, registry, m_messages);
+    const std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && check->config);
+    QCOMPARE(check->config->kind, Kind::ConfigCorrection);
+    QCOMPARE(check->config->path, ini);
+    QVERIFY(check->executable);
+    QCOMPARE(check->executable->path, fallout + u"drive_c/Games/Fallout 3/Fallout3.exe"_s);
 }
 
 void TestKnownGames::entriesExaminedByNameOnly()
@@ -399,8 +439,8 @@ void TestKnownGames::damagedRegistryFiles()
     games.append(GameEntry{u"Oblivion"_s, {}, {}, {}, {}, {}});
     KnownGames known(games, registry, m_messages);
     const std::optional<KnownGameCheck> check = known.check(0);
-    QVERIFY(check && check->executable);
-    QCOMPARE(check->executable->path, u"OBLIVION.exe"_s);
+    QVERIFY(check);
+    QVERIFY(!check->executable);
     QVERIFY(!check->runGameAllowed);
 }
 
