@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +24,21 @@ constexpr qint64 kBlock = DbfFormat::kMemoBlockSize;
 // Unbuffered, so a failed write leaves nothing behind in a buffer to land later elsewhere.
 constexpr QIODevice::OpenMode kReadWrite = QIODevice::ReadWrite | QIODevice::Unbuffered;
 constexpr QIODevice::OpenMode kReadOnly = QIODevice::ReadOnly | QIODevice::Unbuffered;
+
+// A write cut short by a full disk or a size limit leaves Qt with no reason ("Unknown error");
+// the system's is in errno, cleared before the write.
+QString writeFailure(const QFile &file, int savedErrno)
+{
+    return savedErrno != 0 ? qt_error_string(savedErrno) : file.errorString();
+}
+
+// Removes a file this program just made. QFile::remove() keeps a file whose buffered bytes it
+// cannot flush on closing, which is just the case after a full disk.
+void discard(QFile &file)
+{
+    file.close();
+    QFile::remove(file.fileName());
+}
 
 qint64 blocksFor(qint64 bytes)
 {
@@ -71,12 +87,13 @@ bool DbfTable::create(const QString &dbfPath, const QList<DbfField> &fields, QSt
     }
     QFile dbf(dbfPath);
     const QByteArray table = DbfFormat::newTable(fields, QDate::currentDate());
+    errno = 0;
     if (!dbf.open(QIODevice::WriteOnly | QIODevice::NewOnly) || dbf.write(table) != table.size() ||
         !dbf.flush()) {
         *error = u"%1: cannot create the table: %2"_s.arg(QDir::toNativeSeparators(dbfPath),
-                                                          dbf.errorString());
+                                                          writeFailure(dbf, errno));
         if (dbf.isOpen())
-            dbf.remove();
+            discard(dbf);
         return false;
     }
     dbf.close();
@@ -84,13 +101,14 @@ bool DbfTable::create(const QString &dbfPath, const QList<DbfField> &fields, QSt
         return true;
     QFile dbt(memoPath);
     const QByteArray memoFile = DbfFormat::newMemoFile();
+    errno = 0;
     if (!dbt.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
         dbt.write(memoFile) != memoFile.size() || !dbt.flush()) {
         *error = u"%1: cannot create the memo file: %2"_s.arg(QDir::toNativeSeparators(memoPath),
-                                                              dbt.errorString());
+                                                              writeFailure(dbt, errno));
         if (dbt.isOpen())
-            dbt.remove();
-        dbf.remove(); // made above, so ours to take back
+            discard(dbt);
+        discard(dbf); // made above, so ours to take back
         return false;
     }
     return true;
@@ -293,9 +311,10 @@ bool DbfTable::refuseWrite(QString *error) const
 
 bool DbfTable::writeAt(QFile &file, qint64 pos, QByteArrayView bytes, QString *error)
 {
+    errno = 0;
     if (!file.seek(pos) || file.write(bytes.data(), bytes.size()) != bytes.size() ||
         !file.flush()) {
-        *error = describe(file.fileName(), u"write failed: %1"_s.arg(file.errorString()));
+        *error = describe(file.fileName(), u"write failed: %1"_s.arg(writeFailure(file, errno)));
         return false;
     }
     return true;
@@ -311,8 +330,13 @@ bool DbfTable::appendRecord(const QByteArray &bytes, quint32 *recno, QString *er
     // Record and end mark first, then the count that makes the record part of the table.
     if (!writeAt(m_dbf, pos, bytes + DbfFormat::kEndOfFile, error) ||
         !writeAt(m_dbf, 1, DbfFormat::dateBytes(QDate::currentDate()) + DbfFormat::uint32Le(count),
-                 error))
+                 error)) {
+        // An uncounted record left before the end mark would make the next open take the table
+        // for damaged; the mark goes back where it was.
+        QString ignored;
+        writeAt(m_dbf, pos, QByteArrayView(&DbfFormat::kEndOfFile, 1), &ignored);
         return false;
+    }
     m_records.append(bytes);
     m_header.recordCount = count;
     *recno = count;
