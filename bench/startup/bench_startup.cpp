@@ -1,74 +1,230 @@
-// Time from starting a process to its first painted window, offscreen: the program beside a
-// minimal Qt Widgets program that shows one empty window, measured in the same run.
-#include <QByteArray>
+// The real program's start-up to its first painted main window, and the load of a file the games
+// list names, each beside its floor measured in the same run: an empty Qt Widgets window, and
+// reading and splitting the same file in this process. Every run gets a fresh program folder (a
+// link to the executable), home and runtime folder, so no run sees what another left. The
+// program and the floor alternate, and ratios are taken round by round.
+#include "BenchSupport.h"
+#include "IniGenerator.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-QString probePath()
+constexpr int kRounds = 9;
+
+struct Run
 {
-    return QStringLiteral(ZANTIX_STARTUP_PROBE);
+    double ms = 0;
+    double peakMb = 0;
+    bool ok = false;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-void startUntilPainted(benchmark::State &state, const QString &mode)
+// A games list whose one game, the one start-up opens, has its configuration file at iniPath.
+QByteArray gamesList(const QString &iniPath, const QString &gameDir)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Keep the program's lock, runtime files and game look-ups away from the user's own.
-    QTemporaryDir runtime;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    QTemporaryDir home;
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.remove(QStringLiteral("WINEPREFIX"));
-    for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(probePath(), {mode});
-        if (!process.waitForStarted(10000)) {
-            state.SkipWithError("probe did not start");
-            return;
+    return "[Oblivion]\r\nNAZWA=Oblivion\r\nEXE=" + QFile::encodeName(gameDir) +
+           "/Oblivion.exe\r\nPRODUCENT=Bethesda SoftWorks\r\nSCIEZKA=" +
+           QFile::encodeName(iniPath) + "\r\nSUBDIR=Oblivion\r\nIKONKA=\r\n";
+}
+
+// Copies the files of the folders in from into to, folder by folder.
+bool copyFolders(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    for (const QString &dir : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!QDir(to).mkpath(dir))
+            return false;
+        for (const QString &file : QDir(source.filePath(dir)).entryList(QDir::Files)) {
+            if (!QFile::copy(source.filePath(dir + u'/' + file), to + u'/' + dir + u'/' + file))
+                return false;
         }
-        QByteArray out;
-        while (!out.contains("painted") && process.waitForReadyRead(10000))
-            out += process.readAllStandardOutput();
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        if (!process.waitForFinished(10000))
-            process.kill();
-        if (!out.contains("painted")) {
-            state.SkipWithError("no window was painted");
-            return;
-        }
-        state.SetIterationTime(seconds);
     }
+    return true;
 }
 
-void BM_MinimalWidgetsWindow(benchmark::State &state)
+// Starts the program in a scratch folder and waits for its first paint. With iniPath empty the
+// program finds no games list, as on its first start. The folders in seed (the game's description
+// tables) are copied into the program folder first; keep, when given, receives the folders the
+// program left in its own.
+Run start(const QString &program, const QString &iniPath, const QString &seed = {},
+          const QString &keep = {})
 {
-    startUntilPainted(state, QStringLiteral("minimal"));
+    QTemporaryDir scratch;
+    Run run;
+    if (!scratch.isValid())
+        return run;
+    const QDir root(scratch.path());
+    for (const char *dir : {"program", "home", "runtime", "game"})
+        root.mkdir(QString::fromLatin1(dir));
+    QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString copy = root.filePath(QStringLiteral("program/") + QFileInfo(program).fileName());
+    // A hard link keeps the executable's own path in the scratch folder, where it keeps its files.
+    if (::link(QFile::encodeName(program).constData(), QFile::encodeName(copy).constData()) != 0 &&
+        !QFile::copy(program, copy))
+        return run;
+    if (!iniPath.isEmpty() &&
+        !writeFile(root.filePath(QStringLiteral("program/") +
+                                 QFileInfo(program).completeBaseName() + QStringLiteral(".INI")),
+                   gamesList(iniPath, root.filePath(QStringLiteral("game")))))
+        return run;
+
+    if (!seed.isEmpty() && !copyFolders(seed, root.filePath(QStringLiteral("program"))))
+        return run;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"WINEPREFIX", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                             "XDG_STATE_HOME", "STEAM_COMPAT_DATA_PATH"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ZANTIX_BENCH_PLUGINS));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zantixfirstpaint"));
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(root.filePath(QStringLiteral("home")));
+    QElapsedTimer timer;
+    timer.start();
+    process.start(copy, {});
+    QByteArray out;
+    while (!out.contains('\n') && process.waitForReadyRead(60000))
+        out += process.readAllStandardOutput();
+    run.ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!process.waitForFinished(10000))
+        process.kill();
+    const QList<QByteArray> words = out.trimmed().split(' ');
+    run.ok = words.size() == 2 && words[0] == "painted";
+    run.peakMb = run.ok ? words[1].toDouble() / 1024 : 0;
+    if (!keep.isEmpty() && !copyFolders(root.filePath(QStringLiteral("program")), keep))
+        run.ok = false;
+    return run;
 }
 
-void BM_ProgramMainWindow(benchmark::State &state)
+double readAndSplitMs(const QString &path)
 {
-    startUntilPainted(state, QStringLiteral("program"));
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray buffer;
+    const std::vector<QByteArrayView> lines = readAndSplit(path, buffer);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return lines.empty() ? 0 : ms;
 }
+
+struct Case
+{
+    const char *name;
+    QString program;
+    QString ini; // empty: the first start, no games list
+    // With the game's description tables already made: a first open of a file makes them,
+    // a record per key, which would be timed instead of the load.
+    QString seed;
+    int lines = 0;
+    double fileMb = 0;
+    std::vector<double> ms, peakMb, floorMs;
+};
 
 } // namespace
-
-BENCHMARK(BM_MinimalWidgetsWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_ProgramMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    QTemporaryDir files;
+    if (!files.isValid())
+        return 1;
+    const QString program = QStringLiteral(ZANTIX_PROGRAM);
+    const QString minimal = QStringLiteral(ZANTIX_MINIMAL_WINDOW);
+
+    std::vector<Case> cases;
+    cases.push_back({"empty Qt Widgets window", minimal, {}});
+    cases.push_back({"zantix_ini, first start", program, {}});
+    const QString empty = files.filePath(QStringLiteral("empty.ini"));
+    writeFile(empty, "[General]\r\n");
+    const QString tables = files.filePath(QStringLiteral("tables"));
+    if (!start(program, empty, {}, tables).ok) {
+        std::fprintf(stderr, "the program did not start\n");
+        return 1;
+    }
+    cases.push_back({"zantix_ini, a one-line file", program, empty, tables, 1});
+    for (int lines : {10'000, 100'000, 1'000'000}) {
+        const QString path = files.filePath(QStringLiteral("lines%1.ini").arg(lines));
+        const QByteArray bytes = generateIni(lines, lines / 50);
+        if (!writeFile(path, bytes))
+            return 1;
+        cases.push_back({"zantix_ini with the file", program, path, tables, lines,
+                         double(bytes.size()) / (1024 * 1024)});
+    }
+
+    // One round to warm the caches, then rounds that count, each case once per round in turn.
+    for (int round = 0; round <= kRounds; ++round) {
+        for (Case &c : cases) {
+            const Run run = start(c.program, c.ini, c.seed);
+            if (!run.ok) {
+                std::fprintf(stderr, "%s: no window was painted\n", c.name);
+                return 1;
+            }
+            const double floor = c.lines > 1 ? readAndSplitMs(c.ini) : 0;
+            if (round == 0)
+                continue;
+            c.ms.push_back(run.ms);
+            c.peakMb.push_back(run.peakMb);
+            c.floorMs.push_back(floor);
+        }
+    }
+
+    const Case &window = cases[0];
+    std::printf("Start-up to the first painted main window (offscreen; fresh program folder, home "
+                "and runtime folder each run; questions answered No); medians of %d rounds:\n",
+                kRounds);
+    for (int i = 0; i < 2; ++i) {
+        std::vector<double> ratios;
+        for (int r = 0; r < kRounds; ++r)
+            ratios.push_back(cases[i].ms[r] / window.ms[r]);
+        std::printf("  %-28s %7.1f ms   peak %6.1f MB   %5.2fx the empty window%s\n", cases[i].name,
+                    median(cases[i].ms), median(cases[i].peakMb), median(ratios),
+                    i == 1 ? "  (goal: at most 2x)" : "");
+    }
+
+    const Case &base = cases[2];
+    std::printf("\nLoad of the file the games list names, to the painted tree: start-up with the "
+                "file less start-up with a one-line file, beside reading and splitting the file "
+                "in this process (goal: at most 1.5x):\n");
+    for (std::size_t i = 3; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        std::vector<double> extra, ratios, floors;
+        for (int r = 0; r < kRounds; ++r) {
+            extra.push_back(c.ms[r] - base.ms[r]);
+            ratios.push_back(extra.back() / c.floorMs[r]);
+        }
+        std::printf("  %8d lines (%5.1f MB)  load %7.1f ms   read + split %7.1f ms   %5.2fx   "
+                    "peak %6.1f MB = %4.2fx the file\n",
+                    c.lines, c.fileMb, median(extra), median(c.floorMs), median(ratios),
+                    median(c.peakMb), median(c.peakMb) / c.fileMb);
+    }
+    const Case &largest = cases.back();
+    std::printf("  peak memory with the largest file shown: %.1f MB, %.2fx its size (goal: at "
+                "most 2x); with a one-line file %.1f MB\n",
+                median(largest.peakMb), median(largest.peakMb) / largest.fileMb,
+                median(base.peakMb));
     return 0;
 }
