@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -37,38 +38,131 @@ QFont makeFont(const ReportFont &font, double deviceDpi)
     QFont result(font.family);
     result.setPointSizeF(font.pointSize * ReportTemplate::UnitsPerInch / deviceDpi);
     result.setBold(font.bold);
-    // Unhinted advances scale with the size, so a line measured here fits on any device.
+    // Unhinted advances scale with the size, so a line measured here fits on any device; without
+    // kerning a line is as wide as the sum of its letters, which is how it is measured.
     result.setHintingPreference(QFont::PreferNoHinting);
+    result.setKerning(false);
     return result;
 }
 
+// Widths of texts in one font, from the advances of their letters, kept as they are met:
+// shaping every line of a long report costs more than laying it out.
+class Measurer
+{
+public:
+    explicit Measurer(const QFont &font) : m_font(font), m_metrics(font, measuringDevice())
+    {
+        m_advances.fill(-1);
+    }
+
+    const QFont &font() const { return m_font; }
+
+    // Letters that join or combine with others need the shaper.
+    static bool isSimple(QStringView text)
+    {
+        return std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c.isSurrogate() || c.isMark() || c.unicode() >= 0x0590;
+        });
+    }
+
+    double width(QStringView text)
+    {
+        double sum = 0;
+        for (const QChar c : text)
+            sum += advance(c);
+        return sum;
+    }
+
+    double advance(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u >= m_advances.size())
+            return m_metrics.horizontalAdvance(c);
+        double &known = m_advances[u];
+        if (known < 0)
+            known = m_metrics.horizontalAdvance(c);
+        return known;
+    }
+
+private:
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    std::array<double, 0x0590> m_advances;
+};
+
+void appendLine(QList<Line> &lines, QString text, double width)
+{
+    while (text.endsWith(u' '))
+        text.chop(1);
+    lines.append(Line{text, width});
+}
+
+// Greedy wrapping at spaces; a word wider than the column is cut where it reaches the edge.
+void wrapSimple(QStringView paragraph, Measurer &measurer, double width, QList<Line> &lines)
+{
+    const double space = measurer.advance(u' ');
+    QString line;
+    double lineWidth = 0;
+    bool first = true;
+    for (const QStringView word : paragraph.tokenize(u' ')) {
+        const double wordWidth = measurer.width(word);
+        if (!first && lineWidth + space + wordWidth <= width) {
+            line += u' ';
+            line += word;
+            lineWidth += space + wordWidth;
+            continue;
+        }
+        if (!first)
+            appendLine(lines, line, lineWidth);
+        first = false;
+        line.clear();
+        lineWidth = 0;
+        for (const QChar c : word) {
+            const double letter = measurer.advance(c);
+            if (!line.isEmpty() && lineWidth + letter > width) {
+                appendLine(lines, line, lineWidth);
+                line.clear();
+                lineWidth = 0;
+            }
+            line += c;
+            lineWidth += letter;
+        }
+    }
+    appendLine(lines, line, lineWidth);
+}
+
+void wrapShaped(const QString &paragraph, const QFont &font, double width, QList<Line> &lines)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(paragraph, font, measuringDevice());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        appendLine(lines, paragraph.mid(line.textStart(), line.textLength()),
+                   line.naturalTextWidth());
+    }
+    layout.endLayout();
+}
+
 // The lines of a text in a column: its own line breaks kept, each paragraph wrapped.
-QList<Line> wrap(const QString &text, const QFont &font, double width)
+QList<Line> wrap(const QString &text, Measurer &measurer, double width)
 {
     QList<Line> lines;
+    if (text.isEmpty())
+        return lines;
     QString normalised = text;
     normalised.replace(u"\r\n"_s, u"\n"_s);
     normalised.replace(u'\r', u'\n');
     normalised.replace(u'\t', u' ');
-    const QStringList paragraphs = normalised.split(u'\n');
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (const QString &paragraph : paragraphs) {
-        if (paragraph.isEmpty()) {
+    for (const QStringView paragraph : QStringView(normalised).tokenize(u'\n')) {
+        if (paragraph.isEmpty())
             lines.append(Line{});
-            continue;
-        }
-        QTextLayout layout(paragraph, font, measuringDevice());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            QString part = paragraph.mid(line.textStart(), line.textLength());
-            while (part.endsWith(u' '))
-                part.chop(1);
-            lines.append(Line{part, line.naturalTextWidth()});
-        }
-        layout.endLayout();
+        else if (Measurer::isSimple(paragraph))
+            wrapSimple(paragraph, measurer, width, lines);
+        else
+            wrapShaped(paragraph.toString(), measurer.font(), width, lines);
     }
     return lines;
 }
@@ -91,7 +185,8 @@ public:
     void title(const QString &text, const QFont &font, double lineSpacing)
     {
         newPage();
-        const QList<Line> lines = wrap(text, font, m_width);
+        Measurer measurer(font);
+        const QList<Line> lines = wrap(text, measurer, m_width);
         const double height = qMax(m_report.titleHeight, lineSpacing * double(lines.size()));
         double y = m_top + (height - lineSpacing * double(lines.size())) / 2;
         for (const Line &line : lines) {
@@ -209,12 +304,14 @@ ReportDocument ReportDocument::layOut(const ReportTemplate &report, const QStrin
     composer.title(title, document.font(TitleFont), spacing[TitleFont]);
     const QFont keyFont = document.font(KeyFont);
     const QFont textFont = document.font(TextFont);
+    Measurer keyMeasurer(keyFont);
+    Measurer textMeasurer(textFont);
     const double textWidth = report.description.width - 2 * kPadding;
     for (const ReportRows::Row &row : rows) {
         // A key as wide as its column would touch the box beside it.
-        const QList<Line> key = wrap(row.key, keyFont, report.key.width - kPadding);
+        const QList<Line> key = wrap(row.key, keyMeasurer, report.key.width - kPadding);
         const QList<Line> text =
-            row.boxLines > 0 ? QList<Line>() : wrap(row.text, textFont, textWidth);
+            row.boxLines > 0 ? QList<Line>() : wrap(row.text, textMeasurer, textWidth);
         composer.row(key, text, row.boxLines, report.description.frame);
     }
 

@@ -2,7 +2,9 @@
 // page numbers.
 #include "reports/ReportDocument.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -112,7 +114,7 @@ void TestReportLayout::longTextWrapsInsideItsBox()
 {
     QString text;
     for (int i = 0; i < 60; ++i)
-        text += u"słowo%1 "_s.arg(i);
+        text += (i % 7 ? u"słowo%1 "_s : u"WYŁĄCZNIE%1  "_s).arg(i);
     text += u"\r\nDruga linia\r\n"_s + QString(120, u'X'); // a word wider than the box
     const ReportDocument document =
         ReportDocument::layOut(m_template, u"t"_s, {Row{u"SKEY"_s, text, 0}});
@@ -125,14 +127,20 @@ void TestReportLayout::longTextWrapsInsideItsBox()
     QCOMPARE(box.left(), m_template.marginUnits().left() + 170);
     QCOMPARE(box.width(), 529.0);
     QCOMPARE(box.height(), 17.0 * double(lines.size()));
+    // As the painter shapes it, each line stays inside the box.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(3780); // 96 dots an inch: one dot a unit
+    device.setDotsPerMeterY(3780);
+    const QFontMetricsF shaped(document.font(ReportDocument::TextFont), &device);
     for (const Item &line : lines) {
         QVERIFY2(box.contains(line.rect), qPrintable(line.text));
+        QVERIFY(line.rect.left() + shaped.horizontalAdvance(line.text) <= box.right());
         QVERIFY(!line.text.endsWith(u' '));
     }
     // Nothing lost or repeated, the text's own line breaks kept.
     QString words = joinedText(document, ReportDocument::TextFont);
     QVERIFY(words.contains(u"słowo59 Druga linia"_s));
-    QCOMPARE(words.count(u"słowo"_s), 60);
+    QCOMPARE(words.count(u"słowo"_s) + words.count(u"WYŁĄCZNIE"_s), 60);
     words.remove(u' ');
     QVERIFY(words.endsWith(u"Drugalinia"_s + QString(120, u'X')));
 }

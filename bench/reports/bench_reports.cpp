@@ -1,0 +1,181 @@
+// The whole report of 10,000 descriptions (a third of 300-byte texts, a third empty, a third the
+// default text, mode "all") laid out and written as PDF, and the first page of the preview,
+// beside the floor: the same lines drawn one by one with QPainter::drawText into a QPdfWriter,
+// with no layout.
+#include "BenchSupport.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportExport.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRecords = 10'000;
+const QString kDefault = u"Opis klucza - popraw lub wyczyść"_s;
+
+QTemporaryDir *g_dir = nullptr;
+ReportTemplate g_template;
+QList<ReportRows::SourceRecord> g_records;
+// The lines the report shows, page by page, for the floor.
+QList<QStringList> g_pageLines;
+
+QString textOf(int i)
+{
+    QString text = u"Opis %1: ustawienie gry, które zmienia zachowanie silnika; wartość "_s.arg(i);
+    while (text.size() < 300)
+        text += u"domyślna działa dobrze, większa zwiększa jakość obrazu kosztem szybkości. "_s;
+    return text.left(300);
+}
+
+void makeRecords()
+{
+    for (int i = 0; i < kRecords; ++i) {
+        const QString key = u"SKEYNUMBER%1"_s.arg(i, 5, 10, QChar(u'0'));
+        g_records.append({key, i % 3 == 0 ? textOf(i) : i % 3 == 1 ? QString() : kDefault});
+    }
+}
+
+ReportDocument layOut()
+{
+    const QList<ReportRows::Row> rows = ReportRows::build(g_records, {u"0"_s, kDefault, 7});
+    return ReportDocument::layOut(g_template, u"/home/gracz/Oblivion.ini"_s, rows);
+}
+
+void floorDrawText(benchmark::State &state)
+{
+    const QString path = g_dir->filePath(u"floor.pdf"_s);
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the PDF");
+            return;
+        }
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.setFont(QFont(u"Arial"_s, 9));
+        const int line = writer.resolution() * 17 / 96;
+        for (qsizetype page = 0; page < g_pageLines.size(); ++page) {
+            if (page > 0)
+                writer.newPage();
+            int y = line;
+            for (const QString &text : g_pageLines[page]) {
+                painter.drawText(0, y, text);
+                y += line;
+            }
+        }
+        painter.end();
+        file.close();
+        benchmark::DoNotOptimize(file.size());
+    }
+}
+
+void reportToPdf(benchmark::State &state)
+{
+    const QString path = g_dir->filePath(u"report.pdf"_s);
+    for (auto _ : state) {
+        const ReportDocument document = layOut();
+        const ReportExport::Result result = ReportExport::writePdf(document, path);
+        if (!result.ok) {
+            state.SkipWithError("cannot write the PDF");
+            return;
+        }
+        state.counters["pages"] = document.pageCount();
+    }
+}
+
+void layOutOnly(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layOut().pageCount());
+}
+
+void firstPreviewPage(benchmark::State &state)
+{
+    // The preview at fit width on a screen of 96 dots an inch.
+    QImage screen(1100, 1560, QImage::Format_RGB32);
+    for (auto _ : state) {
+        const ReportDocument document = layOut();
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(1.4, 1.4);
+        document.paintPage(painter, 0);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    g_dir = &dir;
+    makeRecords();
+    {
+        const ReportDocument document = layOut();
+        g_template = document.reportTemplate();
+        for (int page = 0; page < document.pageCount(); ++page) {
+            QStringList lines;
+            for (const ReportDocument::Item &item : document.page(page).items) {
+                if (item.kind == ReportDocument::Item::Kind::Text)
+                    lines.append(item.text);
+            }
+            g_pageLines.append(lines);
+        }
+    }
+
+    const auto add = [](const char *name, void (*run)(benchmark::State &)) {
+        benchmark::RegisterBenchmark(name, run)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    };
+    add("floor: drawText line by line into QPdfWriter", floorDrawText);
+    add("rows + layout + PDF", reportToPdf);
+    add("rows + layout", layOutOnly);
+    add("rows + layout + first preview page", firstPreviewPage);
+
+    MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    const double floor = collector.median("floor: drawText line by line into QPdfWriter");
+    const double pdf = collector.median("rows + layout + PDF");
+    const double layout = collector.median("rows + layout");
+    const double first = collector.median("rows + layout + first preview page");
+    qsizetype lines = 0;
+    for (const QStringList &page : g_pageLines)
+        lines += page.size();
+    std::printf("\n%d records, %lld pages, %lld lines of text\n", kRecords,
+                static_cast<long long>(g_pageLines.size()), static_cast<long long>(lines));
+    std::printf("%-40s %10s %10s %8s\n", "", "floor ms", "ms", "ratio");
+    if (floor > 0 && pdf > 0)
+        std::printf("%-40s %10.1f %10.1f %7.2fx\n", "whole report as PDF", floor, pdf, pdf / floor);
+    if (pdf > 0 && layout > 0)
+        std::printf("%-40s %10s %10.1f %7.2f of the PDF time\n", "rows + layout", "", layout,
+                    layout / pdf);
+    if (pdf > 0 && first > 0)
+        std::printf("%-40s %10s %10.1f %7.2f of the PDF time\n", "first preview page", "", first,
+                    first / pdf);
+    return 0;
+}
