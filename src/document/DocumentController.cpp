@@ -69,7 +69,8 @@ DocumentController::DocumentController(TFOblivionMain &window)
     m_prev = required<QPushButton>(window, "ButtonINIPrev");
     m_next = required<QPushButton>(window, "ButtonININext");
     m_searchText->installEventFilter(this);
-    connect(m_searchText, &QLineEdit::returnPressed, this, &DocumentController::ButtonININextClick);
+    // The focus stays in the box, so the next Enter finds the next line.
+    connect(m_searchText, &QLineEdit::returnPressed, this, [this] { search(true, false); });
     connect(m_next, &QPushButton::clicked, this, &DocumentController::ButtonININextClick);
     connect(m_prev, &QPushButton::clicked, this, &DocumentController::ButtonINIPrevClick);
 
@@ -180,6 +181,7 @@ void DocumentController::selectNode(const IniNode *node)
 
 void DocumentController::selectLine()
 {
+    m_searchFromFirst = false;
     m_current = selectedNode();
     if (!m_current) {
         clearCurrentLine();
@@ -366,6 +368,8 @@ void DocumentController::SearchTextEnter()
         if (const IniNode *first = m_document->first()) {
             selectNode(first);
             TreeViewINIClick();
+            // A search from the box starts at this line, so the first line can be found too.
+            m_searchFromFirst = true;
         }
     }
     m_next->setEnabled(true);
@@ -386,22 +390,25 @@ void DocumentController::ButtonINIPrevClick()
     search(false);
 }
 
-bool DocumentController::search(bool forward)
+bool DocumentController::search(bool forward, bool focusTree)
 {
     (forward ? m_prev : m_next)->setEnabled(true);
-    const IniNode *from = selectedNode();
+    IniNode *from = selectedNode();
     if (!from)
         return false;
+    const bool fromFirst = forward && std::exchange(m_searchFromFirst, false);
     const LineMatcher matcher(CodePage::encode(m_searchText->text()), m_caseSensitive->isChecked(),
                               m_wholeLine->isChecked());
-    const IniNode *found = forward ? TreeSearch::findForward(*m_document, from, matcher)
-                                   : TreeSearch::findBackward(*m_document, from, matcher);
+    const IniNode *found = fromFirst && matcher.matches(from->text()) ? from
+                           : forward ? TreeSearch::findForward(*m_document, from, matcher)
+                                     : TreeSearch::findBackward(*m_document, from, matcher);
     if (!found) {
         (forward ? m_next : m_prev)->setEnabled(false);
         UserPrompts::instance().warning(message(3));
         return false;
     }
-    m_tree->setFocus();
+    if (focusTree)
+        m_tree->setFocus();
     selectNode(found);
     TreeViewINIClick();
     selectNode(found);

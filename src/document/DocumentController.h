@@ -87,7 +87,7 @@ private:
     void clearCurrentLine();
     void afterMove(IniNode *moved, IniNode *current);
     std::function<bool(const IniNode *)> isExpanded() const;
-    bool search(bool forward);
+    bool search(bool forward, bool focusTree = true);
     void closeKeyEditor();
     // Hides a floating panel; the focus inside it goes back to the tree.
     void hideKeepingFocus(QWidget *panel);
@@ -120,4 +120,6 @@ private:
     // The current press or key already made its line current.
     bool m_selectionFollowed = false;
     bool m_selectingNode = false;
+    // The search box was entered and selected the first line; no search ran since.
+    bool m_searchFromFirst = false;
 };

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void expandAndCollapseAll();
     void search_data();
     void search();
+    void enterAgainInTheSearchBoxFindsTheNextLine();
     void searchButtonsEnableEachOther();
     void keyboardShortcuts();
     void everyCommandOnAnEmptyTree();
@@ -773,8 +774,8 @@ void TestDocumentController::search_data()
     QTest::addColumn<bool>("forward");
     QTest::addColumn<int>("found"); // -1: message 3
 
-    QTest::newRow("entered box, GENERAL skips the first line")
-        << -1 << "GENERAL" << false << false << true << -1;
+    QTest::newRow("entered box, GENERAL finds the first line")
+        << -1 << "GENERAL" << false << false << true << 0;
     QTest::newRow("entered box, size") << -1 << "size" << false << false << true << 2;
     QTest::newRow("size with case") << -1 << "size" << true << false << true << -1;
     QTest::newRow("whole name plain") << -1 << "sLanguage" << false << true << true << -1;
@@ -805,7 +806,7 @@ void TestDocumentController::search()
     box->setText(text);
     if (from < 0) {
         m_window->tree()->setFocus();
-        box->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(m_window->tree()->currentIndex(),
                  m_window->treeModel().indexOf(document().first()));
     } else {
@@ -828,6 +829,22 @@ void TestDocumentController::search()
     }
     QCOMPARE(find<QPushButton>(forward ? "ButtonININext" : "ButtonINIPrev")->isEnabled(),
              found >= 0);
+}
+
+void TestDocumentController::enterAgainInTheSearchBoxFindsTheNextLine()
+{
+    open(kSample);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *box = find<QLineEdit>("SearchText");
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(box, QStringLiteral("o"));
+    for (int expected : {0, 5, 6}) {
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(m_controller->currentNode(), document().nodeAt(expected));
+        QVERIFY(box->hasFocus());
+    }
+    QVERIFY(editorFrame()->isHidden());
 }
 
 void TestDocumentController::searchButtonsEnableEachOther()
