@@ -9,6 +9,7 @@
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
+#include "document/KeyEditorPanel.h"
 #include "platform/DragPanel.h"
 #include "platform/Shell.h"
 #include "platform/UserPrompts.h"
@@ -124,6 +125,8 @@ void TFOblivionMain::UpdateState(int code)
 
 bool TFOblivionMain::mayReplaceTree()
 {
+    if (!m_documentController->keyEditor()->settleUnwrittenEdit())
+        return false;
     if (!m_modified)
         return true;
     if (UserPrompts::instance().question(Settings::instance().messages().text(20)))
@@ -236,6 +239,9 @@ void TFOblivionMain::Zakocz1Click()
 
 bool TFOblivionMain::confirmClose()
 {
+    // A key still being edited is a change too; written back, it sets Modified.
+    if (!m_documentController->keyEditor()->settleUnwrittenEdit())
+        return false;
     if (!m_modified)
         return true;
     if (!m_closeDialog)

@@ -59,7 +59,8 @@ public:
     // command turns it on (code 4 turns it off again).
     void setAutoHint(bool on) { m_autoHint = on; }
     bool autoHint() const { return m_autoHint; }
-    // Before the tree is replaced: with unsaved changes, asks "Zapisać ?"; Yes goes on only when
+    // Before the tree is replaced: an edit still in the key editor is settled first; with unsaved
+    // changes, asks "Zapisać ?"; Yes goes on only when
     // the file was written, No gives the changes up.
     bool mayReplaceTree();
     // Reopens the active description table and loads IniFilePath into the tree again.

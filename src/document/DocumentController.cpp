@@ -285,7 +285,7 @@ void DocumentController::KasujLinieClick()
 void DocumentController::DuplikatRExecute()
 {
     IniNode *node = selectedNode();
-    if (!node)
+    if (!node || !m_keyEditor->settleUnwrittenEdit())
         return;
     m_keyEditor->frame()->hide();
     TreeEdits::duplicateLine(*m_document, node);

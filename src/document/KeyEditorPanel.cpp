@@ -126,7 +126,12 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
     applyHint(m_value, QStringLiteral("Pole edycji wartości klucza."));
     m_value->setAccessibleName(QStringLiteral("Wartość"));
     valueLabel->setBuddy(m_value);
+    m_valuePalette = m_value->palette();
     connect(m_value, &QLineEdit::textEdited, this, &KeyEditorPanel::BLDPEditValueChange);
+    connect(m_value, &QLineEdit::returnPressed, this, &KeyEditorPanel::BLDPZapiszClick);
+    // The check follows every change, also the key's (it tells the kind) and a picked file.
+    connect(m_value, &QLineEdit::textChanged, this, &KeyEditorPanel::showValueCheck);
+    connect(m_key, &QLineEdit::textChanged, this, &KeyEditorPanel::showValueCheck);
 
     m_pickAction = new QAction(this);
     m_pickAction->setObjectName(QStringLiteral("WykonajValueKey"));
@@ -171,6 +176,13 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
                                                "numeryczna zmiennoprzecinkowa, akceptowane "
                                                "wartości to liczby rzeczywiste."),
                                 this));
+    m_checkMessage = new QLabel(this);
+    m_checkMessage->setObjectName(QStringLiteral("LDPlValueCheck"));
+    m_checkMessage->setTextFormat(Qt::PlainText);
+    QPalette checkPalette = m_checkMessage->palette();
+    checkPalette.setColor(QPalette::WindowText, kRed);
+    m_checkMessage->setPalette(checkPalette);
+    bottom->addWidget(m_checkMessage);
     bottom->addStretch(1);
     m_save = new QPushButton(QStringLiteral("Zapisz"), this);
     m_save->setObjectName(QStringLiteral("BLDPZapisz"));
@@ -193,6 +205,8 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
 
 void KeyEditorPanel::open(IniNode *node)
 {
+    if (!settleUnwrittenEdit())
+        return;
     QWidget *focused = QApplication::focusWidget();
     if (focused && !m_frame->isAncestorOf(focused))
         m_returnFocus = focused;
@@ -229,6 +243,8 @@ void KeyEditorPanel::fill(IniNode *node)
     }
     const QByteArrayView value = m_nodeHadEquals ? line.value() : line.bytes();
     m_value->setText(CodePage::decode(TrimLowCharacters(value)));
+    m_filledKey = m_key->text();
+    m_filledValue = m_value->text();
     setPickerEnabled(true);
     selectValueKind(false);
 }
@@ -278,6 +294,40 @@ void KeyEditorPanel::forgetNodesUnder(const IniNode *node)
         m_node = nullptr;
 }
 
+bool KeyEditorPanel::hasUnwrittenEdit() const
+{
+    return !m_frame->isHidden() && m_node && m_document.contains(m_node) &&
+           (m_key->text() != m_filledKey || m_value->text() != m_filledValue);
+}
+
+bool KeyEditorPanel::settleUnwrittenEdit()
+{
+    if (!hasUnwrittenEdit() ||
+        !UserPrompts::instance().question(message(MessageTable::UnsavedKeyEdit)))
+        return true;
+    return writeBack();
+}
+
+int KeyEditorPanel::failedValueCheck() const
+{
+    const QString value = m_value->text();
+    if (value.isEmpty())
+        return 0;
+    return valueCheckMessage(keyKindOf(QStringView(m_key->text())), value);
+}
+
+void KeyEditorPanel::showValueCheck()
+{
+    const int failed = failedValueCheck();
+    const QString text = failed ? message(failed) : QString();
+    m_checkMessage->setText(text);
+    m_value->setAccessibleDescription(text);
+    QPalette palette = m_valuePalette;
+    if (failed)
+        palette.setColor(QPalette::Base, QColor(255, 200, 200));
+    m_value->setPalette(palette);
+}
+
 void KeyEditorPanel::BLDPEditValueChange()
 {
     if (!m_key->text().isEmpty()) {
@@ -285,34 +335,46 @@ void KeyEditorPanel::BLDPEditValueChange()
                              TrimLowCharacters(comparable(message(29)));
         selectValueKind(newLine);
     }
-    const QString value = m_value->text();
-    if (value.isEmpty())
-        return;
-    if (const int failed = valueCheckMessage(keyKindOf(QStringView(m_key->text())), value))
+}
+
+bool KeyEditorPanel::writeBack()
+{
+    // The line may have been deleted while the panel stood open: then there is nothing to write.
+    if (!m_node || !m_document.contains(m_node)) {
+        closePanel();
+        return true;
+    }
+    if (const int failed = failedValueCheck()) {
         UserPrompts::instance().warning(message(failed));
+        return false;
+    }
+    // Written as they are, such characters would come back as "?".
+    const QString missing = CodePage::unencodable(m_key->text() + m_value->text());
+    if (!missing.isEmpty()) {
+        UserPrompts::instance().warning(message(MessageTable::UnencodableCharacters) + missing);
+        return false;
+    }
+    const QByteArray key = CodePage::encode(m_key->text());
+    const QByteArray value = CodePage::encode(m_value->text());
+    // A line without "=" whose key box stays empty (a section, a comment, a new line) keeps
+    // having none; otherwise it would turn into a key line with an empty name.
+    const bool asKeyLine = m_nodeHadEquals || !key.isEmpty();
+    m_document.setText(m_node, asKeyLine ? key + '=' + value : value);
+    commitDescription(key);
+    closePanel();
+    lineWritten();
+    return true;
 }
 
 void KeyEditorPanel::BLDPZapiszClick()
 {
-    // The line may have been deleted while the panel stood open: then there is nothing to write.
-    if (m_node && m_document.contains(m_node)) {
-        const QByteArray key = CodePage::encode(m_key->text());
-        const QByteArray value = CodePage::encode(m_value->text());
-        // A line without "=" whose key box stays empty (a section, a comment, a new line) keeps
-        // having none; otherwise it would turn into a key line with an empty name.
-        const bool asKeyLine = m_nodeHadEquals || !key.isEmpty();
-        m_document.setText(m_node, asKeyLine ? key + '=' + value : value);
-        commitDescription(key);
-        closePanel();
-        lineWritten();
-        return;
-    }
-    closePanel();
+    writeBack();
 }
 
 void KeyEditorPanel::BLDPZamknijClick()
 {
-    closePanel();
+    if (settleUnwrittenEdit())
+        closePanel();
 }
 
 void KeyEditorPanel::WykonajValueKeyExecute()

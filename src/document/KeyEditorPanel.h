@@ -38,7 +38,8 @@ public:
     // The line the panel was filled from; nullptr when none (or it went away).
     IniNode *node() const { return m_node; }
 
-    // Shows the panel and fills it from node (nullptr: shown, nothing filled).
+    // Shows the panel and fills it from node (nullptr: shown, nothing filled). An edit not yet
+    // written back is settled first; kept in the panel when it could not be written.
     void open(IniNode *node);
     void fill(IniNode *node);
     void selectValueKind(bool newLine);
@@ -46,6 +47,12 @@ public:
     void fillValueKinds();
     // The document is about to lose node with everything under it (nullptr: all of it).
     void forgetNodesUnder(const IniNode *node);
+    // The key or the value differs from the line the panel was filled from.
+    bool hasUnwrittenEdit() const;
+    // Before the edit would be lost: asks whether to write it back. False when the user wants it
+    // and it cannot be written (an invalid value), so the edit stays and whatever would drop it
+    // must not go on.
+    bool settleUnwrittenEdit();
 
     void BLDPEditValueChange();
     void BLDPZapiszClick();
@@ -66,6 +73,8 @@ public:
     QLineEdit *keyBox() const { return m_key; }
     QLineEdit *valueBox() const { return m_value; }
     QComboBox *valueKinds() const { return m_kinds; }
+    // The value check's message beside the kind legend; empty while the value passes.
+    QLabel *valueCheckLabel() const { return m_checkMessage; }
     QToolButton *pickerButton() const { return m_picker; }
 
 private:
@@ -78,6 +87,13 @@ private:
         QString defaultSuffix;
     };
     void pick(const Picker &picker);
+    // Writes the line back unless the value fails its check or holds characters the code page
+    // lacks; those are said in a warning and the panel stays open. True when nothing is left to
+    // write.
+    bool writeBack();
+    // The message number of the value's check; 0 when it passes.
+    int failedValueCheck() const;
+    void showValueCheck();
     void setPickerEnabled(bool enabled);
     bool sectionHoldsFonts() const;
     // Hides the panel; the focus inside it goes back where it was before the panel opened.
@@ -87,10 +103,14 @@ private:
     IniDocument &m_document;
     IniNode *m_node = nullptr;
     bool m_nodeHadEquals = false;
+    QString m_filledKey;
+    QString m_filledValue;
 
     QLabel *m_sectionText = nullptr;
     QLineEdit *m_key = nullptr;
     QLineEdit *m_value = nullptr;
+    QPalette m_valuePalette;
+    QLabel *m_checkMessage = nullptr;
     QToolButton *m_picker = nullptr;
     QAction *m_pickAction = nullptr;
     QComboBox *m_kinds = nullptr;

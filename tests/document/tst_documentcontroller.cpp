@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 #include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "app/TZAnulujClose.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -64,14 +68,18 @@ private Q_SLOTS:
     void afterADeleteTheHighlightedLineIsCurrent();
     void keyEditorFillsFromTheLine_data();
     void keyEditorFillsFromTheLine();
-    void valueCheckWarns_data();
-    void valueCheckWarns();
-    void valueCheckRunsOnTypingOnly();
+    void valueCheckShowsInThePanel_data();
+    void valueCheckShowsInThePanel();
+    void valueCheckFollowsEachKeystroke();
+    void charactersTheCodePageLacksAreRefused_data();
+    void charactersTheCodePageLacksAreRefused();
     void typedValueReselectsTheValueKind();
     void writeBackKeepsBlankBeforeEqualsOnly();
     void writeBackOfALineWithoutEquals();
     void writeBackAfterTheLineWasDeletedWritesNothing();
     void closingTheEditorWritesNothing();
+    void anUnwrittenEditAsksFirst_data();
+    void anUnwrittenEditAsksFirst();
     void anotherFileClosesTheEditor();
     void musicPickerReplacesOnlyTheFileName_data();
     void musicPickerReplacesOnlyTheFileName();
@@ -366,7 +374,7 @@ void TestDocumentController::keyEditorFillsFromTheLine()
     QCOMPARE(editor()->valueKinds()->itemText(0), Settings::instance().messages().text(30));
 }
 
-void TestDocumentController::valueCheckWarns_data()
+void TestDocumentController::valueCheckShowsInThePanel_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
@@ -382,6 +390,8 @@ void TestDocumentController::valueCheckWarns_data()
                            << "1.5" << 15;
     QTest::newRow("i lone minus") << "iX"
                                   << "-" << 15;
+    QTest::newRow("i 1e5") << "iX"
+                           << "1e5" << 15;
     QTest::newRow("f comma") << "fX"
                              << "75,0" << 16;
     QTest::newRow("f 75.0") << "fX"
@@ -394,7 +404,9 @@ void TestDocumentController::valueCheckWarns_data()
                                  << "" << 0;
 }
 
-void TestDocumentController::valueCheckWarns()
+// Typing shows the check's message in the panel, never a box; Enter in the value box writes
+// the line back, unless the value fails: then the box says why and nothing is written.
+void TestDocumentController::valueCheckShowsInThePanel()
 {
     QFETCH(QString, key);
     QFETCH(QString, value);
@@ -403,27 +415,92 @@ void TestDocumentController::valueCheckWarns()
     open(kSample);
     select(2);
     m_controller->TreeViewINIDblClick();
-    editor()->keyBox()->setText(key);
-    editor()->valueBox()->setText(value);
+    QLineEdit *keyBox = editor()->keyBox();
+    QLineEdit *valueBox = editor()->valueBox();
+    const QColor plain = valueBox->palette().color(QPalette::Base);
+    keyBox->selectAll();
+    QTest::keyClick(keyBox, Qt::Key_Delete);
+    QTest::keyClicks(keyBox, key);
+    valueBox->selectAll();
+    QTest::keyClick(valueBox, Qt::Key_Delete);
+    QTest::keyClicks(valueBox, value);
+    const QString text = message ? Settings::instance().messages().text(message) : QString();
+    QCOMPARE(editor()->valueCheckLabel()->text(), text);
+    QCOMPARE(valueBox->palette().color(QPalette::Base) != plain, message != 0);
+
     if (message)
-        m_prompts->expectWarning(Settings::instance().messages().text(message));
-    editor()->BLDPEditValueChange();
+        m_prompts->expectWarning(text);
+    QTest::keyClick(valueBox, Qt::Key_Return);
+    QCOMPARE(editorFrame()->isHidden(), message == 0);
+    QCOMPARE(m_window->modified(), message == 0);
+    QCOMPARE(lines().at(2), message ? QByteArray("sLanguage=ENGLISH")
+                                    : CodePage::encode(QString(key + u'=' + value)));
     // The typed text stays.
-    QCOMPARE(editor()->valueBox()->text(), value);
+    QCOMPARE(valueBox->text(), value);
 }
 
-void TestDocumentController::valueCheckRunsOnTypingOnly()
+void TestDocumentController::valueCheckFollowsEachKeystroke()
 {
     open(kSample);
     select(3);
     m_controller->TreeViewINIDblClick();
     QLineEdit *value = editor()->valueBox();
-    value->clear(); // the program's own change: no check
-    // Each keystroke is checked: "-" and "-1." fail, "-1" passes.
-    m_prompts->expectWarning(Settings::instance().messages().text(15));
-    m_prompts->expectWarning(Settings::instance().messages().text(15));
-    QTest::keyClicks(value, QStringLiteral("-1."));
-    QCOMPARE(value->text(), QStringLiteral("-1."));
+    QLabel *check = editor()->valueCheckLabel();
+    value->selectAll();
+    QTest::keyClick(value, Qt::Key_Delete);
+    QCOMPARE(check->text(), QString());
+    const QString whole = Settings::instance().messages().text(15);
+    const std::pair<char, QString> steps[] = {{'-', whole}, {'1', QString()}, {'.', whole}};
+    for (const auto &[key, shown] : steps) {
+        QTest::keyClicks(value, QString(QLatin1Char(key)));
+        QCOMPARE(check->text(), shown);
+    }
+    // The key tells the kind: an s key takes any text.
+    editor()->keyBox()->setText(QStringLiteral("sSize"));
+    QCOMPARE(check->text(), QString());
+    // A line with a value that fails shows so when the panel opens.
+    makeFile(m_dir->filePath(QStringLiteral("Bad.ini")), "[A]\r\niX=abc\r\n");
+    m_prompts->answerOpenFile(m_dir->filePath(QStringLiteral("Bad.ini")));
+    m_prompts->answerQuestion(false, Settings::instance().messages().text(37));
+    m_window->CzytajZANTIXIniExecute();
+    select(1);
+    m_controller->TreeViewINIDblClick();
+    QCOMPARE(check->text(), whole);
+}
+
+void TestDocumentController::charactersTheCodePageLacksAreRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("in the value") << "sLanguage" << u"a中b中ś"_s << u"中"_s;
+    QTest::newRow("in the key") << u"sñ"_s << "ENGLISH" << u"ñ"_s;
+    QTest::newRow("in both, a pair of surrogates") << u"s😀"_s << u"ñ"_s << u"😀ñ"_s;
+}
+
+// Pasted into the boxes, characters that Windows-1250 cannot hold would be written as "?".
+void TestDocumentController::charactersTheCodePageLacksAreRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, missing);
+    open(kSample);
+    select(2);
+    m_controller->TreeViewINIDblClick();
+    for (const auto &[box, text] :
+         {std::pair{editor()->keyBox(), key}, {editor()->valueBox(), value}}) {
+        QApplication::clipboard()->setText(text);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), text);
+    }
+    m_prompts->expectWarning(Settings::instance().messages().text(36) + missing);
+    QTest::mouseClick(find<QPushButton>("BLDPZapisz"), Qt::LeftButton);
+    QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
+    QVERIFY(!m_window->modified());
+    QVERIFY(!editorFrame()->isHidden());
+    QCOMPARE(editor()->keyBox()->text(), key);
+    QCOMPARE(editor()->valueBox()->text(), value);
 }
 
 void TestDocumentController::typedValueReselectsTheValueKind()
@@ -531,11 +608,102 @@ void TestDocumentController::closingTheEditorWritesNothing()
     open(kSample);
     select(2);
     m_controller->TreeViewINIDblClick();
-    editor()->valueBox()->setText(QStringLiteral("changed"));
-    find<QPushButton>("BLDPZamknij")->click();
+    QTest::keyClicks(editor()->valueBox(), QStringLiteral("changed"));
+    m_prompts->answerQuestion(false, Settings::instance().messages().text(37));
+    QTest::mouseClick(find<QPushButton>("BLDPZamknij"), Qt::LeftButton);
     QVERIFY(!editorFrame()->isVisible());
     QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
     QVERIFY(!m_window->modified());
+
+    // Without a change nothing is asked.
+    m_controller->TreeViewINIDblClick();
+    QTest::mouseClick(find<QPushButton>("BLDPZamknij"), Qt::LeftButton);
+    QVERIFY(!editorFrame()->isVisible());
+}
+
+void TestDocumentController::anUnwrittenEditAsksFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("invalid");
+    for (const char *how : {"Zamknij", "Escape", "another line", "another file", "quit"}) {
+        QTest::addRow("%s, yes", how) << QString::fromLatin1(how) << true << false;
+        QTest::addRow("%s, no", how) << QString::fromLatin1(how) << false << false;
+        QTest::addRow("%s, yes to an invalid value", how)
+            << QString::fromLatin1(how) << true << true;
+    }
+}
+
+// A value typed into the key editor and not written back is not dropped without a word: closing
+// the editor, opening it on another line, opening another file and quitting ask first. Yes writes
+// it back, which an invalid value refuses, and then nothing goes on.
+void TestDocumentController::anUnwrittenEditAsksFirst()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, yes);
+    QFETCH(bool, invalid);
+    open(kSample);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTreeView *tree = m_window->tree();
+    tree->expandAll();
+    const auto doubleClick = [&](int position) {
+        const QPoint centre =
+            tree->visualRect(m_window->treeModel().indexOf(document().nodeAt(position))).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, centre);
+    };
+    doubleClick(3);
+    QVERIFY(editorFrame()->isVisible());
+    QLineEdit *value = editor()->valueBox();
+    QCOMPARE(value->text(), QStringLiteral("1024"));
+    value->selectAll();
+    QTest::keyClicks(value, invalid ? QStringLiteral("abc") : QStringLiteral("2048"));
+
+    const bool written = yes && !invalid;
+    const bool goesOn = !(yes && invalid);
+    const QString other = m_dir->filePath(QStringLiteral("Other.ini"));
+    makeFile(other, "[Other]\r\n");
+    if (how == u"another file")
+        m_prompts->answerOpenFile(other);
+    m_prompts->answerQuestion(yes, Settings::instance().messages().text(37));
+    if (!goesOn)
+        m_prompts->expectWarning(Settings::instance().messages().text(15));
+    // Written back, the line is a change of the file, which opening and quitting ask about.
+    if (written && how == u"another file")
+        m_prompts->answerQuestion(false, Settings::instance().messages().text(20));
+    if (written && how == u"quit")
+        m_prompts->answerDialog(TZAnulujClose::Quit);
+
+    if (how == u"Zamknij")
+        QTest::mouseClick(find<QPushButton>("BLDPZamknij"), Qt::LeftButton);
+    else if (how == u"Escape")
+        QTest::keyClick(value, Qt::Key_Escape);
+    else if (how == u"another line")
+        doubleClick(4);
+    else if (how == u"another file")
+        m_window->CzytajZANTIXIniExecute();
+    else
+        QCOMPARE(m_window->close(), goesOn);
+
+    if (how == u"another file" && goesOn) {
+        QCOMPARE(lines(), QByteArrayList{"[Other]"});
+        return;
+    }
+    QCOMPARE(lines().at(3), written ? QByteArray("iSize W =2048") : QByteArray("iSize W = 1024 "));
+    QCOMPARE(m_window->modified(), written);
+    QCOMPARE(m_window->isVisible(), how != u"quit" || !goesOn);
+    if (!goesOn) {
+        QVERIFY(editorFrame()->isVisible());
+        QCOMPARE(editor()->node(), document().nodeAt(3));
+        QCOMPARE(value->text(), QStringLiteral("abc"));
+    } else if (how == u"another line") {
+        QVERIFY(editorFrame()->isVisible());
+        QCOMPARE(editor()->node(), document().nodeAt(4));
+    } else if (how != u"quit") {
+        QVERIFY(editorFrame()->isHidden());
+    }
 }
 
 void TestDocumentController::anotherFileClosesTheEditor()
@@ -623,6 +791,7 @@ void TestDocumentController::fontPickerNeedsAFontsSection()
 
     // The font entry outside a fonts section is refused.
     select(2);
+    m_prompts->answerQuestion(false, Settings::instance().messages().text(37));
     m_controller->TreeViewINIDblClick();
     editor()->valueKinds()->setCurrentIndex(KeyEditorPanel::Font);
     m_prompts->expectWarning(Settings::instance().messages().text(3));
@@ -889,7 +1058,8 @@ void TestDocumentController::keyboardShortcuts()
     QVERIFY(editorFrame()->isVisible());
     QCOMPARE(editor()->node(), document().nodeAt(2));
     editor()->valueBox()->setFocus();
-    editor()->valueBox()->setText(QStringLiteral("changed"));
+    QTest::keyClicks(editor()->valueBox(), QStringLiteral("changed"));
+    m_prompts->answerQuestion(false, Settings::instance().messages().text(37));
     QTest::keyClick(editor()->valueBox(), Qt::Key_Escape);
     QVERIFY(!editorFrame()->isVisible());
     QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
