@@ -53,6 +53,9 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         // Followed by the characters.
         u"Tych znaków nie można zapisać w stronie kodowej pliku: ",
         u"Klucza lub wartości zmienionych w edytorze klucza nie wpisano do linii. Wpisać je ?",
+        // Followed by a blank and the path the memo file was moved to.
+        u"Plik *.dbt nie miał pliku *.dbf: utworzono nową tabelę opisów, a stary plik odłożono "
+        u"jako:",
 };
 
 } // namespace

@@ -13,8 +13,9 @@ public:
     // Texts of the program's own additions, after the numbers the table always had.
     static constexpr int UnencodableCharacters = 36;
     static constexpr int UnsavedKeyEdit = 37;
+    static constexpr int StrayMemoMoved = 38;
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 38;
+    static constexpr int ReadCount = 39;
 
     MessageTable();
 

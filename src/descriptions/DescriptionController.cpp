@@ -9,6 +9,7 @@
 #include "platform/UserPrompts.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
@@ -172,6 +173,9 @@ void DescriptionController::TabelaOpisowKluczy()
     const DescriptionTables::OpenResult result =
         m_tables.TabelaOpisowKluczy(gameDir, m_window.iniFilePath(), descriptionText());
     settings.setGameDir(gameDir);
+    if (!result.movedMemo.isEmpty())
+        warn(settings.messages().text(MessageTable::StrayMemoMoved) + u' ' +
+             QDir::toNativeSeparators(result.movedMemo));
     for (const QString &problem : result.problems)
         warn(problem);
     if (!m_tables.activeSet().isOpen())

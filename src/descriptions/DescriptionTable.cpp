@@ -1,5 +1,6 @@
 #include "descriptions/DescriptionTable.h"
 
+#include "descriptions/dbase/DbfTable.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 #include "document/IniLine.h"
@@ -7,7 +8,9 @@
 #include "document/KeyKind.h"
 #include "platform/PathResolver.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,47 @@ bool appendRecord(DbfDataset &dataset, const QByteArray &key, const QByteArray &
         return false;
     }
     return true;
+}
+
+// The keys a new table gets from the configuration file, in file order.
+QByteArrayList keysOfIniFile(const QString &iniFilePath)
+{
+    // Read the way the tree reads it; a read error keeps the lines read before it, and the tree's
+    // own load reports it.
+    IniDocument scratch;
+    IniFileIo::load(iniFilePath, scratch);
+    QByteArrayList keys;
+    for (const IniNode *node = scratch.first(); node; node = scratch.next(node)) {
+        const QByteArray key = Descriptions::keyOfLine(node->line());
+        if (!key.isEmpty())
+            keys.append(key);
+    }
+    return keys;
+}
+
+bool holdsOnlyPlaceholder(DbfDataset &dataset)
+{
+    if (!dataset.first() || dataset.eof() ||
+        dataset.fieldText(kKey).trimmed() != QByteArray(Descriptions::PlaceholderKey))
+        return false;
+    return !dataset.next() || dataset.eof();
+}
+
+// A memo file whose table is gone would stop the table from being made: it is moved aside,
+// never removed, as it may hold the only copy of the texts. Returns the new path, or empty.
+QString moveStrayMemo(const QString &tablePath)
+{
+    const QString memo = DbfTable::memoPathFor(tablePath);
+    if (!QFileInfo(memo).isFile())
+        return {};
+    const QFileInfo info(memo);
+    const QString stem =
+        info.dir().filePath(info.completeBaseName() + u'.' +
+                            QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s));
+    QString target = stem + u'.' + info.suffix();
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = stem + u'-' + QString::number(n) + u'.' + info.suffix();
+    return QFile::rename(memo, target) ? target : QString();
 }
 
 void forget(DbfDataset &dataset)
@@ -86,16 +130,37 @@ bool FillFromIniFile(DbfDataset &dataset, const QString &iniFilePath, const QByt
 {
     if (iniFilePath.isEmpty() || !QFileInfo::exists(iniFilePath))
         return true;
-    // Read the way the tree reads it; a read error keeps the lines read before it, and the tree's
-    // own load reports it.
-    IniDocument scratch;
-    IniFileIo::load(iniFilePath, scratch);
-    for (const IniNode *node = scratch.first(); node; node = scratch.next(node)) {
-        const QByteArray key = Descriptions::keyOfLine(node->line());
-        if (!key.isEmpty() && !appendRecord(dataset, key, text))
+    for (const QByteArray &key : keysOfIniFile(iniFilePath)) {
+        if (!appendRecord(dataset, key, text))
             return false;
     }
     return AddPlaceholderRecord(dataset, text);
+}
+
+bool FillPlaceholderOnlyTable(DbfDataset &dataset, const QString &iniFilePath,
+                              const QByteArray &text)
+{
+    if (iniFilePath.isEmpty() || !QFileInfo::exists(iniFilePath) || !holdsOnlyPlaceholder(dataset))
+        return true;
+    const QByteArrayList keys = keysOfIniFile(iniFilePath);
+    if (keys.isEmpty())
+        return true;
+    // The user may have written the placeholder's text already.
+    QByteArray placeholderText;
+    if (!dataset.readMemo(kText, placeholderText))
+        return false;
+    // The placeholder's record takes the first key, so that record order stays that of a table
+    // made from the file: its lines first, the placeholder last.
+    if (!dataset.edit() || !dataset.setFieldText(kKey, keys.first()) ||
+        !dataset.writeMemo(kText, text) || !dataset.post()) {
+        dataset.cancel();
+        return false;
+    }
+    for (qsizetype i = 1; i < keys.size(); ++i) {
+        if (!appendRecord(dataset, keys.at(i), text))
+            return false;
+    }
+    return appendRecord(dataset, QByteArray(Descriptions::PlaceholderKey), placeholderText);
 }
 
 bool AddPlaceholderRecord(DbfDataset &dataset, const QByteArray &text)
@@ -146,6 +211,7 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
     } else {
         if (!QFileInfo(gameDir).isDir())
             QDir().mkdir(gameDir);
+        result.movedMemo = moveStrayMemo(m_uwagi.tablePath());
         if (!CreateDescriptionTable(m_uwagi)) {
             // Its reason says more than the failed opening that follows would.
             result.problems.append(m_uwagi.errorString());
@@ -169,6 +235,11 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
     } else if (!m_uwagi.find(QByteArray(Descriptions::PlaceholderKey), true, true) &&
                !AddPlaceholderRecord(m_uwagi, descriptionText)) {
         result.problems.append(m_uwagi.errorString());
+    } else {
+        const quint32 before = m_uwagi.recordCount();
+        if (!FillPlaceholderOnlyTable(m_uwagi, iniFilePath, descriptionText) ||
+            (m_uwagi.recordCount() != before && !buildIndex(m_uwagi, u"UwagiSet.cdx"_s)))
+            result.problems.append(m_uwagi.errorString());
     }
 
     m_active.close();

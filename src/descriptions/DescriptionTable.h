@@ -48,6 +48,11 @@ bool CreateDescriptionTable(DbfDataset &dataset);
 // placeholder; each record holds text. A missing file gives only the placeholder.
 bool FillFromIniFile(DbfDataset &dataset, const QString &iniFilePath, const QByteArray &text);
 bool AddPlaceholderRecord(DbfDataset &dataset, const QByteArray &text);
+// A table holding nothing but the placeholder (made before the game wrote its configuration
+// file) gets the records FillFromIniFile would have made; the placeholder, its text kept, stays
+// last. Does nothing while the file does not exist.
+bool FillPlaceholderOnlyTable(DbfDataset &dataset, const QString &iniFilePath,
+                              const QByteArray &text);
 
 // The current record's description: no entry when it is empty, otherwise one entry with the
 // whole text. A memo that cannot be read counts as empty and sets *readFailed.
@@ -64,6 +69,9 @@ public:
         bool attempted = false;
         // Problems to show the user, in the order they came.
         QStringList problems;
+        // A memo file found without its table, moved aside to this path before the table was
+        // made anew.
+        QString movedMemo;
     };
 
     DescriptionTables() = default;

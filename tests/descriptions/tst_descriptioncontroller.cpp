@@ -72,6 +72,7 @@ private Q_SLOTS:
     void gamesActivationNamesAndDeletionClosesTheTable();
     void damagedMemoShowsMessage4();
     void tableThatCannotBeOpened();
+    void strayMemoIsMovedAsideAndSaidSo();
     void failedPostIsReportedAndDropped();
     void textTheCodePageCannotHoldStaysInTheMemo();
     void lineWithoutARecordEditsThePlaceholder_data();
@@ -543,6 +544,22 @@ void TestDescriptionController::tableThatCannotBeOpened()
     m_document->keyEditor()->BLDPZapiszClick();
     m_window.reset();
     QCOMPARE(readAll(tablePath()), dbf);
+}
+
+// The memo file of a table deleted by hand kept the descriptions closed at every start.
+void TestDescriptionController::strayMemoIsMovedAsideAndSaidSo()
+{
+    const QString memoFile = m_dir->filePath(u"Oblivion/Oblivion_PLK.dbt"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(memoFile).path()));
+    QVERIFY(writeAll(memoFile, "old"));
+    m_prompts->expectWarning(
+        Settings::instance().messages().text(MessageTable::StrayMemoMoved) + u' ' +
+        QDir::toNativeSeparators(m_dir->filePath(u"Oblivion/Oblivion_PLK."_s)));
+    activate();
+    QVERIFY(m_descriptions->tables().activeSet().isOpen());
+    QVERIFY(QFileInfo::exists(tablePath()));
+    select(1);
+    QCOMPARE(memo()->toPlainText(), u"Opis klucza - popraw lub wyczyść"_s);
 }
 
 void TestDescriptionController::failedPostIsReportedAndDropped()

@@ -189,6 +189,62 @@ private Q_SLOTS:
         }
     }
 
+    // A table made before the game first ran holds only the placeholder; once the game has
+    // written its file, the table gets the file's records, the placeholder's own text kept.
+    void placeholderOnlyTableIsFilledOnceTheFileExists()
+    {
+        const QString folder = m_programDir + u"Game/"_s;
+        QVERIFY(makeTable(folder + u"Game_PLK.dbf"_s, {{"{", "written by the user"}}));
+        const QString ini = m_dir->filePath(u"Game.ini"_s);
+        QVERIFY(writeAll(ini, "[General]\r\nsLanguage=ENGLISH\r\n"));
+        for (int round = 0; round < 2; ++round) {
+            DescriptionTables tables;
+            tables.setDescriptionTableName(u"Game_PLK.dbf"_s);
+            QString gameDir = folder;
+            const auto result = tables.TabelaOpisowKluczy(gameDir, ini, "t");
+            QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(u'\n')));
+            const Records expected = {
+                {"General", "t"}, {"SLANGUAGE", "t"}, {"{", "written by the user"}};
+            QCOMPARE(recordsInFileOrder(tables.uwagiSet()), expected);
+            QCOMPARE(tables.find(LookupKey(IniLine(QByteArray("sLanguage=x")))), true);
+            QCOMPARE(memoOf(tables.activeSet()), QByteArray("t"));
+        }
+
+        // A table with records of its own is left as it is.
+        QVERIFY(makeTable(folder + u"Own_PLK.dbf"_s, {{"SKEY", "own"}, {"{", "p"}}));
+        DescriptionTables tables;
+        tables.setDescriptionTableName(u"Own_PLK.dbf"_s);
+        QString gameDir = folder;
+        QVERIFY(tables.TabelaOpisowKluczy(gameDir, ini, "t").problems.isEmpty());
+        QCOMPARE(recordsInFileOrder(tables.uwagiSet()), Records({{"SKEY", "own"}, {"{", "p"}}));
+    }
+
+    // A memo file left without its table kept every opening from making the table.
+    void strayMemoIsMovedAside()
+    {
+        const QString folder = m_programDir + u"Oblivion/"_s;
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeAll(folder + u"Oblivion_PLK.DBT"_s, "old texts"));
+        const QString ini = m_dir->filePath(u"a.ini"_s);
+        QVERIFY(writeAll(ini, "[General]\r\n"));
+        DescriptionTables tables;
+        tables.setDescriptionTableName(u"Oblivion_PLK.dbf"_s);
+        QString gameDir = folder;
+        const auto result = tables.TabelaOpisowKluczy(gameDir, ini, "t");
+        QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(u'\n')));
+        QVERIFY(tables.activeSet().isOpen());
+        QCOMPARE(recordsInFileOrder(tables.uwagiSet()), Records({{"General", "t"}, {"{", "t"}}));
+        QVERIFY(!result.movedMemo.isEmpty());
+        QCOMPARE(readAll(result.movedMemo), QByteArray("old texts"));
+        QVERIFY(QFileInfo(result.movedMemo).fileName().startsWith(u"Oblivion_PLK."_s));
+        QCOMPARE(QFileInfo(result.movedMemo).path() + u'/', folder);
+
+        // A table with its memo moves nothing.
+        DescriptionTables again;
+        again.setDescriptionTableName(u"Oblivion_PLK.dbf"_s);
+        QVERIFY(again.TabelaOpisowKluczy(gameDir, ini, "t").movedMemo.isEmpty());
+    }
+
     void eachLanguageAndFolderHasItsTable()
     {
         const QString ini = m_dir->filePath(u"a.ini"_s);
