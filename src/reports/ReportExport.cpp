@@ -1,14 +1,15 @@
 #include "reports/ReportExport.h"
 
+#include "platform/SafeSave.h"
 #include "reports/ReportDocument.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <cmath>
 #include <memory>
@@ -25,21 +26,12 @@ Result failure(const QString &path, const QString &reason)
     return Result{false, path, reason};
 }
 
-Result commit(QSaveFile &file)
+Result writeBytes(const QString &path, QByteArrayView bytes)
 {
-    if (!file.commit())
-        return failure(file.fileName(), file.errorString());
+    const QString reason = SafeSave::writeFile(path, bytes);
+    if (!reason.isEmpty())
+        return failure(path, reason);
     return {};
-}
-
-Result writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(path, file.errorString());
-    if (file.write(bytes) != bytes.size())
-        return failure(path, file.errorString());
-    return commit(file);
 }
 
 QString normalisedLines(const QString &text)
@@ -101,18 +93,18 @@ QByteArray rtfFont(const ReportFont &font)
 
 Result writePdf(const ReportDocument &document, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(path, file.errorString());
+    // Made in memory, so that the file is written in one checked save.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(document.reportTemplate().pageSize, QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(document.title());
         writer.setCreator(QCoreApplication::applicationName());
         QPainter painter;
         if (!painter.begin(&writer))
-            return failure(path, file.errorString());
+            return failure(path, buffer.errorString());
         for (int i = 0; i < document.pageCount(); ++i) {
             if (i > 0)
                 writer.newPage();
@@ -120,7 +112,7 @@ Result writePdf(const ReportDocument &document, const QString &path)
         }
         painter.end();
     }
-    return commit(file);
+    return writeBytes(path, buffer.data());
 }
 
 QByteArray html(const ReportDocument &document)
@@ -229,7 +221,7 @@ Result writeJpeg(const ReportDocument &document, const QString &path)
                      int(std::lround(document.pageSize().height() * scale)));
     const int dotsPerMetre = int(std::lround(kJpegDpi / 0.0254));
     // Nothing is renamed into place until every page is written.
-    std::vector<std::unique_ptr<QSaveFile>> files;
+    std::vector<std::unique_ptr<SafeSave>> files;
     for (int i = 0; i < document.pageCount(); ++i) {
         QImage image(size, QImage::Format_RGB32);
         image.setDotsPerMeterX(dotsPerMetre);
@@ -240,21 +232,18 @@ Result writeJpeg(const ReportDocument &document, const QString &path)
             painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
             document.paintPageAtSize(painter, i);
         }
-        auto file = std::make_unique<QSaveFile>(paths[i]);
-        if (!file->open(QIODevice::WriteOnly))
+        QBuffer jpeg;
+        jpeg.open(QIODevice::WriteOnly);
+        if (!image.save(&jpeg, "JPEG", 90))
+            return failure(paths[i], jpeg.errorString());
+        auto file = std::make_unique<SafeSave>(paths[i]);
+        if (!file->open() || !file->write(jpeg.data()))
             return failure(paths[i], file->errorString());
-        if (!image.save(file.get(), "JPEG", 90))
-            return failure(paths[i], file->error() != QFileDevice::NoError
-                                         ? file->errorString()
-                                         : QCoreApplication::translate("ReportExport",
-                                                                       "JPEG images cannot be "
-                                                                       "written"));
         files.push_back(std::move(file));
     }
-    for (const auto &file : files) {
-        const Result result = commit(*file);
-        if (!result.ok)
-            return result;
+    for (qsizetype i = 0; i < qsizetype(files.size()); ++i) {
+        if (!files[size_t(i)]->commit())
+            return failure(paths[i], files[size_t(i)]->errorString());
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "reports/ReportTemplateEditor.h"
 
 #include "descriptions/dbase/DbfDataset.h"
+#include "platform/SafeSave.h"
 #include "platform/UserPrompts.h"
 #include "reports/TFRaporty.h"
 
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -75,12 +75,10 @@ bool ReportTemplateEditor::preview()
 
 bool ReportTemplateEditor::save()
 {
-    QSaveFile file(m_path);
-    const QByteArray bytes = m_text->toPlainText().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString reason = SafeSave::writeFile(m_path, m_text->toPlainText().toUtf8());
+    if (!reason.isEmpty()) {
         UserPrompts::instance().warning(QDir::toNativeSeparators(m_path) + u": \r"_s +
-                                        m_reports.messages().notWritten + u'\r' +
-                                        file.errorString());
+                                        m_reports.messages().notWritten + u'\r' + reason);
         return false;
     }
     m_text->document()->setModified(false);

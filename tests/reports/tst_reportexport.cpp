@@ -1,5 +1,6 @@
 // Exports read back by tools of their own: pdftotext for the PDF, an HTML parser for the HTML,
 // unrtf for the RTF, and the images as images.
+#include "../support/DiskLimits.h"
 #include "../support/TestFiles.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportExport.h"
@@ -213,6 +214,18 @@ void TestReportExport::failureNamesTheFileAndKeepsTheOldOne()
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     QVERIFY(writeAll(path, "the earlier export"));
+    {
+        // A full disk: the export is cut short and must not be taken for a whole one.
+        FileSizeLimit limit(600);
+        QVERIFY(limit.isSet());
+        result = ReportExport::write(kind, document, path);
+    }
+    QVERIFY(!result.ok);
+    QCOMPARE(result.path, path);
+    QVERIFY2(result.reason.contains(u"too large"_s), qPrintable(result.reason));
+    QCOMPARE(readAll(path), QByteArray("the earlier export"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
     ReadOnlyFolder folder(dir.path());
     if (!folder.isEffective())
         QSKIP("this file system lets every file be written here");
