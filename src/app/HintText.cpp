@@ -40,27 +40,32 @@ QString HintText::whatsThisHtml() const
     QString html;
     int open = 0;
     qsizetype i = 0;
+    html.reserve(source.size() + 64);
     while (i < source.size()) {
-        const QStringView rest = QStringView(source).mid(i);
-        if (rest.startsWith(u"[]")) {
-            // End of formatting closes every code still open.
-            for (; open > 0; --open)
-                html += QStringLiteral("</span>");
-            i += 2;
-            continue;
-        }
-        bool matched = false;
-        for (const Code &code : kCodes) {
-            if (rest.startsWith(code.tag)) {
-                html += code.open;
+        // Only a "[" can start a code; most characters are plain text.
+        if (source.at(i) == u'[') {
+            const QStringView rest = QStringView(source).mid(i);
+            if (rest.startsWith(u"[]")) {
+                // End of formatting closes every code still open.
+                for (; open > 0; --open)
+                    html += QStringLiteral("</span>");
+                i += 2;
+                continue;
+            }
+            const Code *matched = nullptr;
+            for (const Code &code : kCodes) {
+                if (rest.startsWith(code.tag)) {
+                    matched = &code;
+                    break;
+                }
+            }
+            if (matched) {
+                html += matched->open;
                 ++open;
-                i += code.tag.size();
-                matched = true;
-                break;
+                i += matched->tag.size();
+                continue;
             }
         }
-        if (matched)
-            continue;
         const QChar c = source.at(i);
         if (c == u'\r') {
             if (i + 1 < source.size() && source.at(i + 1) == u'\n')

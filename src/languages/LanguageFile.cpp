@@ -85,6 +85,8 @@ LanguageFile LanguageFile::parse(const QByteArray &bytes)
 {
     LanguageFile file;
     QXmlStreamReader reader;
+    // Language files use no namespaces; names are taken as written.
+    reader.setNamespaceProcessing(false);
     const QString declared = declaredEncoding(bytes);
     if (!declared.isEmpty() || hasUnicodeMark(bytes)) {
         file.m_encoding = declared.isEmpty() ? QStringLiteral("UTF-16") : declared;

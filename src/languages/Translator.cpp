@@ -30,7 +30,27 @@
 
 namespace {
 
-using ObjectsByName = QHash<QString, QObject *>;
+// An object name that hashes and compares without regard to letter case, with no folded copy.
+struct NameKey
+{
+    QString name;
+    bool operator==(const NameKey &other) const
+    {
+        return name.compare(other.name, Qt::CaseInsensitive) == 0;
+    }
+};
+
+size_t qHash(const NameKey &key, size_t seed = 0)
+{
+    size_t hash = seed;
+    for (const QChar c : key.name) {
+        const char16_t u = c.unicode();
+        hash = hash * 31 + ((u >= u'A' && u <= u'Z') ? u + 32 : u);
+    }
+    return hash;
+}
+
+using ObjectsByName = QHash<NameKey, QObject *>;
 
 // Qt text properties a file may set besides the mapped ones: none of them names a file, an
 // address or a style.
@@ -65,7 +85,7 @@ ObjectsByName objectsOf(QWidget *window)
         const QString name = child->objectName();
         if (name.isEmpty() || name.startsWith(QStringLiteral("qt_")) || !belongsTo(child, window))
             continue;
-        const QString key = name.toLower();
+        const NameKey key{name};
         if (!objects.contains(key))
             objects.insert(key, child);
     }
@@ -225,6 +245,24 @@ bool setText(QObject *object, const QString &text)
     return true;
 }
 
+// The writable property of a class by its name in any letter case; -1 when it has none. Kept, as
+// the same few names come for every control.
+int propertyIndex(const QMetaObject *meta, const QString &name)
+{
+    static QHash<std::pair<const QMetaObject *, QString>, int> known;
+    const std::pair<const QMetaObject *, QString> key{meta, name.toLower()};
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    int index = -1;
+    for (int i = 0; i < meta->propertyCount() && index < 0; ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.isWritable() && isNamed(QLatin1String(property.name()), name))
+            index = i;
+    }
+    known.insert(key, index);
+    return index;
+}
+
 // A property the program declared on the object itself (a dialog's title or filter, a tag),
 // set only with a value of the same kind.
 void setDeclaredProperty(QObject *object, const QString &name, const QString &value)
@@ -245,11 +283,9 @@ void setDeclaredProperty(QObject *object, const QString &name, const QString &va
         return;
     }
 
-    const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (!isNamed(QLatin1String(property.name()), name) || !property.isWritable())
-            continue;
+    const int index = propertyIndex(object->metaObject(), name);
+    if (index >= 0) {
+        const QMetaProperty property = object->metaObject()->property(index);
         const QLatin1String qtName(property.name());
         if (qtName == QLatin1String("objectName"))
             return;
@@ -565,7 +601,7 @@ void applyChild(const ObjectsByName &objects, QObject *object, const LanguageEle
         if (auto *widget = qobject_cast<QWidget *>(object))
             return setFont(widget, child);
     }
-    if (QObject *owned = objects.value(name.toLower()))
+    if (QObject *owned = objects.value(NameKey{name}))
         applyElement(objects, owned, child);
 }
 
@@ -605,7 +641,7 @@ void Translator::translateWindow(const LanguageFile &file, QWidget *window)
     const ObjectsByName objects = objectsOf(window);
     setProperties(window, *element);
     for (const LanguageElement &child : element->children) {
-        if (QObject *object = objects.value(child.name.toLower()))
+        if (QObject *object = objects.value(NameKey{child.name}))
             applyElement(objects, object, child);
         else
             applyChild(objects, window, child);
