@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -57,7 +59,9 @@ private:
                                                   : fallback;
     }
 
-    double number(const char *name, double fallback, double minimum)
+    // "nan" and "inf" convert too, and pass any comparison with a minimum.
+    double number(const char *name, double fallback, double minimum,
+                  double maximum = std::numeric_limits<double>::max())
     {
         const QLatin1StringView attribute(name);
         const auto attributes = m_xml.attributes();
@@ -65,9 +69,15 @@ private:
             return fallback;
         bool converted = false;
         const double value = attributes.value(attribute).toDouble(&converted);
-        if (!converted || value < minimum) {
-            fail(u"\"%1\" is no number of at least %2 for %3"_s.arg(
-                attributes.value(attribute).toString(), QString::number(minimum), attribute));
+        if (!converted || !std::isfinite(value) || value < minimum || value > maximum) {
+            const QString written = attributes.value(attribute).toString();
+            if (maximum < std::numeric_limits<double>::max())
+                fail(u"\"%1\" is no number from %2 to %3 for %4"_s.arg(
+                    written, QString::number(minimum), QString::number(maximum, 'f', 0),
+                    attribute));
+            else
+                fail(u"\"%1\" is no number of at least %2 for %3"_s.arg(
+                    written, QString::number(minimum), attribute));
             return fallback;
         }
         return value;
@@ -150,7 +160,8 @@ private:
                 readGroup();
             } else if (name == "lines"_L1) {
                 dialog.linesLabel = text("caption", dialog.linesLabel);
-                dialog.lines = int(number("value", dialog.lines, 1));
+                dialog.lines =
+                    int(number("value", dialog.lines, 1, std::numeric_limits<int>::max()));
                 m_xml.skipCurrentElement();
             } else if (name == "cancel"_L1) {
                 dialog.cancel = text("caption", dialog.cancel);

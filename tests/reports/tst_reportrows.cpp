@@ -205,6 +205,14 @@ void TestReportRows::brokenTemplateNamesItsLine_data()
         << QByteArray("<report>\n<dialog/>\n\n<band/>\n</report>") << u"line 4: unknown element"_s;
     QTest::newRow("bad number") << QByteArray("<report>\n<data line=\"x\"/>\n</report>")
                                 << u"line 2: \"x\" is no number"_s;
+    // "nan" would pass every comparison, a count past an int's range would not convert.
+    QTest::newRow("page width not a number")
+        << QByteArray("<report>\n<page width=\"nan\"/>\n</report>") << u"line 2: \"nan\""_s;
+    QTest::newRow("infinite line height")
+        << QByteArray("<report>\n<data line=\"inf\"/>\n</report>") << u"line 2: \"inf\""_s;
+    QTest::newRow("lines past any count")
+        << QByteArray("<report><dialog>\n<lines value=\"1e20\"/></dialog></report>")
+        << u"line 2: \"1e20\" is no number from 1 to 2147483647"_s;
     QTest::newRow("undefined font")
         << QByteArray("<report>\n<title>\n<text font=\"big\">T</text></title></report>")
         << u"line 3: no font \"big\""_s;
