@@ -21,16 +21,18 @@ QList<Line> dump(const IniDocument &document)
     return lines;
 }
 
-// The loader's rules written out plainly: a line ends at LF, CR is dropped, 0x1A ends the file,
-// empty lines are skipped, a section line and the lines up to the next one form a section.
-QList<Line> expectedLines(QByteArrayView bytes)
+// The loader's rules written out plainly: a line ends at LF, CR is dropped (but ends the line
+// in a file without LF), 0x1A ends the file, empty lines are skipped, a section line and the
+// lines up to the next one form a section.
+QList<Line> expectedLines(QByteArrayView input)
 {
-    const qsizetype end = bytes.indexOf('\x1A');
-    if (end >= 0)
-        bytes = bytes.first(end);
+    const qsizetype end = input.indexOf('\x1A');
+    QByteArray bytes = (end >= 0 ? input.first(end) : input).toByteArray();
+    if (!bytes.contains('\n'))
+        bytes.replace('\r', '\n');
     QList<Line> lines;
     bool inSection = false;
-    for (QByteArrayView rest = bytes; !rest.isEmpty();) {
+    for (QByteArrayView rest(bytes); !rest.isEmpty();) {
         const qsizetype lf = rest.indexOf('\n');
         QByteArray text = (lf < 0 ? rest : rest.first(lf)).toByteArray();
         rest = lf < 0 ? QByteArrayView() : rest.sliced(lf + 1);
