@@ -469,6 +469,13 @@ void DocumentController::nodeRemoved(IniNode *, int)
         m_statusNumber->setText(QString::number(m_document->position(m_current)));
 }
 
+void DocumentController::nodeTextChanged(IniNode *node)
+{
+    // The move panel names the current line by its text.
+    if (node == m_current)
+        m_movePanel->setLineText(IniTreeModel::shownText(node->text()));
+}
+
 void DocumentController::documentDestroyed()
 {
     m_document = nullptr;

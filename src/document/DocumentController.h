@@ -99,6 +99,7 @@ private:
     void documentReset() override;
     void nodeAboutToBeRemoved(IniNode *node) override;
     void nodeRemoved(IniNode *parent, int row) override;
+    void nodeTextChanged(IniNode *node) override;
     void documentDestroyed() override;
 
     TFOblivionMain &m_window;

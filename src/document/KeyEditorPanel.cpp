@@ -182,6 +182,7 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
     QPalette checkPalette = m_checkMessage->palette();
     checkPalette.setColor(QPalette::WindowText, kRed);
     m_checkMessage->setPalette(checkPalette);
+    bottom->addSpacing(kFieldGap);
     bottom->addWidget(m_checkMessage);
     bottom->addStretch(1);
     m_save = new QPushButton(QStringLiteral("Zapisz"), this);
@@ -286,6 +287,11 @@ void KeyEditorPanel::fillValueKinds()
     m_kinds->clear();
     m_kinds->addItems({message(30), message(31), message(32)});
     m_kinds->setCurrentIndex(selected);
+    // The panel is wide enough for any check message from the start, so it never cuts one.
+    int widest = 0;
+    for (int number : {14, 15, 16})
+        widest = qMax(widest, m_checkMessage->fontMetrics().horizontalAdvance(message(number)));
+    m_checkMessage->setMinimumWidth(widest);
 }
 
 void KeyEditorPanel::forgetNodesUnder(const IniNode *node)

@@ -43,7 +43,8 @@ public:
     void open(IniNode *node);
     void fill(IniNode *node);
     void selectValueKind(bool newLine);
-    // The value-kind list's texts from messages 30 to 32, keeping the selected entry.
+    // The value-kind list's texts from messages 30 to 32, keeping the selected entry; room for
+    // the check messages in their current texts.
     void fillValueKinds();
     // The document is about to lose node with everything under it (nullptr: all of it).
     void forgetNodesUnder(const IniNode *node);

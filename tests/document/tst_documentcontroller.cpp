@@ -442,6 +442,8 @@ void TestDocumentController::valueCheckShowsInThePanel()
 void TestDocumentController::valueCheckFollowsEachKeystroke()
 {
     open(kSample);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     select(3);
     m_controller->TreeViewINIDblClick();
     QLineEdit *value = editor()->valueBox();
@@ -454,6 +456,10 @@ void TestDocumentController::valueCheckFollowsEachKeystroke()
     for (const auto &[key, shown] : steps) {
         QTest::keyClicks(value, QString(QLatin1Char(key)));
         QCOMPARE(check->text(), shown);
+        // Shown whole, not cut by the panel's edge.
+        QVERIFY(check->width() >= check->fontMetrics().horizontalAdvance(shown));
+        QVERIFY(
+            editorFrame()->rect().contains(check->mapTo(editorFrame(), check->rect().topRight())));
     }
     // The key tells the kind: an s key takes any text.
     editor()->keyBox()->setText(QStringLiteral("sSize"));
@@ -550,6 +556,7 @@ void TestDocumentController::writeBackKeepsBlankBeforeEqualsOnly()
     QVERIFY(!m_window->modified());
     find<QPushButton>("BLDPZapisz")->click();
     QCOMPARE(lines().at(3), QByteArray("iSize W =1024"));
+    QCOMPARE(m_controller->movePanel()->lineText(), QStringLiteral("iSize W =1024"));
     QVERIFY(m_window->modified());
     QVERIFY(!editorFrame()->isVisible());
     // Only the edited line changed.
