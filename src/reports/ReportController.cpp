@@ -51,6 +51,8 @@ bool ReportController::Raport1Click(const ReportSources &sources)
     const QString path = designingTemplate(sources);
     if (!QFileInfo(path).isFile())
         return false;
+    // The preview marks the same descriptions as printing does; the title stays the template's.
+    m_reports->setVariables(sources.defaultText, u"0"_s);
     ReportTemplateEditor editor(path, *m_reports, sources.activeSet, m_window);
     if (!editor.load())
         return false;

@@ -108,6 +108,12 @@ void TestReportLayout::titleAndPageNumbers()
     QCOMPARE(keys.size(), 200);
     QCOMPARE(keys.first(), u"SKEY0"_s);
     QCOMPARE(keys.last(), u"SKEY199"_s);
+
+    // A mode that hides every row still gives a page with its title.
+    const ReportDocument empty = ReportDocument::layOut(m_template, title, {});
+    QCOMPARE(empty.pageCount(), 1);
+    QCOMPARE(itemsOf(empty, 0, ReportDocument::TitleFont).size(), 1);
+    QCOMPARE(itemsOf(empty, 0, ReportDocument::FooterFont).first().text, u"Strona 1 z 1"_s);
 }
 
 void TestReportLayout::longTextWrapsInsideItsBox()

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void printsInRecordOrderUnderTheIniPath();
     void cancelledDialogShowsNothing();
     void unreadableTemplateIsShownWithItsLine();
+    void designingTemplateIsEditedAndPreviewed();
     void linesShowOnlyForEmptyFields();
     void pagesAreTurnedFromTheToolBarAndTheKeys();
     void findGoesFromLineToLine();
@@ -229,6 +231,41 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QVERIFY(prompts.shownTexts().first().contains(u"Nie można odczytać szablonu raportu"_s));
+}
+
+void TestReportWindows::designingTemplateIsEditedAndPreviewed()
+{
+    DialogPrompts prompts;
+    ReportController reports(m_window.get());
+    QVERIFY(!reports.Raport1Click(m_sources)); // no DescriptionKeyPLK.zrt: nothing happens
+    QVERIFY2(prompts.script.problems().isEmpty(), qPrintable(prompts.script.problems()));
+
+    const QString path = m_dir->filePath(u"DescriptionKeyPLK.zrt"_s);
+    makeFile(path,
+             readAll(QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/DescriptionKey_PLK.zrt")));
+    prompts.fill = [&](QDialog &dialog) {
+        if (dialog.objectName() != u"ReportDesigner"_s)
+            return;
+        dialog.show();
+        auto *text = dialog.findChild<QPlainTextEdit *>(u"DesignerText"_s);
+        QVERIFY(text->toPlainText().contains(u"Puste pola"_s));
+        // The template's own title, as the edited text has it.
+        text->setFocus();
+        QVERIFY(text->find(u"Opisy kluczy"_s));
+        QTest::keyClicks(text, u"Szablon probny"_s);
+        clickButton(dialog, "BPodglad");
+        clickButton(dialog, "BZapisz");
+    };
+    prompts.script.answerDialog(QDialog::Accepted, u"DialogPage1"_s)
+        .answerDialog(QDialog::Rejected, u"ReportDesigner"_s);
+    QVERIFY(reports.Raport1Click(m_sources));
+    QVERIFY2(prompts.script.problems().isEmpty(), qPrintable(prompts.script.problems()));
+    const ReportDocument *document = reports.reports().preview()->document();
+    QVERIFY(document);
+    QCOMPARE(document->title(), u"Szablon probny"_s);
+    // Key order, the table's own index; with text is the mode chosen at start.
+    QCOMPARE(keysOf(*document), QStringList({u"BFULL SCREEN"_s, u"ISIZE W"_s}));
+    QVERIFY(QString::fromUtf8(readAll(path)).contains(u">Szablon probny</text>"_s));
 }
 
 void TestReportWindows::linesShowOnlyForEmptyFields()
