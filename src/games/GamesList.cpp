@@ -331,7 +331,11 @@ bool GamesList::storeEdited(int index, const GameEntry &edited)
         bool shared = false;
         for (int i = 0; i < count() && !shared; ++i)
             shared = i != index && sameSection(m_names.at(i), oldName);
-        if (!shared && !eraseSection(oldName))
+        // Renamed where it stands, the entry keeps its place in the list and its menu.
+        forgetFile();
+        const bool renamed = !shared && m_file.renameSection(CodePage::encode(oldName),
+                                                             CodePage::encode(edited.name));
+        if (!shared && !renamed && !eraseSection(oldName))
             return false;
     }
     return writeEntry(index, ExeKey::Mixed);

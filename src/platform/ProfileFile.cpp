@@ -185,6 +185,21 @@ bool ProfileFile::removeSection(QByteArrayView section)
     return commit(bytes);
 }
 
+bool ProfileFile::renameSection(QByteArrayView section, QByteArrayView newName)
+{
+    if (!checkEntry(newName, "k", {}) || !loadForWrite())
+        return false;
+    const Section *s = findSection(section);
+    if (!s || trimmed(newName).isEmpty() || findSection(newName)) {
+        m_error = fileError(m_path, QStringLiteral("no section to rename, or the name is taken"));
+        return false;
+    }
+    const Line &header = m_lines.at(s->header);
+    QByteArray bytes = m_bytes;
+    bytes.replace(header.start, header.length, '[' + trimmed(newName).toByteArray() + ']');
+    return commit(bytes);
+}
+
 void ProfileFile::refresh() const
 {
     const QFileInfo info(m_path);

@@ -52,6 +52,9 @@ public:
     bool removeKey(QByteArrayView section, QByteArrayView key);
     // Removes the section's header and every line up to the next section.
     bool removeSection(QByteArrayView section);
+    // Gives the section's header the new name where it stands. False, changing nothing, when
+    // there is no such section or a section of the new name exists already.
+    bool renameSection(QByteArrayView section, QByteArrayView newName);
 
     // What went wrong in the last failed write: the file name and the system's reason.
     const QString &errorString() const { return m_error; }

@@ -74,7 +74,7 @@ private Q_SLOTS:
     void awkwardNamesSurviveWriteAndLoad();
     void thousandEntries();
     void eraseSection();
-    void storeEditedErasesOldSection();
+    void storeEditedRenamesInPlace();
     void unreadableFileIsNotReplaced();
     void unwritableFileReportsAndKeepsList();
     void fullDiskKeepsEveryEntry_data();
@@ -437,7 +437,7 @@ void TestGamesList::eraseSection()
     QCOMPARE(readAll(listPath()), QByteArray("[A]\r\nnazwa=A\r\n[Empty]\r\n; only a comment\r\n"));
 }
 
-void TestGamesList::storeEditedErasesOldSection()
+void TestGamesList::storeEditedRenamesInPlace()
 {
     GamesList games = makeList();
     games.append(game(u"Old"_s));
@@ -446,7 +446,8 @@ void TestGamesList::storeEditedErasesOldSection()
     games.append(game(u"Twin"_s));
     QVERIFY(games.writeAll());
 
-    // Renamed: the old section goes, so the next start does not bring it back.
+    // Renamed where it stands: the old name does not come back at the next start, and the entry
+    // keeps its place in the menu.
     QVERIFY(games.storeEdited(0, game(u"New"_s, u"n"_s)));
     // Only the letter case changed: one section, kept.
     QVERIFY(games.storeEdited(1, game(u"OTHER"_s, u"o"_s)));
@@ -455,12 +456,17 @@ void TestGamesList::storeEditedErasesOldSection()
     QVERIFY(!games.storeEdited(4, game(u"X"_s)));
 
     QCOMPARE(ProfileFile(listPath()).sectionNames(),
-             QList<QByteArray>({"Other", "Twin", "New", "Single"}));
+             QList<QByteArray>({"New", "Other", "Twin", "Single"}));
     GamesList again = makeList();
     again.load();
-    QCOMPARE(again.names(), QStringList({u"OTHER"_s, u"Twin"_s, u"New"_s, u"Single"_s}));
-    QCOMPARE(again.entry(0).exePath, game(u"OTHER"_s, u"o"_s).exePath);
-    QCOMPARE(again.entry(2).exePath, game(u"New"_s, u"n"_s).exePath);
+    QCOMPARE(again.names(), QStringList({u"New"_s, u"OTHER"_s, u"Twin"_s, u"Single"_s}));
+    QCOMPARE(again.entry(0).exePath, game(u"New"_s, u"n"_s).exePath);
+    QCOMPARE(again.entry(1).exePath, game(u"OTHER"_s, u"o"_s).exePath);
+
+    // A name another section bears already: the entry joins that section, as before.
+    QVERIFY(games.storeEdited(0, game(u"Other"_s, u"m"_s)));
+    QCOMPARE(ProfileFile(listPath()).sectionNames(),
+             QList<QByteArray>({"Other", "Twin", "Single"}));
 }
 
 void TestGamesList::unreadableFileIsNotReplaced()
