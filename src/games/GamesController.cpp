@@ -55,6 +55,9 @@ GamesController::GamesController(TFOblivionMain &window, RegistryRoots roots,
     m_dialog = new TFNowaGra(&window);
     m_dialog->setInstalledFolderLookup(
         [this](const QString &name) { return m_registry->installedPath(name); });
+    m_dialog->setPersonalFolderLookup(
+        [this](const QString &name) { return m_registry->personalFolder(name); });
+    m_dialog->setHomeFolder(m_registry->roots().home);
     // The key editor's music and font pickers open in the installed game's Data folders.
     if (DocumentController *document = window.documentController())
         document->keyEditor()->gameFolder = [this] {

@@ -310,11 +310,44 @@ bool browseInto(QLineEdit *box, const FileDialogRequest &request)
 
 } // namespace
 
+QString TFNowaGra::pickerFolder(const QLineEdit *box) const
+{
+    const auto existing = [](const QString &folder) {
+        if (GamePaths::trimmed(folder).isEmpty())
+            return QString();
+        const QString found = PathResolver::resolve(folder);
+        return !found.isEmpty() && QFileInfo(found).isDir() ? found : QString();
+    };
+    if (!isBlank(box->text())) {
+        const QString own = existing(QFileInfo(GamePaths::trimmed(box->text())).path());
+        if (!own.isEmpty() && QFileInfo(GamePaths::trimmed(box->text())).isAbsolute())
+            return own;
+    }
+    const QString name = GamePaths::withoutBlanks(m_name->text());
+    if (!name.isEmpty() && m_installedFolder) {
+        const QString installed = existing(m_installedFolder(name));
+        if (!installed.isEmpty())
+            return installed;
+    }
+    QString documents = m_personalFolder && !name.isEmpty() ? m_personalFolder(name) : QString();
+    if (documents.isEmpty())
+        documents = m_personalDir;
+    if (!documents.isEmpty()) {
+        const QString myGames = documents + QStringLiteral("/My Games");
+        for (const QString &folder : {myGames + u'/' + name, myGames}) {
+            const QString found = existing(folder);
+            if (!found.isEmpty())
+                return found;
+        }
+    }
+    return m_homeFolder.isEmpty() ? QDir::homePath() : m_homeFolder;
+}
+
 void TFNowaGra::BrowseExe()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Przeglądaj");
-    request.directory = m_exe->text().isEmpty() ? QString() : QFileInfo(m_exe->text()).path();
+    request.directory = pickerFolder(m_exe);
     browseInto(m_exe, request);
     UpdateDodaj();
 }
@@ -323,7 +356,7 @@ void TFNowaGra::BrowseIni()
 {
     FileDialogRequest request;
     request.title = Settings::instance().messages().text(25);
-    request.directory = QDir::rootPath();
+    request.directory = pickerFolder(m_config);
     request.filters = {QStringLiteral("*.ini (*.ini *.INI)"),
                        QStringLiteral("*.cfg (*.cfg *.CFG)")};
     browseInto(m_config, request);

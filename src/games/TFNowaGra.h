@@ -36,6 +36,10 @@ public:
     // configuration path lies under.
     void setInstalledFolderLookup(InstalledFolderLookup lookup) { m_installedFolder = lookup; }
     void setPersonalDir(const QString &dir) { m_personalDir = dir; }
+    // The documents folder of the prefix a game runs in, by its registry name; and the home
+    // folder, where the pickers start when nothing nearer is known.
+    void setPersonalFolderLookup(InstalledFolderLookup lookup) { m_personalFolder = lookup; }
+    void setHomeFolder(const QString &dir) { m_homeFolder = dir; }
     // The icon pickers start in its "Ico" folder.
     void setBaseFolder(const QString &dir) { m_baseFolder = dir; }
     QString baseFolder() const { return m_baseFolder; }
@@ -74,6 +78,9 @@ private:
     bool textsFitTheCodePage();
     void showPreview(const QString &file);
     QString icoFolder() const;
+    // Where the executable and configuration pickers open: the folder of the box's path, else
+    // the game's installed folder, else "My Games" of its documents folder, else home.
+    QString pickerFolder(const QLineEdit *box) const;
 
     QLineEdit *m_name = nullptr;
     QLineEdit *m_subDir = nullptr;
@@ -94,4 +101,6 @@ private:
     QString m_baseFolder;
     QString m_personalDir;
     InstalledFolderLookup m_installedFolder;
+    InstalledFolderLookup m_personalFolder;
+    QString m_homeFolder;
 };

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void textsTheCodePageCannotHoldAreRefused();
     void prepareClearsThePreviousUse();
     void browseDialogsAskWhatTheyShould();
+    void pickersStartNearTheGame_data();
+    void pickersStartNearTheGame();
     void iconPreview_data();
     void iconPreview();
 
@@ -469,13 +471,78 @@ void TestNowaGra::browseDialogsAskWhatTheyShould()
     QCOMPARE(requests[0].title, u"Przeglądaj"_s);
     QVERIFY(requests[0].filters.isEmpty());
     QCOMPARE(requests[1].title, Settings::instance().messages().text(25));
-    QCOMPARE(requests[1].directory, QDir::rootPath());
+    // Nothing is known of a game named Gothic: the pickers start at home.
+    QCOMPARE(requests[0].directory, QDir::homePath());
+    QCOMPARE(requests[1].directory, QDir::homePath());
     QCOMPARE(requests[1].filters.size(), 2);
     QVERIFY(requests[1].filters[0].contains(u"*.INI"_s));
     QVERIFY(requests[1].filters[1].contains(u"*.CFG"_s));
     QCOMPARE(requests[2].title, u"Ikonka gry w menu"_s);
     QCOMPARE(requests[2].directory, Settings::instance().programDir() + u"Ico/"_s);
     QCOMPARE(requests[2].defaultSuffix, u"bmp"_s);
+}
+
+void TestNowaGra::pickersStartNearTheGame_data()
+{
+    QTest::addColumn<QStringList>("folders"); // made under the scratch folder
+    QTest::addColumn<QString>("boxText");     // in both path boxes; "@" is the scratch folder
+    QTest::addColumn<QString>("expected");    // under the scratch folder
+
+    QTest::newRow("the game's installed folder")
+        << QStringList{u"games/Fallout 3"_s, u"pfx/Documents/My Games/Fallout3"_s} << QString()
+        << u"games/Fallout 3"_s;
+    QTest::newRow("My Games of the game's prefix")
+        << QStringList{u"pfx/Documents/My Games/Fallout3"_s} << QString()
+        << u"pfx/Documents/My Games/Fallout3"_s;
+    QTest::newRow("My Games without the game's own folder")
+        << QStringList{u"pfx/Documents/My Games"_s} << QString() << u"pfx/Documents/My Games"_s;
+    QTest::newRow("nothing known: home") << QStringList() << QString() << u"home"_s;
+    QTest::newRow("the folder of the path typed")
+        << QStringList{u"games/Fallout 3"_s, u"elsewhere"_s} << u"@/elsewhere/F.ini"_s
+        << u"elsewhere"_s;
+    QTest::newRow("a path typed whose folder is gone")
+        << QStringList{u"games/Fallout 3"_s} << u"@/gone/F.ini"_s << u"games/Fallout 3"_s;
+}
+
+// Pickers opened at "/" left a Linux user to find the prefix by hand.
+void TestNowaGra::pickersStartNearTheGame()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, boxText);
+    QFETCH(QString, expected);
+    for (const QString &folder : std::as_const(folders))
+        QVERIFY(QDir().mkpath(path(folder)));
+    QVERIFY(QDir().mkpath(path(u"home"_s)));
+    m_dialog->setInstalledFolderLookup([this](const QString &name) {
+        return name == u"Fallout3"_s ? path(u"games/Fallout 3/"_s) : QString();
+    });
+    m_dialog->setPersonalFolderLookup([this](const QString &name) {
+        return name == u"Fallout3"_s ? path(u"pfx/Documents"_s) : QString();
+    });
+    m_dialog->setHomeFolder(path(u"home"_s));
+    m_dialog->prepareNew();
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    QTest::keyClicks(box("ENowaNAmeGame"), u"Fallout 3"_s);
+    const QString typed = QString(boxText).replace(u'@', m_dir->path());
+    box("ENowaSciezkaEXE")->setText(typed);
+    box("ENowaSciezkaINI")->setText(typed);
+
+    m_prompts->answerOpenFile(QString()).answerOpenFile(QString());
+    for (const char *name : {"ENowaSciezkaEXEBrowse", "ENowaSciezkaINIBrowse"}) {
+        QAction *action = m_dialog->findChild<QAction *>(QLatin1String(name));
+        QWidget *button = nullptr;
+        for (QObject *object : action->associatedObjects()) {
+            if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->isVisible())
+                button = widget;
+        }
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    const QList<FileDialogRequest> requests = m_prompts->fileRequests();
+    QCOMPARE(requests.size(), 2);
+    for (const FileDialogRequest &request : requests)
+        QCOMPARE(QDir::cleanPath(request.directory), path(expected));
 }
 
 void TestNowaGra::iconPreview_data()
