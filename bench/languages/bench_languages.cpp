@@ -1,7 +1,7 @@
 // Applying english.xml to all windows, beside reading the same file with QXmlStreamReader alone.
 #include "../../tests/languages/ProgramWindows.h"
 #include "BenchSupport.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "languages/LanguageFile.h"
 #include "languages/Translator.h"
 

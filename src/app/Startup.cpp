@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
-#include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "common/Settings.h"
 #include "descriptions/DescriptionController.h"
 #include "games/GamesController.h"
 #include "platform/ShellGui.h"

@@ -1,8 +1,9 @@
 #include "app/TFOblivionMain.h"
 
-#include "app/Settings.h"
 #include "app/TAboutBox.h"
 #include "app/TZAnulujClose.h"
+#include "common/DragPanel.h"
+#include "common/Settings.h"
 #include "compare/CompareController.h"
 #include "descriptions/DescriptionController.h"
 #include "document/DocumentController.h"
@@ -10,7 +11,6 @@
 #include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
-#include "platform/DragPanel.h"
 #include "platform/Shell.h"
 #include "platform/UserPrompts.h"
 

@@ -1,10 +1,10 @@
 // Building the main window's widgets, menus and toolbar. Behaviour is in TFOblivionMain.cpp.
-#include "app/HintText.h"
 #include "app/TAboutBox.h"
 #include "app/TFOblivionMain.h"
 #include "app/TZAnulujClose.h"
-#include "app/WidgetHints.h"
-#include "platform/DragPanel.h"
+#include "common/DragPanel.h"
+#include "common/HintText.h"
+#include "common/WidgetHints.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,11 +1,5 @@
-# Sources of the application shell: logic files go to zantix_core, widget files to zantix_gui.
-list(APPEND ZANTIX_CORE_SOURCES
-    src/app/HintText.h
-    src/app/HintText.cpp
-)
+# The top floor: start-up, the main window and its own dialogs (widgets, zantix_gui).
 list(APPEND ZANTIX_GUI_SOURCES
-    src/app/WidgetHints.h
-    src/app/WidgetHints.cpp
     src/app/TAboutBox.h
     src/app/TAboutBox.cpp
     src/app/TZAnulujClose.h

@@ -2,9 +2,19 @@
 # zantix_gui.
 list(APPEND ZANTIX_CORE_SOURCES
     src/common/GameEntry.h
+    src/common/MessageTable.h
+    src/common/MessageTable.cpp
+    src/common/Settings.h
+    src/common/Settings.cpp
+    src/common/HintText.h
+    src/common/HintText.cpp
     src/common/ObjectNames.h
     src/common/SessionState.h
     src/common/SessionState.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
+    src/common/WidgetHints.h
+    src/common/WidgetHints.cpp
+    src/common/DragPanel.h
+    src/common/DragPanel.cpp
 )

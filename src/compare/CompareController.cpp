@@ -1,13 +1,13 @@
 #include "compare/CompareController.h"
 
-#include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "common/DragPanel.h"
+#include "common/Settings.h"
 #include "compare/DifferencesPanel.h"
 #include "compare/IniComparison.h"
 #include "compare/ProfileView.h"
 #include "document/DocumentController.h"
 #include "document/KeyEditorPanel.h"
-#include "platform/DragPanel.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>

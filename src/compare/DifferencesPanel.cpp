@@ -1,7 +1,7 @@
 #include "compare/DifferencesPanel.h"
 
-#include "app/WidgetHints.h"
-#include "platform/DragPanel.h"
+#include "common/DragPanel.h"
+#include "common/WidgetHints.h"
 
 #include <QAction>
 #include <QHBoxLayout>

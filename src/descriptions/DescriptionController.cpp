@@ -1,7 +1,7 @@
 #include "descriptions/DescriptionController.h"
 
-#include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "common/Settings.h"
 #include "document/DocumentController.h"
 #include "document/KeyEditorPanel.h"
 #include "games/GamesController.h"

@@ -1,7 +1,8 @@
 #include "document/DocumentController.h"
 
-#include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "common/DragPanel.h"
+#include "common/Settings.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
@@ -10,7 +11,6 @@
 #include "document/TreeEdits.h"
 #include "document/TreeSearch.h"
 #include "platform/CodePage.h"
-#include "platform/DragPanel.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>

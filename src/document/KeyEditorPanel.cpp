@@ -1,13 +1,13 @@
 #include "document/KeyEditorPanel.h"
 
-#include "app/Settings.h"
-#include "app/WidgetHints.h"
+#include "common/DragPanel.h"
+#include "common/Settings.h"
+#include "common/WidgetHints.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyKind.h"
 #include "document/TextUtilities.h"
 #include "platform/CodePage.h"
-#include "platform/DragPanel.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "document/MovePanel.h"
 
-#include "app/WidgetHints.h"
-#include "platform/DragPanel.h"
+#include "common/DragPanel.h"
+#include "common/WidgetHints.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "games/GamesController.h"
 
-#include "app/Settings.h"
 #include "app/TFOblivionMain.h"
-#include "app/WidgetHints.h"
+#include "common/Settings.h"
+#include "common/WidgetHints.h"
 #include "descriptions/DescriptionController.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"

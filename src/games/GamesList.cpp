@@ -1,6 +1,6 @@
 #include "games/GamesList.h"
 
-#include "app/MessageTable.h"
+#include "common/MessageTable.h"
 #include "document/TextUtilities.h"
 #include "games/GamePaths.h"
 #include "platform/CodePage.h"

@@ -1,6 +1,6 @@
 #include "games/GamesMenu.h"
 
-#include "app/WidgetHints.h"
+#include "common/WidgetHints.h"
 #include "games/GamePaths.h"
 #include "platform/PathResolver.h"
 

@@ -1,6 +1,6 @@
 #include "games/KnownGames.h"
 
-#include "app/MessageTable.h"
+#include "common/MessageTable.h"
 #include "games/GamePaths.h"
 #include "games/GamesList.h"
 #include "platform/PathResolver.h"

@@ -1,8 +1,8 @@
 #include "games/TFNowaGra.h"
 
-#include "app/HintText.h"
-#include "app/Settings.h"
-#include "app/WidgetHints.h"
+#include "common/HintText.h"
+#include "common/Settings.h"
+#include "common/WidgetHints.h"
 #include "games/GamePaths.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"

@@ -1,6 +1,6 @@
 #include "languages/LanguageSwitch.h"
 
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "languages/LanguageFile.h"
 #include "languages/Translator.h"
 

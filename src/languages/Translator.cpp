@@ -1,8 +1,8 @@
 #include "languages/Translator.h"
 
-#include "app/WidgetHints.h"
+#include "common/DragPanel.h"
+#include "common/WidgetHints.h"
 #include "languages/LanguageFile.h"
-#include "platform/DragPanel.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -9,6 +9,4 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/platform/UserPrompts.h
     src/platform/RealPrompts.h
     src/platform/RealPrompts.cpp
-    src/platform/DragPanel.h
-    src/platform/DragPanel.cpp
 )

@@ -1,10 +1,10 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
 #include "Version.h"
-#include "app/Settings.h"
 #include "app/TAboutBox.h"
 #include "app/TFOblivionMain.h"
 #include "app/TZAnulujClose.h"
+#include "common/Settings.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
 

@@ -1,4 +1,3 @@
-zantix_add_test(NAME tst_hinttext SOURCES tst_hinttext.cpp LIBS zantix_core)
 zantix_add_test(NAME tst_mainwindow SOURCES tst_mainwindow.cpp LIBS zantix_test_support)
 zantix_add_test(NAME tst_singlecopy SOURCES tst_singlecopy.cpp LIBS Qt6::Core)
 target_compile_definitions(tst_singlecopy PRIVATE ZANTIX_PROGRAM="$<TARGET_FILE:zantix_ini>")

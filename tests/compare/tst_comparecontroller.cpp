@@ -1,14 +1,14 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
-#include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "common/DragPanel.h"
+#include "common/Settings.h"
 #include "compare/CompareController.h"
 #include "compare/DifferencesPanel.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
-#include "platform/DragPanel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "../support/TestFiles.h"
+#include "TestFiles.h"
 #include "descriptions/dbase/DbfDataset.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "../platform/TestFiles.h"
+#include "TestFiles.h"
 #include "descriptions/DescriptionTable.h"
 #include "document/IniLine.h"
 #include "document/KeyKind.h"

@@ -1,8 +1,9 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
-#include "app/Settings.h"
 #include "app/TFOblivionMain.h"
 #include "app/TZAnulujClose.h"
+#include "common/DragPanel.h"
+#include "common/Settings.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -10,7 +11,6 @@
 #include "document/KeyEditorPanel.h"
 #include "document/MovePanel.h"
 #include "platform/CodePage.h"
-#include "platform/DragPanel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "../support/DiskLimits.h"
+#include "DiskLimits.h"
 #include "TreeDump.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"

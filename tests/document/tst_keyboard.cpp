@@ -1,14 +1,14 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
-#include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "common/DragPanel.h"
+#include "common/Settings.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/IniNode.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
 #include "document/MovePanel.h"
-#include "platform/DragPanel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "../platform/TestFiles.h"
+#include "TestFiles.h"
 #include "games/GameFolders.h"
 #include "games/GamesList.h"
 

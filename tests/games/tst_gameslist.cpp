@@ -1,6 +1,6 @@
-#include "../platform/TestFiles.h"
-#include "../support/DiskLimits.h"
-#include "app/MessageTable.h"
+#include "DiskLimits.h"
+#include "TestFiles.h"
+#include "common/MessageTable.h"
 #include "games/GamesList.h"
 #include "platform/ProfileFile.h"
 

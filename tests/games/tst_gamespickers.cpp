@@ -1,7 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
-#include "app/Settings.h"
 #include "app/TFOblivionMain.h"
+#include "common/Settings.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"

@@ -1,5 +1,5 @@
 #include "ScriptedPrompts.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "games/TFNowaGra.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DragPanel.h"
+#include "common/DragPanel.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "../support/TestFiles.h"
+#include "TestFiles.h"
 #include "languages/LanguageFile.h"
 
 #include <QElapsedTimer>

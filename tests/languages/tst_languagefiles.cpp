@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
 #include "WindowTexts.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "languages/LanguageFile.h"
 #include "languages/Translator.h"
 

@@ -1,6 +1,6 @@
+#include "common/DragPanel.h"
 #include "languages/LanguageFile.h"
 #include "languages/Translator.h"
-#include "platform/DragPanel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "../support/DiskLimits.h"
+#include "DiskLimits.h"
 #include "TestFiles.h"
 #include "platform/ProfileFile.h"
 

@@ -1,4 +1,4 @@
-#include "../support/FakeWine.h"
+#include "FakeWine.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
 #include "platform/SteamLibrary.h"

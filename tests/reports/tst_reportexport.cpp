@@ -1,7 +1,7 @@
 // Exports read back by tools of their own: pdftotext for the PDF, an HTML parser for the HTML,
 // unrtf for the RTF, and the images as images.
-#include "../support/DiskLimits.h"
-#include "../support/TestFiles.h"
+#include "DiskLimits.h"
+#include "TestFiles.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportExport.h"
 

@@ -1,6 +1,6 @@
 // The rows each report mode prints, the records read for printing, and the templates.
-#include "../support/TestFiles.h"
 #include "ReportFixtures.h"
+#include "TestFiles.h"
 #include "reports/ReportRows.h"
 #include "reports/ReportTemplate.h"
 

@@ -1,8 +1,8 @@
 // Printing the description table through a template, the dialog before the report and the
 // preview, driven as the user drives them.
-#include "../support/TestFiles.h"
 #include "DialogPrompts.h"
 #include "ReportFixtures.h"
+#include "TestFiles.h"
 #include "reports/ReportController.h"
 #include "reports/ReportDialogPage.h"
 #include "reports/ReportDocument.h"

@@ -1,4 +1,4 @@
-#include "platform/DragPanel.h"
+#include "common/DragPanel.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "app/WidgetHints.h"
+#include "common/WidgetHints.h"
 
-#include "app/HintText.h"
+#include "common/HintText.h"
 
 #include <QAction>
 #include <QWidget>

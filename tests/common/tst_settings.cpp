@@ -1,5 +1,5 @@
-#include "../platform/TestFiles.h"
-#include "app/Settings.h"
+#include "TestFiles.h"
+#include "common/Settings.h"
 #include "platform/CodePage.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageTable.h"
+#include "common/MessageTable.h"
 #include "platform/ProfileFile.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/HintText.h"
+#include "common/HintText.h"
 
 #include <QStringList>
 
