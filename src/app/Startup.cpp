@@ -2,7 +2,6 @@
 
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
-#include "descriptions/DescriptionController.h"
 #include "games/GamesController.h"
 #include "platform/ShellGui.h"
 #include "platform/SingleInstance.h"
@@ -43,9 +42,7 @@ bool Startup::run()
     m_window = std::make_unique<TFOblivionMain>();
     m_window->createSecondaryWindows();
     // Games list, known-games check and the start-up game choice, before the window shows.
-    auto *games = new GamesController(*m_window);
-    m_window->descriptionController()->connectGames(*games);
-    games->runStartUp();
+    m_window->createGamesController()->runStartUp();
     m_window->show();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/TAboutBox.h"
 #include "app/TZAnulujClose.h"
 #include "common/DragPanel.h"
+#include "common/ObjectNames.h"
 #include "common/Settings.h"
 #include "compare/CompareController.h"
 #include "descriptions/DescriptionController.h"
@@ -11,11 +12,13 @@
 #include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
+#include "games/GamesController.h"
 #include "platform/Shell.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -43,10 +48,11 @@ QStringList iniFileFilters()
 } // namespace
 
 TFOblivionMain::TFOblivionMain(QWidget *parent)
-    : QMainWindow(parent), m_document(std::make_unique<IniDocument>()),
+    : QMainWindow(parent), m_session(new SessionState(this)),
+      m_document(std::make_unique<IniDocument>()),
       m_model(std::make_unique<IniTreeModel>(m_document.get()))
 {
-    setObjectName(QStringLiteral("FOblivionMain"));
+    setObjectName(ObjectNames::FOblivionMain);
     setWindowTitle(QStringLiteral("Plik konfiguracyjny gry: "));
     UserPrompts::setParentWindow(this);
 
@@ -56,12 +62,15 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     buildCentralArea();
     buildStatusBar();
     m_tree->setModel(m_model.get());
-    m_documentController = new DocumentController(*this);
-    m_descriptionController = new DescriptionController(this);
-    new CompareController(*this);
 
     Settings &settings = Settings::instance();
-    findChild<QMenu *>(QStringLiteral("Wersjejzykowe1"))
+    m_session->setActiveGameIndex(settings.activeGame());
+    connect(m_session, &SessionState::stateUpdated, this, &TFOblivionMain::showState);
+    connect(m_session, &SessionState::iniFilePathChanged, this,
+            [this](const QString &path) { m_pathPanel->setText(QDir::toNativeSeparators(path)); });
+    createControllers();
+
+    named<QMenu>(ObjectNames::Wersjejzykowe1)
         ->menuAction()
         ->setVisible(settings.verLangActive() == 1);
     m_languageButton->setText(settings.languages().languageCodes.value(settings.langActive()));
@@ -70,7 +79,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     move(177, 112);
     m_splitter->setSizes({660 - kDescriptionAreaHeight, kDescriptionAreaHeight});
     restoreGeometryFromSettings();
-    m_modified = false;
+    m_session->setModified(false);
 }
 
 TFOblivionMain::~TFOblivionMain()
@@ -79,46 +88,130 @@ TFOblivionMain::~TFOblivionMain()
     UserPrompts::setParentWindow(nullptr);
 }
 
+template <typename T> T *TFOblivionMain::named(QLatin1String name) const
+{
+    T *widget = findChild<T *>(name);
+    Q_ASSERT_X(widget, "TFOblivionMain", name.data());
+    return widget;
+}
+
+void TFOblivionMain::createControllers()
+{
+    UserPrompts &prompts = UserPrompts::instance();
+    using namespace ObjectNames;
+
+    DocumentWidgets document;
+    document.window = this;
+    document.tree = m_tree;
+    document.keyPanel = m_keyPanel;
+    document.movePanel = m_movePanel;
+    document.searchText = m_searchText;
+    document.caseSensitive = named<QCheckBox>(CBLiterki);
+    document.wholeLine = named<QCheckBox>(CBFragment);
+    document.previous = named<QPushButton>(ButtonINIPrev);
+    document.next = named<QPushButton>(ButtonININext);
+    document.statusNumber = m_statusNumber;
+    document.statusKey = m_statusKey;
+    document.expandAll = named<QAction>(RozwinListe);
+    document.collapseAll = named<QAction>(ZwinListe);
+    document.duplicate = named<QAction>(KopiaRow);
+    document.addLine = named<QAction>(DodajSINI);
+    document.addSubLine = named<QAction>(DodajKINI);
+    document.deleteLine = named<QAction>(KasujLinie);
+    document.moveLine = named<QAction>(PrzeniesWiersz);
+    m_documentController =
+        new DocumentController(*m_session, prompts, *m_document, *m_model, document, this);
+
+    DescriptionWidgets descriptions;
+    descriptions.window = this;
+    descriptions.memo = m_memo;
+    descriptions.save = named<QPushButton>(RPG22Save);
+    descriptions.cancel = named<QPushButton>(RPG22Cancel);
+    descriptions.menu = named<QMenu>(PopupMenuOpisIni);
+    descriptions.back = named<QAction>(MenuItemPowrot);
+    descriptions.selectAll = named<QAction>(SelectAll);
+    descriptions.copy = named<QAction>(CopyM);
+    descriptions.cut = named<QAction>(DeleteM);
+    descriptions.paste = named<QAction>(PasteM);
+    descriptions.statusBar = m_statusBar;
+    descriptions.statusNumber = m_statusNumber;
+    descriptions.statusKey = m_statusKey;
+    m_descriptionController = new DescriptionController(*m_session, prompts, descriptions, this);
+    connect(m_documentController, &DocumentController::lineSelected, m_descriptionController,
+            &DescriptionController::describeLine);
+    connect(m_documentController, &DocumentController::descriptionCommitRequested,
+            m_descriptionController, &DescriptionController::commitKeyEditor);
+    connect(m_descriptionController, &DescriptionController::activeTableOpened,
+            m_documentController, &DocumentController::TreeViewINIClick);
+
+    CompareWidgets compare;
+    compare.diffPanel = m_diffPanel;
+    compare.tree = m_tree;
+    compare.newComparison = named<QAction>(Nowewyszukiwanie1);
+    compare.showResults = named<QAction>(Pokawyniki1);
+    m_compareController = new CompareController(*m_session, prompts, compare, this);
+    connect(m_compareController, &CompareController::keyFindRequested, m_documentController,
+            &DocumentController::findKey);
+    connect(m_compareController, &CompareController::keyEditRequested, m_documentController,
+            &DocumentController::editKeyWithValue);
+}
+
+GamesController *TFOblivionMain::createGamesController()
+{
+    return createGamesController(GamesController::systemRoots(), {});
+}
+
+GamesController *TFOblivionMain::createGamesController(RegistryRoots roots,
+                                                       GameLauncher::Starter starter)
+{
+    using namespace ObjectNames;
+    GamesWidgets widgets;
+    widgets.window = this;
+    widgets.gameMenu = named<QMenu>(Gra1);
+    widgets.editMenu = named<QMenu>(EditGameMnu);
+    widgets.deleteMenu = named<QMenu>(Delete1);
+    widgets.add = named<QAction>(Add1);
+    widgets.listEdit = named<QAction>(EdycjaListyGame);
+    widgets.runGame = named<QAction>(RunGame);
+    delete m_gamesController;
+    m_gamesController = new GamesController(*m_session, UserPrompts::instance(), *this, widgets,
+                                            std::move(roots), std::move(starter), this);
+    connect(m_gamesController, &GamesController::descriptionTableChosen, m_descriptionController,
+            &DescriptionController::useTable);
+    connect(m_gamesController, &GamesController::descriptionTablesClosing, m_descriptionController,
+            &DescriptionController::closeTables);
+    connect(m_gamesController, &GamesController::descriptionTablesReopenRequested,
+            m_descriptionController, &DescriptionController::TabelaOpisowKluczy);
+    return m_gamesController;
+}
+
 void TFOblivionMain::createSecondaryWindows()
 {
     m_aboutBox = new TAboutBox(this);
     m_closeDialog = new TZAnulujClose(this);
 }
 
-void TFOblivionMain::setIniFilePath(const QString &path)
+void TFOblivionMain::UpdateState(StateCode code)
 {
-    m_iniFilePath = path;
-    m_pathPanel->setText(QDir::toNativeSeparators(path));
+    m_session->UpdateState(code);
 }
 
-void TFOblivionMain::setGame(const QString &name, const QString &producer)
+void TFOblivionMain::showState(StateCode code)
 {
-    m_gameName = name;
-    m_gameProducer = producer;
-}
-
-void TFOblivionMain::UpdateState(int code)
-{
-    m_lastStateCode = code;
     switch (code) {
-    case 0:
-        setWindowTitle(m_gameProducer + QStringLiteral(": ") + m_gameName);
+    case StateCode::Caption:
+        setWindowTitle(m_session->gameProducer() + QStringLiteral(": ") + m_session->gameName());
         break;
-    case 4:
-        m_autoHint = false;
+    case StateCode::StatusReset:
         m_statusNumber->setFixedWidth(32);
         m_statusNumber->clear();
         m_statusKey->clear();
         m_statusBar->clearMessage();
         break;
-    case 5:
-        m_modified = true;
+    case StateCode::RunGameItem:
+        named<QAction>(ObjectNames::RunGame)->setEnabled(m_session->runGameAllowed());
         break;
-    case 7:
-        if (QAction *run = findChild<QAction *>(QStringLiteral("RunGame")))
-            run->setEnabled(m_runGameAllowed);
-        break;
-    default:
+    case StateCode::Modified:
         break;
     }
 }
@@ -127,34 +220,39 @@ bool TFOblivionMain::mayReplaceTree()
 {
     if (!m_documentController->keyEditor()->settleUnwrittenEdit())
         return false;
-    if (!m_modified)
+    if (!m_session->modified())
         return true;
     if (UserPrompts::instance().question(Settings::instance().messages().text(20)))
         return Zapisz_INIExecute();
-    m_modified = false;
+    m_session->setModified(false);
     return true;
 }
 
 void TFOblivionMain::INIToTreeView()
 {
-    const QString error = IniFileIo::load(m_iniFilePath, *m_document);
+    const QString error = IniFileIo::load(m_session->iniFilePath(), *m_document);
     if (!error.isEmpty())
         UserPrompts::instance().warning(error);
+}
+
+void TFOblivionMain::clearTree()
+{
+    m_document->clear();
 }
 
 void TFOblivionMain::ReloadActiveFile()
 {
     m_descriptionController->TabelaOpisowKluczy();
     INIToTreeView();
-    UpdateState(7);
+    UpdateState(StateCode::RunGameItem);
 }
 
 void TFOblivionMain::CzytajZANTIXIniExecute()
 {
     FileDialogRequest request;
     request.title = Settings::instance().messages().text(10);
-    request.directory = QFileInfo(m_iniFilePath).absolutePath();
-    if (m_iniFilePath.isEmpty())
+    request.directory = QFileInfo(m_session->iniFilePath()).absolutePath();
+    if (m_session->iniFilePath().isEmpty())
         request.directory.clear();
     request.filters = iniFileFilters();
     request.defaultSuffix = QStringLiteral("ini");
@@ -162,23 +260,23 @@ void TFOblivionMain::CzytajZANTIXIniExecute()
     // Opening another file never drops unsaved changes without asking.
     if (!chosen.isEmpty() && mayReplaceTree()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_currentExePath.clear();
-        setIniFilePath(chosen.trimmed());
+        m_session->setCurrentExePath(QString());
+        m_session->setIniFilePath(chosen.trimmed());
         INIToTreeView();
         QApplication::restoreOverrideCursor();
-        m_modified = false;
-        setGame(QFileInfo(m_iniFilePath).fileName(), QString());
-        UpdateState(0);
+        m_session->setModified(false);
+        m_session->setGame(QFileInfo(m_session->iniFilePath()).fileName(), QString());
+        UpdateState(StateCode::Caption);
     }
-    UpdateState(7);
+    UpdateState(StateCode::RunGameItem);
 }
 
 bool TFOblivionMain::Zapisz_INIExecute()
 {
-    const QFileInfo current(m_iniFilePath);
+    const QFileInfo current(m_session->iniFilePath());
     FileDialogRequest request;
     request.title = Settings::instance().messages().text(24);
-    request.directory = m_iniFilePath.isEmpty() ? QString() : current.absolutePath();
+    request.directory = m_session->iniFilePath().isEmpty() ? QString() : current.absolutePath();
     request.fileName = current.fileName();
     request.filters = iniFileFilters();
     request.defaultSuffix = QStringLiteral("ini");
@@ -187,24 +285,24 @@ bool TFOblivionMain::Zapisz_INIExecute()
         return false;
 
     const QString target = IniFileIo::savePath(chosen);
-    if (target != m_iniFilePath) {
+    if (target != m_session->iniFilePath()) {
         // Later saves write the new file, so the path panel and the caption name it, as after
         // opening it.
-        setIniFilePath(target);
-        setGame(QFileInfo(target).fileName(), QString());
-        UpdateState(0);
+        m_session->setIniFilePath(target);
+        m_session->setGame(QFileInfo(target).fileName(), QString());
+        UpdateState(StateCode::Caption);
     }
-    if (QFileInfo::exists(m_iniFilePath) &&
+    if (QFileInfo::exists(m_session->iniFilePath()) &&
         !UserPrompts::instance().question(Settings::instance().messages().text(6))) {
-        m_modified = true;
+        m_session->setModified(true);
         return false;
     }
-    const QString error = IniFileIo::save(*m_document, m_iniFilePath);
+    const QString error = IniFileIo::save(*m_document, m_session->iniFilePath());
     if (!error.isEmpty()) {
         UserPrompts::instance().warning(error);
         return false;
     }
-    m_modified = false;
+    m_session->setModified(false);
     return true;
 }
 
@@ -242,7 +340,7 @@ bool TFOblivionMain::confirmClose()
     // A key still being edited is a change too; written back, it sets Modified.
     if (!m_documentController->keyEditor()->settleUnwrittenEdit())
         return false;
-    if (!m_modified)
+    if (!m_session->modified())
         return true;
     if (!m_closeDialog)
         m_closeDialog = new TZAnulujClose(this);
@@ -262,7 +360,7 @@ bool TFOblivionMain::confirmClose()
 bool TFOblivionMain::event(QEvent *event)
 {
     // Hints reach the status bar only while they are wanted there; the panels keep their texts.
-    if (event->type() == QEvent::StatusTip && !m_autoHint)
+    if (event->type() == QEvent::StatusTip && !m_session->autoHint())
         return true;
     return QMainWindow::event(event);
 }
@@ -278,7 +376,7 @@ void TFOblivionMain::closeEvent(QCloseEvent *event)
     m_descriptionController->postPendingEdit();
     Settings &settings = Settings::instance();
     const bool stored =
-        storeGeometryInSettings() && settings.writeActiveGame(settings.activeGame());
+        storeGeometryInSettings() && settings.writeActiveGame(m_session->activeGame());
     if (!stored)
         UserPrompts::instance().warning(QStringLiteral("Nie zapisano ustawień programu: ") +
                                         settings.errorString());
@@ -288,9 +386,9 @@ void TFOblivionMain::closeEvent(QCloseEvent *event)
 void TFOblivionMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    UpdateState(0);
+    UpdateState(StateCode::Caption);
     m_tree->setFocus();
-    m_pathPanel->setText(QDir::toNativeSeparators(m_iniFilePath));
+    m_pathPanel->setText(QDir::toNativeSeparators(m_session->iniFilePath()));
 }
 
 void TFOblivionMain::resizeEvent(QResizeEvent *event)
@@ -316,7 +414,7 @@ bool TFOblivionMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_treeArea && event->type() == QEvent::Resize)
         placeDifferencesPanel();
-    if (watched->objectName() == QStringLiteral("ImageWWW") &&
+    if (watched->objectName() == ObjectNames::ImageWWW &&
         event->type() == QEvent::MouseButtonRelease)
         Shell::openAddress(QUrl(TAboutBox::webPage()));
     return QMainWindow::eventFilter(watched, event);

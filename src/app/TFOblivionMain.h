@@ -1,5 +1,10 @@
 #pragma once
 
+#include "common/SessionState.h"
+#include "common/ShownFile.h"
+#include "games/GameLauncher.h"
+#include "platform/Registry.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -14,17 +19,19 @@ class QSplitter;
 class QStatusBar;
 class QToolButton;
 class QTreeView;
+class CompareController;
 class DescriptionController;
 class DocumentController;
 class DragPanel;
+class GamesController;
 class IniDocument;
 class IniTreeModel;
 class TAboutBox;
 class TZAnulujClose;
 
-// The main window: owns the document state of a run and the widgets; the commands of each
-// subsystem are wired to it.
-class TFOblivionMain final : public QMainWindow
+// The main window: owns the session state of a run, the document and the widgets; it builds
+// each subsystem's controller with the widgets it drives and connects the controllers' signals.
+class TFOblivionMain final : public QMainWindow, public ShownFile
 {
     Q_OBJECT
 
@@ -34,39 +41,29 @@ public:
     TFOblivionMain(const TFOblivionMain &) = delete;
     TFOblivionMain &operator=(const TFOblivionMain &) = delete;
 
-    // Window state shared by the subsystems.
-    bool modified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
-    QString iniFilePath() const { return m_iniFilePath; }
-    void setIniFilePath(const QString &path);
-    QString gameName() const { return m_gameName; }
-    QString gameProducer() const { return m_gameProducer; }
-    void setGame(const QString &name, const QString &producer);
-    bool runGameAllowed() const { return m_runGameAllowed; }
-    void setRunGameAllowed(bool allowed) { m_runGameAllowed = allowed; }
-    QString currentExePath() const { return m_currentExePath; }
-    void setCurrentExePath(const QString &path) { m_currentExePath = path; }
-    int lastStateCode() const { return m_lastStateCode; }
+    SessionState &session() { return *m_session; }
+    const SessionState &session() const { return *m_session; }
 
     IniDocument &document() { return *m_document; }
     IniTreeModel &treeModel() { return *m_model; }
     QTreeView *tree() const { return m_tree; }
     DocumentController *documentController() const { return m_documentController; }
     DescriptionController *descriptionController() const { return m_descriptionController; }
+    CompareController *compareController() const { return m_compareController; }
+    GamesController *gamesController() const { return m_gamesController; }
 
-    void UpdateState(int code);
-    // Whether the hints of the control under the mouse show in the status bar; off unless a
-    // command turns it on (code 4 turns it off again).
-    void setAutoHint(bool on) { m_autoHint = on; }
-    bool autoHint() const { return m_autoHint; }
-    // Before the tree is replaced: an edit still in the key editor is settled first; with unsaved
-    // changes, asks "Zapisać ?"; Yes goes on only when
-    // the file was written, No gives the changes up.
-    bool mayReplaceTree();
-    // Reopens the active description table and loads IniFilePath into the tree again.
-    void ReloadActiveFile();
-    // Loads IniFilePath into the tree; a read error is shown as a warning.
-    void INIToTreeView();
+    // The games controller comes after the window: start-up makes it before the window shows,
+    // on the system's registry; tests give roots and a starter of their own.
+    GamesController *createGamesController();
+    GamesController *createGamesController(RegistryRoots roots, GameLauncher::Starter starter);
+
+    // Shows a part of the session state; the session does the rest.
+    void UpdateState(StateCode code);
+
+    bool mayReplaceTree() override;
+    void ReloadActiveFile() override;
+    void INIToTreeView() override;
+    void clearTree() override;
 
     // Toolbar and menu commands.
     void CzytajZANTIXIniExecute();
@@ -101,23 +98,22 @@ private:
     bool storeGeometryInSettings();
     void placeDifferencesPanel();
     bool confirmClose();
-    QAction *action(const char *name, const QString &caption);
+    void showState(StateCode code);
+    void createControllers();
+    QAction *action(QLatin1String name, const QString &caption);
+    // A widget of this window by its object name; it was built by this window, so it is there.
+    template <typename T> T *named(QLatin1String name) const;
 
-    bool m_modified = false;
-    QString m_iniFilePath;
-    QString m_gameName;
-    QString m_gameProducer;
-    bool m_runGameAllowed = false;
-    QString m_currentExePath;
-    int m_lastStateCode = 0;
+    SessionState *m_session;
     bool m_closeConfirmed = false;
-    bool m_autoHint = false;
 
     std::unique_ptr<IniDocument> m_document;
     std::unique_ptr<IniTreeModel> m_model;
 
     DocumentController *m_documentController = nullptr;
     DescriptionController *m_descriptionController = nullptr;
+    CompareController *m_compareController = nullptr;
+    GamesController *m_gamesController = nullptr;
     QTreeView *m_tree = nullptr;
     QWidget *m_treeArea = nullptr; // RPG21
     QSplitter *m_splitter = nullptr;

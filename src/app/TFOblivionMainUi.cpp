@@ -4,6 +4,7 @@
 #include "app/TZAnulujClose.h"
 #include "common/DragPanel.h"
 #include "common/HintText.h"
+#include "common/ObjectNames.h"
 #include "common/WidgetHints.h"
 
 #include <QAction>
@@ -33,11 +34,11 @@ const QColor kTreeBackground(240, 251, 255);
 const QColor kTeal(0, 128, 128);
 const QColor kNavy(0, 0, 128);
 
-QMenu *subMenu(QMenu *parent, const char *name, const QString &caption)
+QMenu *subMenu(QMenu *parent, QLatin1String name, const QString &caption)
 {
     QMenu *menu = parent->addMenu(caption);
-    menu->setObjectName(QLatin1String(name));
-    menu->menuAction()->setObjectName(QLatin1String(name) + QStringLiteral("Item"));
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name + QStringLiteral("Item"));
     return menu;
 }
 
@@ -62,23 +63,23 @@ QPixmap webBadge()
 
 } // namespace
 
-QAction *TFOblivionMain::action(const char *name, const QString &caption)
+QAction *TFOblivionMain::action(QLatin1String name, const QString &caption)
 {
     auto *act = new QAction(caption, this);
-    act->setObjectName(QLatin1String(name));
+    act->setObjectName(name);
     return act;
 }
 
 void TFOblivionMain::buildActions()
 {
-    QAction *open = action("CzytajZANTIXIni", QStringLiteral("Wczytaj"));
+    QAction *open = action(ObjectNames::CzytajZANTIXIni, QStringLiteral("Wczytaj"));
     open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     open->setShortcut(QKeySequence::Open);
     applyHint(open, QStringLiteral("Wczytaj plik konfiguracyjny"));
     connect(open, &QAction::triggered, this, &TFOblivionMain::CzytajZANTIXIniExecute);
     addAction(open);
 
-    QAction *save = action("Zapisz_INI", QStringLiteral("Zapisz"));
+    QAction *save = action(ObjectNames::Zapisz_INI, QStringLiteral("Zapisz"));
     save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     save->setShortcut(QKeySequence::Save);
     applyHint(save, QStringLiteral("Zapisz plik konfiguracyjny"));
@@ -89,97 +90,98 @@ void TFOblivionMain::buildActions()
 void TFOblivionMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenuINI"));
+    bar->setObjectName(ObjectNames::MainMenuINI);
     // The menu bar's items take Alt+letter, so every command is reachable from the keyboard.
 
     QMenu *game = bar->addMenu(QStringLiteral("&Gra"));
-    game->setObjectName(QStringLiteral("Gra1"));
-    game->menuAction()->setObjectName(QStringLiteral("Gra1Item"));
+    game->setObjectName(ObjectNames::Gra1);
+    game->menuAction()->setObjectName(ObjectNames::Gra1Item);
     applyHint(game->menuAction(),
               QStringLiteral("Wybór gry dla której będziemy edytować plik INI"));
-    QAction *add = action("Add1", QStringLiteral("Dodaj"));
+    QAction *add = action(ObjectNames::Add1, QStringLiteral("Dodaj"));
     add->setEnabled(false);
     game->addAction(add);
-    subMenu(game, "EditGameMnu", QStringLiteral("Edytuj"))->setEnabled(false);
-    subMenu(game, "Delete1", QStringLiteral("Usuń"))->setEnabled(false);
-    QAction *listEdit = action("EdycjaListyGame", QStringLiteral("Edycja listy gier"));
+    subMenu(game, ObjectNames::EditGameMnu, QStringLiteral("Edytuj"))->setEnabled(false);
+    subMenu(game, ObjectNames::Delete1, QStringLiteral("Usuń"))->setEnabled(false);
+    QAction *listEdit = action(ObjectNames::EdycjaListyGame, QStringLiteral("Edycja listy gier"));
     listEdit->setEnabled(false);
     listEdit->setVisible(false);
     game->addAction(listEdit);
 
     QMenu *compare = bar->addMenu(QStringLiteral("&Porównaj INI"));
-    compare->setObjectName(QStringLiteral("CompareFilesIni"));
-    compare->menuAction()->setObjectName(QStringLiteral("CompareFilesIniItem"));
-    for (const auto &[name, caption] : {std::pair{"Nowewyszukiwanie1", "Nowe wyszukiwanie"},
-                                        std::pair{"Pokawyniki1", "Pokaż wyniki"}}) {
+    compare->setObjectName(ObjectNames::CompareFilesIni);
+    compare->menuAction()->setObjectName(ObjectNames::CompareFilesIniItem);
+    for (const auto &[name, caption] :
+         {std::pair{ObjectNames::Nowewyszukiwanie1, "Nowe wyszukiwanie"},
+          std::pair{ObjectNames::Pokawyniki1, "Pokaż wyniki"}}) {
         QAction *item = action(name, QString::fromUtf8(caption));
         item->setEnabled(false);
         compare->addAction(item);
     }
 
-    QAction *run = action("RunGame", QStringLiteral("&Uruchom grę"));
+    QAction *run = action(ObjectNames::RunGame, QStringLiteral("&Uruchom grę"));
     run->setEnabled(false);
     bar->addAction(run);
 
     QMenu *other = bar->addMenu(QStringLiteral("&Inne"));
-    other->setObjectName(QStringLiteral("Inne1"));
-    other->menuAction()->setObjectName(QStringLiteral("Inne1Item"));
-    QMenu *languages = subMenu(other, "Wersjejzykowe1", QStringLiteral("Wersje językowe"));
-    QAction *verAdd = action("VerAdd", QStringLiteral("Dodaj"));
+    other->setObjectName(ObjectNames::Inne1);
+    other->menuAction()->setObjectName(ObjectNames::Inne1Item);
+    QMenu *languages =
+        subMenu(other, ObjectNames::Wersjejzykowe1, QStringLiteral("Wersje językowe"));
+    QAction *verAdd = action(ObjectNames::VerAdd, QStringLiteral("Dodaj"));
     verAdd->setEnabled(false);
     languages->addAction(verAdd);
-    subMenu(languages, "VerEdit", QStringLiteral("Edytuj"))->setEnabled(false);
-    subMenu(languages, "VerDel", QStringLiteral("Usuń"))->setEnabled(false);
+    subMenu(languages, ObjectNames::VerEdit, QStringLiteral("Edytuj"))->setEnabled(false);
+    subMenu(languages, ObjectNames::VerDel, QStringLiteral("Usuń"))->setEnabled(false);
 
-    QAction *font = action("Czcionka1", QStringLiteral("Czcionka"));
+    QAction *font = action(ObjectNames::Czcionka1, QStringLiteral("Czcionka"));
     connect(font, &QAction::triggered, this, &TFOblivionMain::Czcionka1Click);
     other->addAction(font);
-    QAction *colour = action("TloTree1", QStringLiteral("Kolor tła"));
+    QAction *colour = action(ObjectNames::TloTree1, QStringLiteral("Kolor tła"));
     connect(colour, &QAction::triggered, this, &TFOblivionMain::TloTree1Click);
     other->addAction(colour);
-    QAction *about = action("InfoProgram", QStringLiteral("O programie"));
+    QAction *about = action(ObjectNames::InfoProgram, QStringLiteral("O programie"));
     connect(about, &QAction::triggered, this, &TFOblivionMain::OProgramieExecute);
     other->addAction(about);
-    for (const char *name : {"Raport1", "Naprawatabel1"}) {
-        QAction *hidden = action(name, QString::fromLatin1(name) == QStringLiteral("Raport1")
-                                           ? QStringLiteral("Raport")
-                                           : QStringLiteral("Naprawa tabel"));
+    for (const auto &[name, caption] : {std::pair{ObjectNames::Raport1, "Raport"},
+                                        std::pair{ObjectNames::Naprawatabel1, "Naprawa tabel"}}) {
+        QAction *hidden = action(name, QString::fromUtf8(caption));
         hidden->setEnabled(false);
         hidden->setVisible(false);
         other->addAction(hidden);
     }
     // Stands in for the system menu's what's-this item, which Linux window managers lack.
     QAction *whatsThis = QWhatsThis::createAction(this);
-    whatsThis->setObjectName(QStringLiteral("CoToJest1"));
+    whatsThis->setObjectName(ObjectNames::CoToJest1);
     whatsThis->setText(QStringLiteral("&Co to jest?"));
     whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     other->addSeparator();
     other->addAction(whatsThis);
     addAction(whatsThis);
 
-    QAction *quit = action("Zakocz1", QStringLiteral("&Wyjście"));
+    QAction *quit = action(ObjectNames::Zakocz1, QStringLiteral("&Wyjście"));
     connect(quit, &QAction::triggered, this, &TFOblivionMain::Zakocz1Click);
     bar->addAction(quit);
 
     // Tree pop-up menu.
     auto *treeMenu = new QMenu(this);
-    treeMenu->setObjectName(QStringLiteral("PopupMenutINI"));
-    QAction *back = action("PowrotIDT", QStringLiteral("Powrót"));
+    treeMenu->setObjectName(ObjectNames::PopupMenutINI);
+    QAction *back = action(ObjectNames::PowrotIDT, QStringLiteral("Powrót"));
     treeMenu->addAction(back);
     treeMenu->setDefaultAction(back);
-    const std::pair<const char *, const char *> treeItems[] = {
-        {"RozwinListe", "Rozwiń litę"},
-        {"ZwinListe", "Zwiń listę"},
-        {"KopiaRow", "Duplikat"},
-        {"DrukujIDT", "Drukuj"},
-        {nullptr, nullptr},
-        {"DodajSINI", "Dodaj linię"},
-        {"DodajKINI", "Dodaj sublinię"},
-        {"KasujLinie", "Kasuj linię"},
-        {"PrzeniesWiersz", "Przenieś"},
+    const std::pair<QLatin1String, const char *> treeItems[] = {
+        {ObjectNames::RozwinListe, "Rozwiń litę"},
+        {ObjectNames::ZwinListe, "Zwiń listę"},
+        {ObjectNames::KopiaRow, "Duplikat"},
+        {ObjectNames::DrukujIDT, "Drukuj"},
+        {QLatin1String(), nullptr},
+        {ObjectNames::DodajSINI, "Dodaj linię"},
+        {ObjectNames::DodajKINI, "Dodaj sublinię"},
+        {ObjectNames::KasujLinie, "Kasuj linię"},
+        {ObjectNames::PrzeniesWiersz, "Przenieś"},
     };
     for (const auto &[name, caption] : treeItems) {
-        if (!name) {
+        if (name.isEmpty()) {
             treeMenu->addSeparator(); // the second column of the original menu
             continue;
         }
@@ -190,21 +192,21 @@ void TFOblivionMain::buildMenus()
 
     // Description memo pop-up menu.
     auto *memoMenu = new QMenu(this);
-    memoMenu->setObjectName(QStringLiteral("PopupMenuOpisIni"));
-    const std::pair<const char *, const char *> memoItems[] = {
-        {"MenuItemPowrot", "Powrót|"},
-        {"MenuItemLoad", "Pobierz plik opisu|Inne opisy kluczy. "},
-        {"MenuItemRestore", "Przywróć domyślny|Domyślny opis kluczy."},
-        {"MenuItemSave", "Zapisz jako ...|Zapis opisu kluczy. "},
-        {"UzupelnijOpis1", "Pobierz opisy|"},
-        {nullptr, nullptr},
-        {"SelectAll", "Zaznacz wszystko|"},
-        {"CopyM", "Kopjuj|"},
-        {"DeleteM", "Wytnij|"},
-        {"PasteM", "Wklej|"},
+    memoMenu->setObjectName(ObjectNames::PopupMenuOpisIni);
+    const std::pair<QLatin1String, const char *> memoItems[] = {
+        {ObjectNames::MenuItemPowrot, "Powrót|"},
+        {ObjectNames::MenuItemLoad, "Pobierz plik opisu|Inne opisy kluczy. "},
+        {ObjectNames::MenuItemRestore, "Przywróć domyślny|Domyślny opis kluczy."},
+        {ObjectNames::MenuItemSave, "Zapisz jako ...|Zapis opisu kluczy. "},
+        {ObjectNames::UzupelnijOpis1, "Pobierz opisy|"},
+        {QLatin1String(), nullptr},
+        {ObjectNames::SelectAll, "Zaznacz wszystko|"},
+        {ObjectNames::CopyM, "Kopjuj|"},
+        {ObjectNames::DeleteM, "Wytnij|"},
+        {ObjectNames::PasteM, "Wklej|"},
     };
     for (const auto &[name, text] : memoItems) {
-        if (!name) {
+        if (name.isEmpty()) {
             memoMenu->addSeparator();
             continue;
         }
@@ -214,15 +216,15 @@ void TFOblivionMain::buildMenus()
             applyHint(item, parts.at(1));
         item->setEnabled(false);
         memoMenu->addAction(item);
-        if (qstrcmp(name, "MenuItemPowrot") == 0)
+        if (name == ObjectNames::MenuItemPowrot)
             memoMenu->setDefaultAction(item);
     }
 
     // Language drop-down menu of the toolbar button.
     auto *languageMenu = new QMenu(this);
-    languageMenu->setObjectName(QStringLiteral("PopupMenuLng"));
+    languageMenu->setObjectName(ObjectNames::PopupMenuLng);
     for (const auto &[name, caption] :
-         {std::pair{"lngENU", "Angielski"}, std::pair{"lngPLK", "Polski"}}) {
+         {std::pair{ObjectNames::lngENU, "Angielski"}, std::pair{ObjectNames::lngPLK, "Polski"}}) {
         QAction *item = action(name, QString::fromUtf8(caption));
         item->setEnabled(false);
         languageMenu->addAction(item);
@@ -231,36 +233,36 @@ void TFOblivionMain::buildMenus()
 
 void TFOblivionMain::buildToolBar()
 {
-    QToolBar *toolbar = addToolBar(QStringLiteral("ToolBar1"));
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    QToolBar *toolbar = addToolBar(ObjectNames::ToolBar1);
+    toolbar->setObjectName(ObjectNames::ToolBar1);
     toolbar->setMovable(false);
     toolbar->setFixedHeight(27);
     toolbar->setIconSize(QSize(18, 18));
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
 
     auto *spacer = new QWidget(toolbar);
-    spacer->setObjectName(QStringLiteral("ToolButton1"));
+    spacer->setObjectName(ObjectNames::ToolButton1);
     spacer->setFixedWidth(6);
     spacer->setEnabled(false);
     toolbar->addWidget(spacer);
 
-    QAction *open = findChild<QAction *>(QStringLiteral("CzytajZANTIXIni"));
-    QAction *save = findChild<QAction *>(QStringLiteral("Zapisz_INI"));
+    QAction *open = findChild<QAction *>(ObjectNames::CzytajZANTIXIni);
+    QAction *save = findChild<QAction *>(ObjectNames::Zapisz_INI);
     toolbar->addAction(open);
-    toolbar->widgetForAction(open)->setObjectName(QStringLiteral("BWczytajPolik"));
+    toolbar->widgetForAction(open)->setObjectName(ObjectNames::BWczytajPolik);
     toolbar->addAction(save);
-    toolbar->widgetForAction(save)->setObjectName(QStringLiteral("BZapiszPolik"));
+    toolbar->widgetForAction(save)->setObjectName(ObjectNames::BZapiszPolik);
 
     m_languageButton = new QToolButton(toolbar);
-    m_languageButton->setObjectName(QStringLiteral("ABLng"));
+    m_languageButton->setObjectName(ObjectNames::ABLng);
     m_languageButton->setPopupMode(QToolButton::MenuButtonPopup);
-    m_languageButton->setMenu(findChild<QMenu *>(QStringLiteral("PopupMenuLng")));
+    m_languageButton->setMenu(findChild<QMenu *>(ObjectNames::PopupMenuLng));
     m_languageButton->setText(QStringLiteral("PLK"));
     applyHint(m_languageButton, QStringLiteral("Zmień język"));
     toolbar->addWidget(m_languageButton);
 
     m_pathPanel = new QLabel(toolbar);
-    m_pathPanel->setObjectName(QStringLiteral("LZANTIXINI"));
+    m_pathPanel->setObjectName(ObjectNames::LZANTIXINI);
     m_pathPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_pathPanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_pathPanel->setContentsMargins(4, 0, 4, 0);
@@ -272,31 +274,31 @@ void TFOblivionMain::buildToolBar()
 void TFOblivionMain::buildCentralArea()
 {
     auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("PG2Host"));
+    central->setObjectName(ObjectNames::PG2Host);
     auto *centralLayout = new QVBoxLayout(central);
     centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->setSpacing(0);
 
     m_splitter = new QSplitter(Qt::Vertical, central);
-    m_splitter->setObjectName(QStringLiteral("SplitterINI"));
+    m_splitter->setObjectName(ObjectNames::SplitterINI);
     m_splitter->setHandleWidth(9);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setStyleSheet(
         QStringLiteral("QSplitter#SplitterINI::handle { background: %1; }").arg(kTeal.name()));
 
     auto *upper = new QWidget(m_splitter);
-    upper->setObjectName(QStringLiteral("RPG20"));
+    upper->setObjectName(ObjectNames::RPG20);
     auto *upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     m_treeArea = new QWidget(upper);
-    m_treeArea->setObjectName(QStringLiteral("RPG21"));
+    m_treeArea->setObjectName(ObjectNames::RPG21);
     m_treeArea->installEventFilter(this);
     auto *treeLayout = new QVBoxLayout(m_treeArea);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->addWidget(m_treeArea);
 
     m_tree = new QTreeView(m_treeArea);
-    m_tree->setObjectName(QStringLiteral("TreeViewINI"));
+    m_tree->setObjectName(ObjectNames::TreeViewINI);
     m_tree->setHeaderHidden(true);
     m_tree->setUniformRowHeights(true);
     m_tree->setIndentation(19);
@@ -317,46 +319,46 @@ void TFOblivionMain::buildCentralArea()
     m_tree->setPalette(treePalette);
     treeLayout->addWidget(m_tree);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        if (auto *menu = findChild<QMenu *>(QStringLiteral("PopupMenutINI")))
+        if (auto *menu = findChild<QMenu *>(ObjectNames::PopupMenutINI))
             menu->popup(m_tree->viewport()->mapToGlobal(pos));
     });
 
     m_keyPanel = new DragPanel(QStringLiteral("Edycja klucza"), m_treeArea);
-    m_keyPanel->setObjectName(QStringLiteral("DragPanelKey"));
+    m_keyPanel->setObjectName(ObjectNames::DragPanelKey);
     m_keyPanel->move(124, 40);
     m_keyPanel->hide();
     m_movePanel = new DragPanel(QStringLiteral("Przenieś klucz"), m_treeArea);
-    m_movePanel->setObjectName(QStringLiteral("DragPanelMove"));
+    m_movePanel->setObjectName(ObjectNames::DragPanelMove);
     m_movePanel->hide();
     m_diffPanel = new DragPanel(QStringLiteral("Lista róznic w plikach INI"), m_treeArea);
-    m_diffPanel->setObjectName(QStringLiteral("DragPanelDiff"));
+    m_diffPanel->setObjectName(ObjectNames::DragPanelDiff);
     m_diffPanel->setGeometry(470, 10, 360, 340);
     m_diffPanel->hide();
 
     m_descriptionArea = new QWidget(m_splitter);
-    m_descriptionArea->setObjectName(QStringLiteral("RPG22"));
+    m_descriptionArea->setObjectName(ObjectNames::RPG22);
     auto *descriptionLayout = new QVBoxLayout(m_descriptionArea);
     descriptionLayout->setContentsMargins(0, 0, 0, 0);
     descriptionLayout->setSpacing(0);
     auto *strip = new QWidget(m_descriptionArea);
-    strip->setObjectName(QStringLiteral("AutoPanel1"));
+    strip->setObjectName(ObjectNames::AutoPanel1);
     strip->setAutoFillBackground(true);
     QPalette stripPalette = strip->palette();
     stripPalette.setColor(QPalette::Window, kTreeBackground); // colour 16776176
     strip->setPalette(stripPalette);
     auto *stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(4, 2, 4, 2);
-    for (const auto &[name, caption] :
-         {std::pair{"RPG22Save", "Zapisz"}, std::pair{"RPG22Cancel", "Wycofaj"}}) {
+    for (const auto &[name, caption] : {std::pair{ObjectNames::RPG22Save, "Zapisz"},
+                                        std::pair{ObjectNames::RPG22Cancel, "Wycofaj"}}) {
         auto *button = new QPushButton(QString::fromUtf8(caption), strip);
-        button->setObjectName(QLatin1String(name));
+        button->setObjectName(name);
         button->setEnabled(false);
         stripLayout->addWidget(button);
     }
     stripLayout->addStretch(1);
     descriptionLayout->addWidget(strip);
     m_memo = new QPlainTextEdit(m_descriptionArea);
-    m_memo->setObjectName(QStringLiteral("DBMText"));
+    m_memo->setObjectName(ObjectNames::DBMText);
     m_memo->setReadOnly(true);
     applyHint(m_memo, QStringLiteral("Dodatkowy opis i uwagi do wybranego klucza sekcji|"
                                      "Dodatkowy opis i uwagi do wybranego klucza sekcji.\r\n"
@@ -364,7 +366,7 @@ void TFOblivionMain::buildCentralArea()
                                      "plików opisów."));
     m_memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_memo, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        if (auto *menu = findChild<QMenu *>(QStringLiteral("PopupMenuOpisIni")))
+        if (auto *menu = findChild<QMenu *>(ObjectNames::PopupMenuOpisIni))
             menu->popup(m_memo->viewport()->mapToGlobal(pos));
     });
     descriptionLayout->addWidget(m_memo, 1);
@@ -382,7 +384,7 @@ void TFOblivionMain::buildCentralArea()
 void TFOblivionMain::buildSearchBar(QWidget *parent)
 {
     auto *bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("PG3"));
+    bar->setObjectName(ObjectNames::PG3);
     bar->setFixedHeight(102);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -390,10 +392,10 @@ void TFOblivionMain::buildSearchBar(QWidget *parent)
     auto *controls = new QVBoxLayout;
     auto *row = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("Szukaj"), bar);
-    label->setObjectName(QStringLiteral("LSzukaj"));
+    label->setObjectName(ObjectNames::LSzukaj);
     row->addWidget(label);
     m_searchText = new QLineEdit(bar);
-    m_searchText->setObjectName(QStringLiteral("SearchText"));
+    m_searchText->setObjectName(ObjectNames::SearchText);
     applyHint(m_searchText,
               QStringLiteral("Szukaj tekstu lub wartości|Szukanie sekcji lub klucza w/g "
                              "wprowadzonej wartości. Wyszukiwanie rozpoczyna się od aktualnie "
@@ -401,10 +403,10 @@ void TFOblivionMain::buildSearchBar(QWidget *parent)
     label->setBuddy(m_searchText);
     row->addWidget(m_searchText, 1);
     auto *prev = new QPushButton(QStringLiteral("Poprzedni wynik"), bar);
-    prev->setObjectName(QStringLiteral("ButtonINIPrev"));
+    prev->setObjectName(ObjectNames::ButtonINIPrev);
     applyHint(prev, QStringLiteral("Rozpocznij szukanie  wpisanego ciągu znaków|Szukaj w górę"));
     auto *next = new QPushButton(QStringLiteral("Następny wynik"), bar);
-    next->setObjectName(QStringLiteral("ButtonININext"));
+    next->setObjectName(ObjectNames::ButtonININext);
     applyHint(next, QStringLiteral("Rozpocznij szukanie  wpisanego ciągu znaków|Szukaj w dół"));
     row->addWidget(prev);
     row->addWidget(next);
@@ -412,11 +414,11 @@ void TFOblivionMain::buildSearchBar(QWidget *parent)
 
     auto *options = new QHBoxLayout;
     auto *caseBox = new QCheckBox(QStringLiteral("Uwzględnij wielkość liter"), bar);
-    caseBox->setObjectName(QStringLiteral("CBLiterki"));
+    caseBox->setObjectName(ObjectNames::CBLiterki);
     applyHint(caseBox, QStringLiteral("Uwzględnij wielkość liter|Zaznaczone: wielkie i małe "
                                       "litery są rozróżniane."));
     auto *wholeBox = new QCheckBox(QStringLiteral("Uwzględnij tylko całe nazwy"), bar);
-    wholeBox->setObjectName(QStringLiteral("CBFragment"));
+    wholeBox->setObjectName(ObjectNames::CBFragment);
     applyHint(wholeBox,
               QStringLiteral("Uwzględnij tylko całe nazwy|Wpisany tekst jest wzorcem całej linii:"
                              "\r\n[B][RED]XXX[] znajduje cały ciąg XXX"
@@ -430,7 +432,7 @@ void TFOblivionMain::buildSearchBar(QWidget *parent)
     layout->addLayout(controls, 1);
 
     auto *picture = new QLabel(bar);
-    picture->setObjectName(QStringLiteral("ImageWWW"));
+    picture->setObjectName(ObjectNames::ImageWWW);
     picture->setPixmap(webBadge());
     picture->setCursor(Qt::PointingHandCursor);
     picture->setAccessibleName(QStringLiteral("Strona programu"));
@@ -444,14 +446,14 @@ void TFOblivionMain::buildSearchBar(QWidget *parent)
 void TFOblivionMain::buildStatusBar()
 {
     m_statusBar = new QStatusBar(this);
-    m_statusBar->setObjectName(QStringLiteral("StatusBarIni"));
+    m_statusBar->setObjectName(ObjectNames::StatusBarIni);
     m_statusBar->setSizeGripEnabled(true);
     m_statusNumber = new QLabel(m_statusBar);
-    m_statusNumber->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusNumber->setObjectName(ObjectNames::StatusPanel0);
     m_statusNumber->setFixedWidth(32);
     m_statusNumber->setAccessibleName(QStringLiteral("Numer linii"));
     m_statusKey = new QLabel(m_statusBar);
-    m_statusKey->setObjectName(QStringLiteral("StatusPanel1"));
+    m_statusKey->setObjectName(ObjectNames::StatusPanel1);
     m_statusKey->setFixedWidth(450);
     m_statusKey->setAccessibleName(QStringLiteral("Klucz"));
     m_statusBar->addWidget(m_statusNumber);

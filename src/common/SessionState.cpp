@@ -71,6 +71,14 @@ void SessionState::setDescriptionTableName(const QString &name)
     Q_EMIT descriptionTableNameChanged(name);
 }
 
+void SessionState::setInstalledGameFolder(const QString &folder)
+{
+    if (m_installedGameFolder == folder)
+        return;
+    m_installedGameFolder = folder;
+    Q_EMIT installedGameFolderChanged(folder);
+}
+
 void SessionState::setCurrentLine(int position, const QByteArray &lookupKey)
 {
     const bool changed = m_currentLine != position;

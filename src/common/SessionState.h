@@ -57,6 +57,10 @@ public:
     QString descriptionTableName() const { return m_descriptionTableName; }
     void setDescriptionTableName(const QString &name);
 
+    // The installed game's folder, whose music and fonts the key editor's pickers offer.
+    QString installedGameFolder() const { return m_installedGameFolder; }
+    void setInstalledGameFolder(const QString &folder);
+
     // The line last selected in the tree: its position (-1: none) and lookup key.
     int currentLine() const { return m_currentLine; }
     QByteArray currentLookupKey() const { return m_currentLookupKey; }
@@ -79,6 +83,7 @@ Q_SIGNALS:
     void activeGameChanged(int index);
     void gameDirChanged(const QString &dir);
     void descriptionTableNameChanged(const QString &name);
+    void installedGameFolderChanged(const QString &folder);
     void currentLineChanged(int position);
     void stateUpdated(StateCode code);
 
@@ -93,6 +98,7 @@ private:
     GameEntry m_activeEntry;
     QString m_gameDir;
     QString m_descriptionTableName;
+    QString m_installedGameFolder;
     int m_currentLine = -1;
     QByteArray m_currentLookupKey;
     bool m_autoHint = false;

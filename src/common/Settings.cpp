@@ -126,7 +126,6 @@ void Settings::clear()
     m_settingsPath.clear();
     m_activeLanguageFile.clear();
     m_reportBaseName.clear();
-    m_gameDir.clear();
     m_languages.clear();
     m_messages.resetToBuiltIn();
     m_file = ProfileFile(QString());

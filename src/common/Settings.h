@@ -93,16 +93,14 @@ public:
 
     const QString &programDir() const { return m_programDir; }
     const QString &settingsPath() const { return m_settingsPath; }
+    // ActiveGame as the settings file holds it; the run's active game is the session's.
     int activeGame() const { return m_activeGame; }
-    void setActiveGame(int index) { m_activeGame = index; }
     int verLangActive() const { return m_verLangActive; }
     quint8 langActive() const { return m_langActive; }
     void setLangActive(quint8 index) { m_langActive = index; }
     const QString &activeLanguageFile() const { return m_activeLanguageFile; }
     void setActiveLanguageFile(const QString &file) { m_activeLanguageFile = file; }
     const QString &reportBaseName() const { return m_reportBaseName; }
-    const QString &gameDir() const { return m_gameDir; }
-    void setGameDir(const QString &dir) { m_gameDir = dir; }
     QString languageDir() const { return m_programDir + QStringLiteral("LANGUAGE/"); }
 
     LanguageLists &languages() { return m_languages; }
@@ -141,7 +139,6 @@ private:
     quint8 m_langActive = 0;
     QString m_activeLanguageFile;
     QString m_reportBaseName;
-    QString m_gameDir;
     LanguageLists m_languages;
     MessageTable m_messages;
     ProfileFile m_file;

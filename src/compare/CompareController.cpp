@@ -1,21 +1,17 @@
 #include "compare/CompareController.h"
 
-#include "app/TFOblivionMain.h"
 #include "common/DragPanel.h"
+#include "common/SessionState.h"
 #include "common/Settings.h"
 #include "compare/DifferencesPanel.h"
 #include "compare/IniComparison.h"
 #include "compare/ProfileView.h"
-#include "document/DocumentController.h"
-#include "document/KeyEditorPanel.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QListView>
 #include <QToolButton>
 #include <QTreeView>
@@ -39,24 +35,22 @@ public:
 
 } // namespace
 
-CompareController::CompareController(TFOblivionMain &window) : QObject(&window), m_window(window)
+CompareController::CompareController(SessionState &session, UserPrompts &prompts,
+                                     const CompareWidgets &widgets, QObject *parent)
+    : QObject(parent), m_session(session), m_prompts(prompts), m_tree(widgets.tree),
+      m_panel(new DifferencesPanel(widgets.diffPanel))
 {
     setObjectName(QStringLiteral("CompareController"));
-    auto *frame = window.findChild<DragPanel *>(QStringLiteral("DragPanelDiff"));
-    Q_ASSERT(frame);
-    m_panel = new DifferencesPanel(frame);
     connect(m_panel->closeButton(), &QToolButton::clicked, this, &CompareController::SBOKDiffClick);
     connect(m_panel, &DifferencesPanel::lineChosen, this, &CompareController::ListBoxDiffDblClick);
     connect(m_panel->copyValueAction(), &QAction::triggered, this,
             &CompareController::Kopiujwarto1Click);
 
-    const std::pair<const char *, void (CompareController::*)()> items[] = {
-        {"Nowewyszukiwanie1", &CompareController::CompareINIExecute},
-        {"Pokawyniki1", &CompareController::Pokawyniki1Click},
+    const std::pair<QAction *, void (CompareController::*)()> items[] = {
+        {widgets.newComparison, &CompareController::CompareINIExecute},
+        {widgets.showResults, &CompareController::Pokawyniki1Click},
     };
-    for (const auto &[name, handler] : items) {
-        auto *action = window.findChild<QAction *>(QLatin1String(name));
-        Q_ASSERT(action);
+    for (const auto &[action, handler] : items) {
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
@@ -66,11 +60,11 @@ bool CompareController::WskazPlikiINI()
 {
     FileDialogRequest request;
     request.title = message(10);
-    if (!m_window.iniFilePath().isEmpty())
-        request.directory = QFileInfo(m_window.iniFilePath()).absolutePath();
+    if (!m_session.iniFilePath().isEmpty())
+        request.directory = QFileInfo(m_session.iniFilePath()).absolutePath();
     request.filters = QStringList{QStringLiteral("*.ini (*.ini *.INI)")};
     request.defaultSuffix = QStringLiteral("ini");
-    const QString chosen = UserPrompts::instance().openFileName(request);
+    const QString chosen = m_prompts.openFileName(request);
     if (chosen.isEmpty())
         return false;
     m_secondFilePath = chosen;
@@ -80,7 +74,7 @@ bool CompareController::WskazPlikiINI()
 void CompareController::CompareINIExecute()
 {
     // Without an open configuration file there is nothing to compare the second one with.
-    if (m_window.iniFilePath().trimmed().isEmpty())
+    if (m_session.iniFilePath().trimmed().isEmpty())
         return;
     WskazPlikiINI();
     if (m_secondFilePath.trimmed().isEmpty())
@@ -90,7 +84,7 @@ void CompareController::CompareINIExecute()
     QString error;
     {
         const WaitCursor wait;
-        const ProfileView file1 = ProfileView::fromFile(m_window.iniFilePath(), &error);
+        const ProfileView file1 = ProfileView::fromFile(m_session.iniFilePath(), &error);
         const ProfileView file2 =
             error.isEmpty() ? ProfileView::fromFile(m_secondFilePath, &error) : ProfileView();
         if (error.isEmpty())
@@ -98,7 +92,7 @@ void CompareController::CompareINIExecute()
     }
     // A file that cannot be read is no file without keys: the list would be wrong.
     if (!error.isEmpty()) {
-        UserPrompts::instance().warning(error);
+        m_prompts.warning(error);
         return;
     }
     m_panel->setLines(lines);
@@ -120,24 +114,7 @@ void CompareController::SBOKDiffClick()
     m_panel->frame()->hide();
     // Otherwise the focus would go to whatever follows the panel in the tab chain.
     if (hadFocus)
-        m_window.tree()->setFocus(Qt::OtherFocusReason);
-}
-
-QLineEdit *CompareController::searchBox() const
-{
-    return m_window.findChild<QLineEdit *>(QStringLiteral("SearchText"));
-}
-
-bool CompareController::findKeyOfLine(const QString &line)
-{
-    QLineEdit *box = searchBox();
-    DocumentController *document = m_window.documentController();
-    if (!box || !document)
-        return false;
-    box->setText(IniComparison::keyOfLine(line));
-    // Entering the box starts the search at the tree's first line (the box's own handling).
-    box->setFocus(Qt::OtherFocusReason);
-    return document->searchForward();
+        m_tree->setFocus(Qt::OtherFocusReason);
 }
 
 void CompareController::ListBoxDiffDblClick()
@@ -145,29 +122,16 @@ void CompareController::ListBoxDiffDblClick()
     const int row = m_panel->selectedRow();
     if (row < 0)
         return;
-    findKeyOfLine(m_panel->lines().at(row));
+    Q_EMIT keyFindRequested(IniComparison::keyOfLine(m_panel->lines().at(row)));
 }
 
 void CompareController::Kopiujwarto1Click()
 {
     const int row = m_panel->selectedRow();
     if (row < 0) {
-        UserPrompts::instance().warning(message(13));
+        m_prompts.warning(message(13));
         return;
     }
     const QString line = m_panel->lines().at(row);
-    // The line still selected after a failed search is another key: saving the editor would
-    // write the value over it.
-    if (!findKeyOfLine(line))
-        return;
-
-    DocumentController *document = m_window.documentController();
-    QTreeView *tree = m_window.tree();
-    if (!document || !tree->selectionModel()->hasSelection())
-        return;
-    tree->setFocus(Qt::OtherFocusReason);
-    document->TreeViewINIDblClick();
-    QLineEdit *value = document->keyEditor()->valueBox();
-    value->setText(IniComparison::valueOfLine(line));
-    value->setFocus(Qt::OtherFocusReason);
+    Q_EMIT keyEditRequested(IniComparison::keyOfLine(line), IniComparison::valueOfLine(line));
 }

@@ -5,18 +5,32 @@
 #include <QStringList>
 
 class DifferencesPanel;
-class QLineEdit;
-class TFOblivionMain;
+class DragPanel;
+class QAction;
+class QTreeView;
+class SessionState;
+class UserPrompts;
+
+// The widgets of the main window the comparison commands drive.
+struct CompareWidgets
+{
+    DragPanel *diffPanel = nullptr;
+    // Where the focus goes back when the panel closes.
+    QTreeView *tree = nullptr;
+    QAction *newComparison = nullptr;
+    QAction *showResults = nullptr;
+};
 
 // The comparison commands of the main window: choosing the second file, comparing it with the
-// configuration file as saved, the differences panel, finding a listed key in the tree and
-// carrying its value into the key editor.
+// configuration file as saved, the differences panel, and asking for a listed key to be found in
+// the tree or edited with its listed value.
 class CompareController final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit CompareController(TFOblivionMain &window);
+    CompareController(SessionState &session, UserPrompts &prompts, const CompareWidgets &widgets,
+                      QObject *parent);
     CompareController(const CompareController &) = delete;
     CompareController &operator=(const CompareController &) = delete;
 
@@ -34,16 +48,17 @@ public:
     void SBOKDiffClick();
     // A double click on a line of the list, or Enter in it: finds the line's key in the tree.
     void ListBoxDiffDblClick();
-    // "Kopiuj wartość": nothing opens when the key is not found in the tree.
+    // "Kopiuj wartość": the key editor opens on the line's key with the listed value.
     void Kopiujwarto1Click();
 
-private:
-    // Puts the key of a listed line into the search box and runs the forward search; true when
-    // it found a line.
-    bool findKeyOfLine(const QString &line);
-    QLineEdit *searchBox() const;
+Q_SIGNALS:
+    void keyFindRequested(const QString &key);
+    void keyEditRequested(const QString &key, const QString &value);
 
-    TFOblivionMain &m_window;
+private:
+    SessionState &m_session;
+    UserPrompts &m_prompts;
+    QTreeView *m_tree;
     DifferencesPanel *m_panel;
     QString m_secondFilePath;
 };

@@ -1,10 +1,7 @@
 #include "descriptions/DescriptionController.h"
 
-#include "app/TFOblivionMain.h"
+#include "common/SessionState.h"
 #include "common/Settings.h"
-#include "document/DocumentController.h"
-#include "document/KeyEditorPanel.h"
-#include "games/GamesController.h"
 #include "platform/CodePage.h"
 #include "platform/UserPrompts.h"
 
@@ -24,13 +21,6 @@ namespace {
 
 const QString kText = QLatin1String(Descriptions::TextField);
 const QString kKey = QLatin1String(Descriptions::KeyField);
-
-template <typename T> T *required(TFOblivionMain &window, const char *name)
-{
-    T *widget = window.findChild<T *>(QLatin1String(name));
-    Q_ASSERT_X(widget, "DescriptionController", name);
-    return widget;
-}
 
 // Stored texts end their lines in CR LF; the memo holds plain line feeds.
 QString toMemoText(const QByteArray &stored)
@@ -66,29 +56,14 @@ LanguageFields languageAt(int index)
 
 } // namespace
 
-DescriptionController::DescriptionController(TFOblivionMain *window)
-    : QObject(window), m_window(*window), m_memo(required<QPlainTextEdit>(m_window, "DBMText")),
-      m_save(required<QPushButton>(m_window, "RPG22Save")),
-      m_cancel(required<QPushButton>(m_window, "RPG22Cancel")),
-      m_menu(required<QMenu>(m_window, "PopupMenuOpisIni")),
-      m_statusBar(required<QStatusBar>(m_window, "StatusBarIni")),
-      m_statusNumber(required<QLabel>(m_window, "StatusPanel0")),
-      m_statusKey(required<QLabel>(m_window, "StatusPanel1"))
+DescriptionController::DescriptionController(SessionState &session, UserPrompts &prompts,
+                                             const DescriptionWidgets &widgets, QObject *parent)
+    : QObject(parent), m_session(session), m_prompts(prompts), m_window(widgets.window),
+      m_memo(widgets.memo), m_save(widgets.save), m_cancel(widgets.cancel),
+      m_statusBar(widgets.statusBar), m_statusNumber(widgets.statusNumber),
+      m_statusKey(widgets.statusKey)
 {
     setObjectName(u"DescriptionController"_s);
-
-    m_document = m_window.findChild<DocumentController *>();
-    if (m_document) {
-        m_document->describeLine = [this](const QByteArray &lookupKey) {
-            return ShowLineDescription(lookupKey);
-        };
-        m_document->keyEditor()->commitDescription = [this](const QByteArray &key) {
-            commitKeyEditor(key);
-        };
-    }
-
-    if (GamesController *games = m_window.findChild<GamesController *>())
-        connectGames(*games);
 
     connect(m_save, &QPushButton::clicked, this, &DescriptionController::RPG22SaveClick);
     connect(m_cancel, &QPushButton::clicked, this, &DescriptionController::RPG22CancelClick);
@@ -96,39 +71,26 @@ DescriptionController::DescriptionController(TFOblivionMain *window)
     connect(m_memo, &QPlainTextEdit::textChanged, this, &DescriptionController::memoTextChanged);
     m_memo->installEventFilter(this);
 
-    connect(m_menu, &QMenu::aboutToShow, this, &DescriptionController::PopupMenuOpisIniPopup);
-    const std::pair<const char *, void (DescriptionController::*)()> items[] = {
-        {"MenuItemPowrot", &DescriptionController::MenuItemPowrotClick},
-        {"SelectAll", &DescriptionController::SelectAllClick},
-        {"CopyM", &DescriptionController::CopyMClick},
-        {"DeleteM", &DescriptionController::DeleteMClick},
-        {"PasteM", &DescriptionController::PasteMClick},
+    connect(widgets.menu, &QMenu::aboutToShow, this, &DescriptionController::PopupMenuOpisIniPopup);
+    const std::pair<QAction *, void (DescriptionController::*)()> items[] = {
+        {widgets.back, &DescriptionController::MenuItemPowrotClick},
+        {widgets.selectAll, &DescriptionController::SelectAllClick},
+        {widgets.copy, &DescriptionController::CopyMClick},
+        {widgets.cut, &DescriptionController::DeleteMClick},
+        {widgets.paste, &DescriptionController::PasteMClick},
     };
-    for (const auto &[name, handler] : items) {
-        QAction *action = required<QAction>(m_window, name);
+    for (const auto &[action, handler] : items) {
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
 
     // "Zapisz" is enabled once, when the window first shows, by whether a table is open then.
-    if (m_window.isVisible())
+    if (m_window->isVisible())
         m_startupDone = true;
     else
-        m_window.installEventFilter(this);
+        m_window->installEventFilter(this);
     m_save->setEnabled(m_startupDone && m_tables.activeSet().isOpen());
     showCurrentRecord();
-}
-
-DescriptionController::~DescriptionController()
-{
-    // The window's children go in creation order; the document controller may outlive us.
-    if (m_document) {
-        m_document->describeLine = [](const QByteArray &) {
-            return std::optional<bool>();
-        };
-        m_document->keyEditor()->commitDescription = [](const QByteArray &) {
-        };
-    }
 }
 
 void DescriptionController::setActiveGame(const QString &gameName, const QString &subDir)
@@ -137,21 +99,16 @@ void DescriptionController::setActiveGame(const QString &gameName, const QString
     m_gameName = gameName;
     m_tables.setDescriptionTableName(
         Descriptions::tableNameFor(gameName, languageCode(settings.langActive())));
-    settings.setGameDir(Descriptions::gameDirFor(settings.programDir(), subDir));
+    m_session.setGameDir(Descriptions::gameDirFor(settings.programDir(), subDir));
 }
 
-void DescriptionController::connectGames(GamesController &games)
+void DescriptionController::useTable(const QString &gameDir, const QString &tableName)
 {
-    connect(&games, &GamesController::descriptionTableChosen, this,
-            [this](const QString &gameDir, const QString &tableName) {
-                // The name is the game's, "_" and the language code: codes hold no "_".
-                const qsizetype mark = tableName.lastIndexOf(u'_');
-                m_gameName = mark < 0 ? QString() : tableName.left(mark);
-                m_tables.setDescriptionTableName(tableName);
-                Settings::instance().setGameDir(gameDir);
-            });
-    connect(&games, &GamesController::descriptionTablesClosing, this,
-            &DescriptionController::closeTables);
+    // The name is the game's, "_" and the language code: codes hold no "_".
+    const qsizetype mark = tableName.lastIndexOf(u'_');
+    m_gameName = mark < 0 ? QString() : tableName.left(mark);
+    m_tables.setDescriptionTableName(tableName);
+    m_session.setGameDir(gameDir);
 }
 
 void DescriptionController::setLanguage(int languageIndex)
@@ -168,21 +125,19 @@ void DescriptionController::TabelaOpisowKluczy()
     if (m_tables.descriptionTableName().trimmed().isEmpty())
         return;
     detachMemo();
-    Settings &settings = Settings::instance();
-    QString gameDir = settings.gameDir();
+    QString gameDir = m_session.gameDir();
     const DescriptionTables::OpenResult result =
-        m_tables.TabelaOpisowKluczy(gameDir, m_window.iniFilePath(), descriptionText());
-    settings.setGameDir(gameDir);
+        m_tables.TabelaOpisowKluczy(gameDir, m_session.iniFilePath(), descriptionText());
+    m_session.setGameDir(gameDir);
     if (!result.movedMemo.isEmpty())
-        warn(settings.messages().text(MessageTable::StrayMemoMoved) + u' ' +
+        warn(Settings::instance().messages().text(MessageTable::StrayMemoMoved) + u' ' +
              QDir::toNativeSeparators(result.movedMemo));
     for (const QString &problem : result.problems)
         warn(problem);
     if (!m_tables.activeSet().isOpen())
         return;
     attachMemo();
-    if (m_document)
-        m_document->TreeViewINIClick();
+    Q_EMIT activeTableOpened();
 }
 
 void DescriptionController::closeTables()
@@ -207,6 +162,12 @@ std::optional<bool> DescriptionController::ShowLineDescription(const QByteArray 
         warn(active.errorString());
     showCurrentRecord();
     return found;
+}
+
+void DescriptionController::describeLine(const QByteArray &lookupKey)
+{
+    if (const std::optional<bool> found = ShowLineDescription(lookupKey))
+        setStatusColour(*found ? QColor(Qt::black) : QColor(Qt::red));
 }
 
 QByteArrayList DescriptionController::ReadDescriptionText(DbfDataset &dataset)
@@ -293,13 +254,13 @@ void DescriptionController::DBMTextEnter()
 
 void DescriptionController::DBMTextExit()
 {
-    m_window.UpdateState(4);
+    m_session.UpdateState(StateCode::StatusReset);
 }
 
 void DescriptionController::PopupMenuOpisIniPopup()
 {
     // The items' hints show in the status bar while the menu is open.
-    m_window.setAutoHint(true);
+    m_session.setAutoHint(true);
     m_statusNumber->setFixedWidth(254);
     m_statusNumber->clear();
     m_statusKey->clear();
@@ -307,7 +268,7 @@ void DescriptionController::PopupMenuOpisIniPopup()
 
 void DescriptionController::MenuItemPowrotClick()
 {
-    m_window.UpdateState(4);
+    m_session.UpdateState(StateCode::StatusReset);
 }
 
 void DescriptionController::SelectAllClick()
@@ -358,9 +319,9 @@ bool DescriptionController::eventFilter(QObject *watched, QEvent *event)
             else
                 DBMTextExit();
         }
-    } else if (watched == &m_window && event->type() == QEvent::Show && !m_startupDone) {
+    } else if (watched == m_window && event->type() == QEvent::Show && !m_startupDone) {
         m_startupDone = true;
-        m_window.removeEventFilter(this);
+        m_window->removeEventFilter(this);
         m_save->setEnabled(m_tables.activeSet().isOpen());
     }
     return QObject::eventFilter(watched, event);
@@ -418,5 +379,5 @@ QString DescriptionController::languageCode(int index) const
 
 void DescriptionController::warn(const QString &text) const
 {
-    UserPrompts::instance().warning(text);
+    m_prompts.warning(text);
 }

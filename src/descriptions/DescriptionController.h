@@ -5,32 +5,50 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QObject>
-#include <QPointer>
 #include <optional>
 
-class DocumentController;
-class GamesController;
+class QAction;
+class QColor;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
-class TFOblivionMain;
+class QWidget;
+class SessionState;
+class UserPrompts;
+
+// The widgets of the main window the description commands drive.
+struct DescriptionWidgets
+{
+    // "Zapisz" follows the table open when this window first shows.
+    QWidget *window = nullptr;
+    QPlainTextEdit *memo = nullptr;
+    QPushButton *save = nullptr;
+    QPushButton *cancel = nullptr;
+    // The memo's pop-up menu and its items.
+    QMenu *menu = nullptr;
+    QAction *back = nullptr;
+    QAction *selectAll = nullptr;
+    QAction *copy = nullptr;
+    QAction *cut = nullptr;
+    QAction *paste = nullptr;
+    QStatusBar *statusBar = nullptr;
+    QLabel *statusNumber = nullptr;
+    QLabel *statusKey = nullptr;
+};
 
 // The description area of the main window: the memo DBMText bound to the field "tekst" of
 // ActiveSet's current record, its buttons "Zapisz" and "Wycofaj", its pop-up menu, the lookup of
-// the selected line's description and the opening of the active game's table.
-//
-// Construct it after the window's DocumentController: it plugs into that controller's lookup and
-// the key editor's commit. The window's ReloadActiveFile calls TabelaOpisowKluczy before it
-// loads the tree.
+// the selected line's description and the opening of the active game's table. The window's
+// ReloadActiveFile calls TabelaOpisowKluczy before it loads the tree.
 class DescriptionController final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DescriptionController(TFOblivionMain *window);
-    ~DescriptionController() override;
+    DescriptionController(SessionState &session, UserPrompts &prompts,
+                          const DescriptionWidgets &widgets, QObject *parent);
     DescriptionController(const DescriptionController &) = delete;
     DescriptionController &operator=(const DescriptionController &) = delete;
 
@@ -41,9 +59,8 @@ public:
     // language, GameDir from ProgramDir and the game's folder. The table opens at the next
     // TabelaOpisowKluczy (ReloadActiveFile).
     void setActiveGame(const QString &gameName, const QString &subDir);
-    // Takes the naming from the games' activation and closes the tables before a game's folder
-    // is deleted. Done by the constructor when the games controller already exists.
-    void connectGames(GamesController &games);
+    // The games' activation chose table tableName in folder gameDir.
+    void useTable(const QString &gameDir, const QString &tableName);
     // The language switch: the active game's table in language index, opened at once.
     void setLanguage(int languageIndex);
     // Opens the active game's table (creating it when missing), binds the memo to it and shows
@@ -54,8 +71,10 @@ public:
 
     // Looks the key of the selected line up in ActiveSet after posting a pending edit: true when
     // it has a record, false when the placeholder is shown; nothing when no table is open.
-    // Sets no colour: the tree's selection handling does that from the result.
     std::optional<bool> ShowLineDescription(const QByteArray &lookupKey);
+    // A line was selected: its description is shown, and the status bar is black when it has a
+    // record, red when not; it keeps its colour when no table is open.
+    void describeLine(const QByteArray &lookupKey);
 
     // The current record's description as a list: empty, or one entry with the whole text. A memo
     // that cannot be read shows message 4 and counts as empty.
@@ -86,6 +105,10 @@ public:
     // table has none.
     void commitKeyEditor(const QByteArray &keyBoxText);
 
+Q_SIGNALS:
+    // The active table opened: the selected line's description is due again.
+    void activeTableOpened();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -99,15 +122,15 @@ private:
     QString languageCode(int index) const;
     void warn(const QString &text) const;
 
-    TFOblivionMain &m_window;
-    QPointer<DocumentController> m_document;
+    SessionState &m_session;
+    UserPrompts &m_prompts;
+    QWidget *m_window;
     DescriptionTables m_tables;
     QString m_gameName;
 
     QPlainTextEdit *m_memo;
     QPushButton *m_save;
     QPushButton *m_cancel;
-    QMenu *m_menu;
     QStatusBar *m_statusBar;
     QLabel *m_statusNumber;
     QLabel *m_statusKey;

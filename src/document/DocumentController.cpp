@@ -1,7 +1,7 @@
 #include "document/DocumentController.h"
 
-#include "app/TFOblivionMain.h"
 #include "common/DragPanel.h"
+#include "common/SessionState.h"
 #include "common/Settings.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QTreeView>
 #include <utility>
 
@@ -34,28 +33,31 @@ QString message(int number)
     return Settings::instance().messages().text(number);
 }
 
-template <typename T> T *required(TFOblivionMain &window, const char *name)
-{
-    T *widget = window.findChild<T *>(QLatin1String(name));
-    Q_ASSERT_X(widget, "DocumentController", name);
-    return widget;
-}
-
 } // namespace
 
-DocumentController::DocumentController(TFOblivionMain &window)
-    : QObject(&window), m_window(window), m_document(&window.document()), m_tree(window.tree())
+DocumentController::DocumentController(SessionState &session, UserPrompts &prompts,
+                                       IniDocument &document, IniTreeModel &model,
+                                       const DocumentWidgets &widgets, QObject *parent)
+    : QObject(parent), m_session(session), m_prompts(prompts), m_document(&document),
+      m_model(model), m_widgets(widgets), m_tree(widgets.tree), m_searchText(widgets.searchText),
+      m_caseSensitive(widgets.caseSensitive), m_wholeLine(widgets.wholeLine),
+      m_prev(widgets.previous), m_next(widgets.next), m_statusNumber(widgets.statusNumber),
+      m_statusKey(widgets.statusKey)
 {
     setObjectName(QStringLiteral("DocumentController"));
     m_document->addObserver(this);
 
-    m_keyEditor = new KeyEditorPanel(required<DragPanel>(window, "DragPanelKey"), *m_document);
-    m_keyEditor->lineWritten = [this] {
-        m_window.UpdateState(5);
-    };
+    m_keyEditor = new KeyEditorPanel(widgets.keyPanel, *m_document);
+    connect(m_keyEditor, &KeyEditorPanel::descriptionCommitRequested, this,
+            &DocumentController::descriptionCommitRequested);
+    connect(m_keyEditor, &KeyEditorPanel::lineWritten, this,
+            [this] { m_session.UpdateState(StateCode::Modified); });
+    m_keyEditor->setGameFolder(m_session.installedGameFolder());
+    connect(&m_session, &SessionState::installedGameFolderChanged, m_keyEditor,
+            &KeyEditorPanel::setGameFolder);
     m_keyEditor->fillValueKinds();
 
-    m_movePanel = new MovePanel(required<DragPanel>(window, "DragPanelMove"));
+    m_movePanel = new MovePanel(widgets.movePanel);
     connect(m_movePanel->upButton(), &QPushButton::clicked, this,
             &DocumentController::BDPlMoveUpClick);
     connect(m_movePanel->downButton(), &QPushButton::clicked, this,
@@ -63,20 +65,11 @@ DocumentController::DocumentController(TFOblivionMain &window)
     connect(m_movePanel->closeButton(), &QPushButton::clicked, this,
             &DocumentController::BDPlMoveZamknijClick);
 
-    m_searchText = required<QLineEdit>(window, "SearchText");
-    m_caseSensitive = required<QCheckBox>(window, "CBLiterki");
-    m_wholeLine = required<QCheckBox>(window, "CBFragment");
-    m_prev = required<QPushButton>(window, "ButtonINIPrev");
-    m_next = required<QPushButton>(window, "ButtonININext");
     m_searchText->installEventFilter(this);
     // The focus stays in the box, so the next Enter finds the next line.
     connect(m_searchText, &QLineEdit::returnPressed, this, [this] { search(true, false); });
     connect(m_next, &QPushButton::clicked, this, &DocumentController::ButtonININextClick);
     connect(m_prev, &QPushButton::clicked, this, &DocumentController::ButtonINIPrevClick);
-
-    m_statusBar = required<QStatusBar>(window, "StatusBarIni");
-    m_statusNumber = required<QLabel>(window, "StatusPanel0");
-    m_statusKey = required<QLabel>(window, "StatusPanel1");
 
     // Whatever moves the selection (a click of either button, keys, a command) makes the
     // selected line the current one; a click that moved it needs no second lookup.
@@ -105,17 +98,16 @@ DocumentController::~DocumentController()
 
 void DocumentController::wireMenu()
 {
-    const std::pair<const char *, void (DocumentController::*)()> items[] = {
-        {"RozwinListe", &DocumentController::RozwinListeClick},
-        {"ZwinListe", &DocumentController::ZwinListeClick},
-        {"KopiaRow", &DocumentController::DuplikatRExecute},
-        {"DodajSINI", &DocumentController::DodajSINIClick},
-        {"DodajKINI", &DocumentController::DodajKINIClick},
-        {"KasujLinie", &DocumentController::KasujLinieClick},
-        {"PrzeniesWiersz", &DocumentController::PrzeniesWierszClick},
+    const std::pair<QAction *, void (DocumentController::*)()> items[] = {
+        {m_widgets.expandAll, &DocumentController::RozwinListeClick},
+        {m_widgets.collapseAll, &DocumentController::ZwinListeClick},
+        {m_widgets.duplicate, &DocumentController::DuplikatRExecute},
+        {m_widgets.addLine, &DocumentController::DodajSINIClick},
+        {m_widgets.addSubLine, &DocumentController::DodajKINIClick},
+        {m_widgets.deleteLine, &DocumentController::KasujLinieClick},
+        {m_widgets.moveLine, &DocumentController::PrzeniesWierszClick},
     };
-    for (const auto &[name, handler] : items) {
-        QAction *action = required<QAction>(m_window, name);
+    for (const auto &[action, handler] : items) {
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
@@ -144,11 +136,12 @@ void DocumentController::wireShortcuts()
         &DocumentController::closeKeyEditor);
     add(QKeySequence(Qt::Key_Escape), m_keyEditor->frame(), Qt::WidgetWithChildrenShortcut,
         &DocumentController::closeKeyEditor);
-    add(QKeySequence(Qt::Key_F3), &m_window, Qt::WindowShortcut,
+    add(QKeySequence(Qt::Key_F3), m_widgets.window, Qt::WindowShortcut,
         &DocumentController::ButtonININextClick);
-    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), &m_window, Qt::WindowShortcut,
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), m_widgets.window, Qt::WindowShortcut,
         &DocumentController::ButtonINIPrevClick);
-    add(QKeySequence::Find, &m_window, Qt::WindowShortcut, &DocumentController::focusSearchText);
+    add(QKeySequence::Find, m_widgets.window, Qt::WindowShortcut,
+        &DocumentController::focusSearchText);
 }
 
 void DocumentController::closeKeyEditor()
@@ -166,14 +159,14 @@ void DocumentController::focusSearchText()
 IniNode *DocumentController::selectedNode() const
 {
     const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? nullptr : m_window.treeModel().node(selected.first());
+    return selected.isEmpty() ? nullptr : m_model.node(selected.first());
 }
 
 void DocumentController::selectNode(const IniNode *node)
 {
     // The caller runs the click handling itself.
     const QScopedValueRollback selecting(m_selectingNode, true);
-    const QModelIndex index = m_window.treeModel().indexOf(node);
+    const QModelIndex index = m_model.indexOf(node);
     m_tree->setCurrentIndex(index);
     // Also opens the blocks above a line found or made inside a collapsed one.
     m_tree->scrollTo(index);
@@ -189,12 +182,10 @@ void DocumentController::selectLine()
     }
     m_lookupKey = LookupKey(m_current->line());
     m_movePanel->setLineText(IniTreeModel::shownText(m_current->text()));
-    if (const std::optional<bool> found = describeLine(m_lookupKey)) {
-        QPalette palette = m_statusBar->palette();
-        palette.setColor(QPalette::WindowText, *found ? QColor(Qt::black) : QColor(Qt::red));
-        m_statusBar->setPalette(palette);
-    }
-    m_statusNumber->setText(QString::number(m_document->position(m_current)));
+    Q_EMIT lineSelected(m_lookupKey);
+    const int position = m_document->position(m_current);
+    m_session.setCurrentLine(position, m_lookupKey);
+    m_statusNumber->setText(QString::number(position));
     m_statusKey->setText(IniTreeModel::shownText(m_lookupKey));
 }
 
@@ -252,7 +243,7 @@ void DocumentController::openNewLine(IniNode *node)
     TreeViewINIClick();
     TreeViewINIDblClick();
     m_keyEditor->selectValueKind(true);
-    m_window.UpdateState(5);
+    m_session.UpdateState(StateCode::Modified);
 }
 
 void DocumentController::DodajSINIClick()
@@ -274,12 +265,12 @@ void DocumentController::KasujLinieClick()
     IniNode *node = selectedNode();
     if (!node)
         return;
-    if (!UserPrompts::instance().question(message(12) + IniTreeModel::shownText(node->text()) +
-                                          QStringLiteral(" ?")))
+    if (!m_prompts.question(message(12) + IniTreeModel::shownText(node->text()) +
+                            QStringLiteral(" ?")))
         return;
     // The tree moves the selection to a neighbour, which becomes the current line.
     TreeEdits::deleteLine(*m_document, node);
-    m_window.UpdateState(5);
+    m_session.UpdateState(StateCode::Modified);
 }
 
 void DocumentController::DuplikatRExecute()
@@ -293,7 +284,7 @@ void DocumentController::DuplikatRExecute()
     m_tree->setFocus();
     TreeViewINIClick();
     TreeViewINIDblClick();
-    m_window.UpdateState(5);
+    m_session.UpdateState(StateCode::Modified);
 }
 
 void DocumentController::PrzeniesWierszClick()
@@ -318,7 +309,7 @@ void DocumentController::ZwinListeClick()
 std::function<bool(const IniNode *)> DocumentController::isExpanded() const
 {
     return [this](const IniNode *n) {
-        return m_tree->isExpanded(m_window.treeModel().indexOf(n));
+        return m_tree->isExpanded(m_model.indexOf(n));
     };
 }
 
@@ -341,8 +332,8 @@ void DocumentController::afterMove(IniNode *moved, IniNode *current)
         return;
     }
     if (IniNode *parent = moved->parent())
-        m_tree->expand(m_window.treeModel().indexOf(parent));
-    m_window.UpdateState(5);
+        m_tree->expand(m_model.indexOf(parent));
+    m_session.UpdateState(StateCode::Modified);
     // The selection stayed on the line the user chose; it becomes current again.
     TreeViewINIClick();
     m_tree->scrollTo(m_tree->currentIndex());
@@ -404,7 +395,7 @@ bool DocumentController::search(bool forward, bool focusTree)
                                      : TreeSearch::findBackward(*m_document, from, matcher);
     if (!found) {
         (forward ? m_next : m_prev)->setEnabled(false);
-        UserPrompts::instance().warning(message(3));
+        m_prompts.warning(message(3));
         return false;
     }
     if (focusTree)
@@ -414,6 +405,27 @@ bool DocumentController::search(bool forward, bool focusTree)
     selectNode(found);
     m_current = selectedNode();
     return true;
+}
+
+bool DocumentController::findKey(const QString &key)
+{
+    m_searchText->setText(key);
+    // Entering the box starts the search at the tree's first line (the box's own handling).
+    m_searchText->setFocus(Qt::OtherFocusReason);
+    return searchForward();
+}
+
+void DocumentController::editKeyWithValue(const QString &key, const QString &value)
+{
+    // The line still selected after a failed search is another key: saving the editor would
+    // write the value over it.
+    if (!findKey(key) || !m_tree->selectionModel()->hasSelection())
+        return;
+    m_tree->setFocus(Qt::OtherFocusReason);
+    TreeViewINIDblClick();
+    QLineEdit *valueBox = m_keyEditor->valueBox();
+    valueBox->setText(value);
+    valueBox->setFocus(Qt::OtherFocusReason);
 }
 
 bool DocumentController::eventFilter(QObject *watched, QEvent *event)
@@ -447,6 +459,7 @@ void DocumentController::documentReset()
     // No line of the new file is selected yet: the status bar names none.
     m_statusNumber->clear();
     m_statusKey->clear();
+    m_session.setCurrentLine(-1, QByteArray());
 }
 
 void DocumentController::nodeAboutToBeRemoved(IniNode *node)

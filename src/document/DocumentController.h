@@ -5,29 +5,57 @@
 #include <QByteArray>
 #include <QObject>
 #include <functional>
-#include <optional>
 
+class DragPanel;
 class IniDocument;
 class IniNode;
+class IniTreeModel;
 class KeyEditorPanel;
 class MovePanel;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QTreeView;
 class QWidget;
-class TFOblivionMain;
+class SessionState;
+class UserPrompts;
+
+// The widgets of the main window the document's commands drive.
+struct DocumentWidgets
+{
+    // The scope of the window-wide shortcuts (F3, Shift+F3, Ctrl+F).
+    QWidget *window = nullptr;
+    QTreeView *tree = nullptr;
+    DragPanel *keyPanel = nullptr;
+    DragPanel *movePanel = nullptr;
+    QLineEdit *searchText = nullptr;
+    QCheckBox *caseSensitive = nullptr;
+    QCheckBox *wholeLine = nullptr;
+    QPushButton *previous = nullptr;
+    QPushButton *next = nullptr;
+    QLabel *statusNumber = nullptr;
+    QLabel *statusKey = nullptr;
+    // The tree's pop-up menu.
+    QAction *expandAll = nullptr;
+    QAction *collapseAll = nullptr;
+    QAction *duplicate = nullptr;
+    QAction *addLine = nullptr;
+    QAction *addSubLine = nullptr;
+    QAction *deleteLine = nullptr;
+    QAction *moveLine = nullptr;
+};
 
 // The handlers of the document's commands in the main window: selecting a line, the key editor,
-// the tree's pop-up menu, the move panel and the search bar. Finds its widgets by name.
+// the tree's pop-up menu, the move panel and the search bar.
 class DocumentController final : public QObject, private IniDocumentObserver
 {
     Q_OBJECT
 
 public:
-    explicit DocumentController(TFOblivionMain &window);
+    DocumentController(SessionState &session, UserPrompts &prompts, IniDocument &document,
+                       IniTreeModel &model, const DocumentWidgets &widgets, QObject *parent);
     ~DocumentController() override;
     DocumentController(const DocumentController &) = delete;
     DocumentController &operator=(const DocumentController &) = delete;
@@ -37,14 +65,6 @@ public:
     QByteArray lookupKey() const { return m_lookupKey; }
     KeyEditorPanel *keyEditor() const { return m_keyEditor; }
     MovePanel *movePanel() const { return m_movePanel; }
-
-    // Looks the key of the selected line up in the description table: true when a record was
-    // found, false when none was, nothing when no lookup happened (no table open). Set once
-    // descriptions are in place.
-    std::function<std::optional<bool>(const QByteArray &lookupKey)> describeLine =
-        [](const QByteArray &) {
-            return std::optional<bool>();
-        };
 
     // Selecting a line.
     void TreeViewINIClick();
@@ -72,6 +92,19 @@ public:
     // The forward search of ButtonININextClick; true when it found a line.
     bool searchForward();
     void ButtonINIPrevClick();
+
+    // Finds the key in the tree from its first line, as typed into the search box; true when a
+    // line was found.
+    bool findKey(const QString &key);
+    // Finds the key and opens the key editor on it with the value in the value box; nothing
+    // opens when the key is not found.
+    void editKeyWithValue(const QString &key, const QString &value);
+
+Q_SIGNALS:
+    // A line was selected; the description pane looks its key up.
+    void lineSelected(const QByteArray &lookupKey);
+    // The key editor wrote its line back; the description record of key is due.
+    void descriptionCommitRequested(const QByteArray &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -102,8 +135,11 @@ private:
     void nodeTextChanged(IniNode *node) override;
     void documentDestroyed() override;
 
-    TFOblivionMain &m_window;
+    SessionState &m_session;
+    UserPrompts &m_prompts;
     IniDocument *m_document;
+    IniTreeModel &m_model;
+    const DocumentWidgets m_widgets;
     QTreeView *m_tree;
     KeyEditorPanel *m_keyEditor;
     MovePanel *m_movePanel;
@@ -112,7 +148,6 @@ private:
     QCheckBox *m_wholeLine;
     QPushButton *m_prev;
     QPushButton *m_next;
-    QStatusBar *m_statusBar;
     QLabel *m_statusNumber;
     QLabel *m_statusKey;
 

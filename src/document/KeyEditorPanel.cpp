@@ -366,9 +366,9 @@ bool KeyEditorPanel::writeBack()
     // having none; otherwise it would turn into a key line with an empty name.
     const bool asKeyLine = m_nodeHadEquals || !key.isEmpty();
     m_document.setText(m_node, asKeyLine ? key + '=' + value : value);
-    commitDescription(key);
+    Q_EMIT descriptionCommitRequested(key);
     closePanel();
-    lineWritten();
+    Q_EMIT lineWritten();
     return true;
 }
 
@@ -404,7 +404,7 @@ void KeyEditorPanel::WykonajValueKeyExecute()
 
 void KeyEditorPanel::pick(const Picker &picker)
 {
-    QString folder = gameFolder();
+    QString folder = m_gameFolder;
     // An unknown game folder stays empty rather than becoming the file system's root.
     if (!folder.isEmpty() && !folder.endsWith(u'\\') && !folder.endsWith(u'/'))
         folder += u'/';

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class DragPanel;
 class IniDocument;
@@ -61,15 +60,7 @@ public:
     void WykonajValueKeyExecute();
 
     // The installed folder of the game whose music and fonts the pickers offer.
-    std::function<QString()> gameFolder = [] {
-        return QString();
-    };
-    // Commits the description record of the written line; gets the key box's text.
-    std::function<void(const QByteArray &key)> commitDescription = [](const QByteArray &) {
-    };
-    // Called after a line was written back.
-    std::function<void()> lineWritten = [] {
-    };
+    void setGameFolder(const QString &folder) { m_gameFolder = folder; }
 
     QLineEdit *keyBox() const { return m_key; }
     QLineEdit *valueBox() const { return m_value; }
@@ -118,4 +109,11 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_close = nullptr;
     QPointer<QWidget> m_returnFocus;
+    QString m_gameFolder;
+
+Q_SIGNALS:
+    // A line was written back: first the description record of its key box's text is due,
+    // then the line counts as written.
+    void descriptionCommitRequested(const QByteArray &key);
+    void lineWritten();
 };

@@ -1,12 +1,9 @@
 #include "games/GamesController.h"
 
-#include "app/TFOblivionMain.h"
+#include "common/SessionState.h"
 #include "common/Settings.h"
+#include "common/ShownFile.h"
 #include "common/WidgetHints.h"
-#include "descriptions/DescriptionController.h"
-#include "document/DocumentController.h"
-#include "document/IniDocument.h"
-#include "document/KeyEditorPanel.h"
 #include "games/GameFolders.h"
 #include "games/GamePaths.h"
 #include "games/GamesMenu.h"
@@ -38,62 +35,59 @@ QString gamesListPath(const Settings &settings)
 
 } // namespace
 
-GamesController::GamesController(TFOblivionMain &window)
-    : GamesController(window, RegistryRoots::fromSystem(
-                                  Settings::instance().readText("Main", u"WinePrefix", QString())))
-{}
+RegistryRoots GamesController::systemRoots()
+{
+    return RegistryRoots::fromSystem(
+        Settings::instance().readText("Main", u"WinePrefix", QString()));
+}
 
-GamesController::GamesController(TFOblivionMain &window, RegistryRoots roots,
-                                 GameLauncher::Starter starter)
-    : QObject(&window), m_window(window), m_registry(std::make_unique<Registry>(std::move(roots))),
-      m_starter(std::move(starter))
+GamesController::GamesController(SessionState &session, UserPrompts &prompts, ShownFile &file,
+                                 const GamesWidgets &widgets, RegistryRoots roots,
+                                 GameLauncher::Starter starter, QObject *parent)
+    : QObject(parent), m_session(session), m_prompts(prompts), m_file(file),
+      m_registry(std::make_unique<Registry>(std::move(roots))), m_starter(std::move(starter))
 {
     const Settings &settings = Settings::instance();
     m_games.setProgramDir(settings.programDir());
     m_games.setPath(gamesListPath(settings));
     m_known = std::make_unique<KnownGames>(m_games, *m_registry, settings.messages());
-    m_dialog = new TFNowaGra(&window);
+    m_dialog = new TFNowaGra(widgets.window);
     m_dialog->setInstalledFolderLookup(
         [this](const QString &name) { return m_registry->installedPath(name); });
     m_dialog->setPersonalFolderLookup(
         [this](const QString &name) { return m_registry->personalFolder(name); });
     m_dialog->setHomeFolder(m_registry->roots().home);
-    // The key editor's music and font pickers open in the installed game's Data folders.
-    if (DocumentController *document = window.documentController())
-        document->keyEditor()->gameFolder = [this] {
-            return GamePaths::installedFolder(*m_registry, QStringLiteral("Oblivion"));
-        };
-    wireMenus();
+    findInstalledGameFolder();
+    wireMenus(widgets);
 }
 
 GamesController::~GamesController() = default;
 
-void GamesController::wireMenus()
+void GamesController::findInstalledGameFolder()
 {
-    auto *gameMenu = m_window.findChild<QMenu *>(QStringLiteral("Gra1"));
-    auto *editMenu = m_window.findChild<QMenu *>(QStringLiteral("EditGameMnu"));
-    auto *deleteMenu = m_window.findChild<QMenu *>(QStringLiteral("Delete1"));
-    m_menu = new GamesMenu(gameMenu, editMenu, deleteMenu, this);
+    // The key editor's music and font pickers open in the installed game's Data folders.
+    m_session.setInstalledGameFolder(
+        GamePaths::installedFolder(*m_registry, QStringLiteral("Oblivion")));
+}
+
+void GamesController::wireMenus(const GamesWidgets &widgets)
+{
+    m_menu = new GamesMenu(widgets.gameMenu, widgets.editMenu, widgets.deleteMenu, this);
     connect(m_menu, &GamesMenu::gameChosen, this, &GamesController::OnClickPobierzGre);
     connect(m_menu, &GamesMenu::editChosen, this, &GamesController::OnClickEdytujGre);
     connect(m_menu, &GamesMenu::deleteChosen, this, &GamesController::OnClickKasujGre);
 
-    if (auto *add = m_window.findChild<QAction *>(QStringLiteral("Add1"))) {
-        add->setIcon(GamesMenu::menuImage(GamesMenu::ImageAdd));
-        add->setEnabled(true);
-        connect(add, &QAction::triggered, this, &GamesController::Add1Click);
-    }
-    editMenu->menuAction()->setIcon(GamesMenu::menuImage(GamesMenu::ImageEdit));
-    deleteMenu->menuAction()->setIcon(GamesMenu::menuImage(GamesMenu::ImageDelete));
-    if (auto *listEdit = m_window.findChild<QAction *>(QStringLiteral("EdycjaListyGame"))) {
-        // Stays hidden and disabled; the command behind it is there all the same.
-        listEdit->setIcon(GamesMenu::menuImage(GamesMenu::ImageEdit));
-        applyHint(listEdit,
-                  QStringLiteral("Edycja pliku INI zawierającego Twoją listę gier w mwnu Gra "));
-        connect(listEdit, &QAction::triggered, this, &GamesController::EdycjaListyGameClick);
-    }
-    if (auto *run = m_window.findChild<QAction *>(QStringLiteral("RunGame")))
-        connect(run, &QAction::triggered, this, &GamesController::RunGameClick);
+    widgets.add->setIcon(GamesMenu::menuImage(GamesMenu::ImageAdd));
+    widgets.add->setEnabled(true);
+    connect(widgets.add, &QAction::triggered, this, &GamesController::Add1Click);
+    widgets.editMenu->menuAction()->setIcon(GamesMenu::menuImage(GamesMenu::ImageEdit));
+    widgets.deleteMenu->menuAction()->setIcon(GamesMenu::menuImage(GamesMenu::ImageDelete));
+    // Stays hidden and disabled; the command behind it is there all the same.
+    widgets.listEdit->setIcon(GamesMenu::menuImage(GamesMenu::ImageEdit));
+    applyHint(widgets.listEdit,
+              QStringLiteral("Edycja pliku INI zawierającego Twoją listę gier w mwnu Gra "));
+    connect(widgets.listEdit, &QAction::triggered, this, &GamesController::EdycjaListyGameClick);
+    connect(widgets.runGame, &QAction::triggered, this, &GamesController::RunGameClick);
 }
 
 QString GamesController::messageText(int number) const
@@ -131,9 +125,9 @@ void GamesController::loadGamesList()
     switch (result.status) {
     case GamesList::LoadStatus::CreatedDefault: {
         const GameEntry entry = m_games.entry(0);
-        m_window.setIniFilePath(GamePaths::trimmed(entry.configPath));
-        m_window.setCurrentExePath(entry.exePath);
-        m_window.UpdateState(7);
+        m_session.setIniFilePath(GamePaths::trimmed(entry.configPath));
+        m_session.setCurrentExePath(entry.exePath);
+        m_session.UpdateState(StateCode::RunGameItem);
         break;
     }
     case GamesList::LoadStatus::Unreadable:
@@ -141,7 +135,7 @@ void GamesController::loadGamesList()
         break;
     }
     if (!result.error.isEmpty())
-        UserPrompts::instance().warning(result.error);
+        m_prompts.warning(result.error);
     buildMenuItems();
 }
 
@@ -158,7 +152,7 @@ void GamesController::checkKnownGames()
 {
     if (const auto notice = m_known->startupNotice()) {
         // A notice with nothing to choose: its one answer changes nothing.
-        UserPrompts::instance().warning(notice->text);
+        m_prompts.warning(notice->text);
         return;
     }
     for (int i = 0; i < m_games.count(); ++i)
@@ -172,29 +166,28 @@ void GamesController::checkKnownGame(int index)
         return;
     if (check->config)
         ask(*check->config);
-    m_window.setRunGameAllowed(check->runGameAllowed);
+    m_session.setRunGameAllowed(check->runGameAllowed);
     if (check->executable)
         ask(*check->executable);
 }
 
 void GamesController::ask(const KnownGamePrompt &prompt)
 {
-    UserPrompts &prompts = UserPrompts::instance();
     if (!prompt.asksYesNo()) {
-        prompts.warning(prompt.text);
+        m_prompts.warning(prompt.text);
         return;
     }
-    if (!prompts.question(prompt.text))
+    if (!m_prompts.question(prompt.text))
         return;
     const KnownGameAnswer answer = m_known->accept(prompt);
     if (!answer.written) {
         if (!answer.error.isEmpty())
-            prompts.warning(answer.error);
+            m_prompts.warning(answer.error);
         return;
     }
-    m_window.setCurrentExePath(answer.currentExePath);
+    m_session.setCurrentExePath(answer.currentExePath);
     if (answer.refreshRunGame)
-        m_window.UpdateState(7);
+        m_session.UpdateState(StateCode::RunGameItem);
 }
 
 void GamesController::chooseStartUpGame()
@@ -205,31 +198,41 @@ void GamesController::chooseStartUpGame()
             chosen = i;
     }
     if (chosen >= 0 && m_personalDir.isEmpty()) {
-        m_window.setIniFilePath(QString());
+        m_session.setIniFilePath(QString());
         chosen = -1;
     } else if (chosen >= 0) {
         activate(chosen);
         const QString exe = GamePaths::installedFolder(*m_registry, QStringLiteral("Oblivion")) +
                             QStringLiteral("Oblivion.exe");
-        m_window.setCurrentExePath(exe);
-        m_window.setRunGameAllowed(GamePaths::fileExists(exe));
+        m_session.setCurrentExePath(exe);
+        m_session.setRunGameAllowed(GamePaths::fileExists(exe));
         // The menu item follows the flag just set, not the one activation left.
-        m_window.UpdateState(7);
+        m_session.UpdateState(StateCode::RunGameItem);
     }
-    m_window.UpdateState(4);
-    Settings::instance().setActiveGame(qMax(chosen, 0));
+    m_session.UpdateState(StateCode::StatusReset);
+    setActiveGame(qMax(chosen, 0));
     const GameEntry entry = m_games.entry(chosen);
-    m_window.setGame(entry.name, entry.producer);
+    m_session.setGame(entry.name, entry.producer);
 }
 
 GameEntry GamesController::activeEntry() const
 {
-    return m_games.entry(Settings::instance().activeGame());
+    return m_games.entry(m_session.activeGame());
+}
+
+QString GamesController::descriptionTableName() const
+{
+    return m_session.descriptionTableName();
+}
+
+void GamesController::setActiveGame(int index)
+{
+    m_session.setActiveGame(index, m_games.entry(index));
 }
 
 bool GamesController::activateGame(int index)
 {
-    if (!m_games.contains(index) || !m_window.mayReplaceTree())
+    if (!m_games.contains(index) || !m_file.mayReplaceTree())
         return false;
     activate(index);
     return true;
@@ -241,23 +244,23 @@ void GamesController::activate(int index)
         return;
     Settings &settings = Settings::instance();
     const GameEntry entry = m_games.entry(index);
-    settings.setActiveGame(index);
-    m_window.setCurrentExePath(entry.exePath);
-    m_descriptionTableName = entry.name + u'_' +
-                             settings.languages().languageCodes.value(settings.langActive()) +
-                             QStringLiteral(".dbf");
+    setActiveGame(index);
+    m_session.setCurrentExePath(entry.exePath);
+    m_session.setDescriptionTableName(
+        entry.name + u'_' + settings.languages().languageCodes.value(settings.langActive()) +
+        QStringLiteral(".dbf"));
     // The games list may spell the file in another letter case than the disk.
     const QString config = GamePaths::trimmed(entry.configPath);
     const QString onDisk = PathResolver::resolve(config);
-    m_window.setIniFilePath(onDisk.isEmpty() ? config : onDisk);
-    m_window.setRunGameAllowed(GamePaths::fileExists(entry.exePath));
-    settings.setGameDir(settings.programDir() + entry.subDir);
-    Q_EMIT descriptionTableChosen(settings.gameDir(), m_descriptionTableName);
-    m_window.ReloadActiveFile();
-    m_window.setModified(false);
-    m_window.setGame(entry.name, entry.producer);
-    m_window.UpdateState(0);
-    m_window.UpdateState(7);
+    m_session.setIniFilePath(onDisk.isEmpty() ? config : onDisk);
+    m_session.setRunGameAllowed(GamePaths::fileExists(entry.exePath));
+    m_session.setGameDir(settings.programDir() + entry.subDir);
+    Q_EMIT descriptionTableChosen(m_session.gameDir(), m_session.descriptionTableName());
+    m_file.ReloadActiveFile();
+    m_session.setModified(false);
+    m_session.setGame(entry.name, entry.producer);
+    m_session.UpdateState(StateCode::Caption);
+    m_session.UpdateState(StateCode::RunGameItem);
 }
 
 void GamesController::OnClickPobierzGre(int index)
@@ -267,22 +270,22 @@ void GamesController::OnClickPobierzGre(int index)
     const bool configExists =
         GamePaths::fileExists(GamePaths::trimmed(m_games.entry(index).configPath));
     // Both ways below replace the tree: the new file, or an empty tree for the first entry.
-    if ((configExists || index == 0) && !m_window.mayReplaceTree())
+    if ((configExists || index == 0) && !m_file.mayReplaceTree())
         return;
-    Settings::instance().setActiveGame(index);
+    setActiveGame(index);
     if (configExists) {
         activate(index);
     } else {
         if (index == 0) {
-            m_window.document().clear();
-            m_window.setModified(false);
-            m_window.setGame(QString(), QString());
+            m_file.clearTree();
+            m_session.setModified(false);
+            m_session.setGame(QString(), QString());
         }
         checkKnownGame(index);
-        UserPrompts::instance().warning(messageText(35));
+        m_prompts.warning(messageText(35));
     }
-    m_window.UpdateState(7);
-    m_window.UpdateState(0);
+    m_session.UpdateState(StateCode::RunGameItem);
+    m_session.UpdateState(StateCode::Caption);
 }
 
 GameEntry GamesController::dialogTexts() const
@@ -297,21 +300,21 @@ GameEntry GamesController::dialogTexts() const
 void GamesController::reportWriteFailure(bool written)
 {
     if (!written)
-        UserPrompts::instance().warning(m_games.errorString());
+        m_prompts.warning(m_games.errorString());
 }
 
 void GamesController::refreshRunGame(const QString &exePath)
 {
-    m_window.setCurrentExePath(exePath);
-    m_window.setRunGameAllowed(GamePaths::fileExists(exePath));
-    m_window.UpdateState(7);
+    m_session.setCurrentExePath(exePath);
+    m_session.setRunGameAllowed(GamePaths::fileExists(exePath));
+    m_session.UpdateState(StateCode::RunGameItem);
 }
 
 void GamesController::Add1Click()
 {
     m_dialog->prepareNew();
     m_dialog->setPersonalDir(m_personalDir);
-    if (UserPrompts::instance().execDialog(*m_dialog) != TFNowaGra::Add)
+    if (m_prompts.execDialog(*m_dialog) != TFNowaGra::Add)
         return;
     const GameEntry entry = dialogTexts();
     // A name of quotes only would make a section without a name.
@@ -321,15 +324,15 @@ void GamesController::Add1Click()
     m_menu->addGameItem(entry);
     const QString logWarning = m_games.appendToExportLog(added, Settings::instance().messages());
     if (!logWarning.isEmpty())
-        UserPrompts::instance().warning(logWarning);
+        m_prompts.warning(logWarning);
     reportWriteFailure(m_games.writeAll());
     Settings &settings = Settings::instance();
-    const QString shownGameDir = settings.gameDir();
-    settings.setGameDir(GamePaths::withTrailingSeparator(settings.programDir() + entry.subDir));
-    GameFolders::ZrobKatalogGry(settings.gameDir());
+    const QString shownGameDir = m_session.gameDir();
+    m_session.setGameDir(GamePaths::withTrailingSeparator(settings.programDir() + entry.subDir));
+    GameFolders::ZrobKatalogGry(m_session.gameDir());
     // Kept unsaved changes keep the shown game, whose tables lie in its own folder.
     if (!activateGame(added))
-        settings.setGameDir(shownGameDir);
+        m_session.setGameDir(shownGameDir);
     m_menu->addEditAndDeleteItems(entry);
     refreshRunGame(m_games.entry(added).exePath);
 }
@@ -340,19 +343,21 @@ void GamesController::OnClickEdytujGre(int index)
         return;
     m_dialog->prepareEdit(m_games.entry(index));
     m_dialog->setPersonalDir(m_personalDir);
-    if (UserPrompts::instance().execDialog(*m_dialog) == TFNowaGra::Save) {
+    if (m_prompts.execDialog(*m_dialog) == TFNowaGra::Save) {
         GameEntry edited = dialogTexts();
         // The sub-folder is the entry's own; the dialog does not let it change.
         edited.subDir = m_games.entry(index).subDir;
         if (!GamePaths::trimmed(edited.name).isEmpty()) {
             const QString oldName = m_games.entry(index).name;
             const bool written = m_games.storeEdited(index, edited);
+            if (index == m_session.activeGame())
+                setActiveGame(index);
             m_menu->updateItems(index, edited);
             keepDescriptions(index, oldName);
             const QString logWarning =
                 m_games.appendToExportLog(index, Settings::instance().messages());
             if (!logWarning.isEmpty())
-                UserPrompts::instance().warning(logWarning);
+                m_prompts.warning(logWarning);
             reportWriteFailure(written);
         }
     }
@@ -373,7 +378,8 @@ void GamesController::keepDescriptions(int index, const QString &oldName)
     Settings &settings = Settings::instance();
     const QString code = settings.languages().languageCodes.value(settings.langActive());
     const QString suffix = u'_' + code + QStringLiteral(".dbf");
-    const bool open = settings.activeGame() == index && m_descriptionTableName == oldName + suffix;
+    const bool open =
+        m_session.activeGame() == index && m_session.descriptionTableName() == oldName + suffix;
     if (open)
         Q_EMIT descriptionTablesClosing();
     const QString gameDir = settings.programDir() + entry.subDir;
@@ -382,33 +388,31 @@ void GamesController::keepDescriptions(int index, const QString &oldName)
     if (!open)
         return;
     // The tables were closed only to be renamed; the document itself stays as it is.
-    m_descriptionTableName = entry.name + suffix;
-    settings.setGameDir(gameDir);
-    Q_EMIT descriptionTableChosen(gameDir, m_descriptionTableName);
-    if (DescriptionController *descriptions = m_window.descriptionController())
-        descriptions->TabelaOpisowKluczy();
+    m_session.setDescriptionTableName(entry.name + suffix);
+    m_session.setGameDir(gameDir);
+    Q_EMIT descriptionTableChosen(gameDir, m_session.descriptionTableName());
+    Q_EMIT descriptionTablesReopenRequested();
 }
 
 void GamesController::OnClickKasujGre(int index)
 {
     if (!m_games.contains(index))
         return;
-    UserPrompts &prompts = UserPrompts::instance();
     const GameEntry entry = m_games.entry(index);
     if (GamesMenu::isOblivion(entry.name)) {
-        prompts.warning(messageText(18));
+        m_prompts.warning(messageText(18));
         return;
     }
-    if (!prompts.question(messageText(19)))
+    if (!m_prompts.question(messageText(19)))
         return;
     reportWriteFailure(m_games.eraseSection(entry.name));
     Q_EMIT descriptionTablesClosing();
     Settings &settings = Settings::instance();
-    const QString shownGameDir = settings.gameDir();
+    const QString shownGameDir = m_session.gameDir();
     const bool shownFolderGoes =
         GamePaths::withTrailingSeparator(shownGameDir) ==
         GamePaths::withTrailingSeparator(settings.programDir() + entry.subDir);
-    settings.setGameDir(settings.programDir() + entry.subDir);
+    m_session.setGameDir(settings.programDir() + entry.subDir);
     GameFolders::KasujKatalogGry(m_games, index);
     m_games.removeAt(index);
     m_menu->removeItems(index);
@@ -419,10 +423,10 @@ void GamesController::OnClickKasujGre(int index)
     }
 
     // ActiveGame keeps naming the same entry, and never one past the end.
-    int active = settings.activeGame();
+    int active = m_session.activeGame();
     if (index < active)
         --active;
-    settings.setActiveGame(qBound(0, active, qMax(0, m_games.count() - 1)));
+    setActiveGame(qBound(0, active, qMax(0, m_games.count() - 1)));
 
     QList<int> oblivion;
     for (int i = 0; i < m_games.count(); ++i) {
@@ -431,7 +435,7 @@ void GamesController::OnClickKasujGre(int index)
             GamePaths::fileExists(GamePaths::trimmed(other.configPath)))
             oblivion.append(i);
     }
-    if (!oblivion.isEmpty() && m_window.mayReplaceTree()) {
+    if (!oblivion.isEmpty() && m_file.mayReplaceTree()) {
         for (int i : std::as_const(oblivion))
             activate(i);
         return;
@@ -439,25 +443,24 @@ void GamesController::OnClickKasujGre(int index)
     // The shown game stays: its tables were closed only for the deletion.
     if (shownFolderGoes)
         return;
-    settings.setGameDir(shownGameDir);
-    if (DescriptionController *descriptions = m_window.descriptionController())
-        descriptions->TabelaOpisowKluczy();
+    m_session.setGameDir(shownGameDir);
+    Q_EMIT descriptionTablesReopenRequested();
 }
 
 void GamesController::EdycjaListyGameClick()
 {
-    if (!m_window.mayReplaceTree())
+    if (!m_file.mayReplaceTree())
         return;
-    m_window.setIniFilePath(GamePaths::trimmed(m_games.path()));
-    m_window.INIToTreeView();
-    m_window.setModified(false);
+    m_session.setIniFilePath(GamePaths::trimmed(m_games.path()));
+    m_file.INIToTreeView();
+    m_session.setModified(false);
 }
 
 void GamesController::RunGameClick()
 {
     const GameLauncher launcher(Shell::contextFor(*m_registry), m_starter);
-    const RunGameResult result = launcher.RunGameClick(m_window.currentExePath(), m_games);
-    m_window.setCurrentExePath(result.currentExePath);
+    const RunGameResult result = launcher.RunGameClick(m_session.currentExePath(), m_games);
+    m_session.setCurrentExePath(result.currentExePath);
     if (result.status == RunGameResult::Status::Failed && !result.reason.isEmpty())
-        UserPrompts::instance().warning(result.reason);
+        m_prompts.warning(result.reason);
 }

@@ -10,8 +10,26 @@
 class GamesMenu;
 class KnownGames;
 struct KnownGamePrompt;
+class QAction;
+class QMenu;
+class QWidget;
+class SessionState;
+class ShownFile;
 class TFNowaGra;
-class TFOblivionMain;
+class UserPrompts;
+
+// The widgets of the main window the games' commands drive.
+struct GamesWidgets
+{
+    // The parent of the game entry dialog.
+    QWidget *window = nullptr;
+    QMenu *gameMenu = nullptr;
+    QMenu *editMenu = nullptr;
+    QMenu *deleteMenu = nullptr;
+    QAction *add = nullptr;
+    QAction *listEdit = nullptr;
+    QAction *runGame = nullptr;
+};
 
 // The games subsystem in the main window: the games list, the "Gra" menu and its commands,
 // the active game, "Uruchom grę" and the games' part of start-up.
@@ -20,11 +38,13 @@ class GamesController final : public QObject
     Q_OBJECT
 
 public:
-    // The registry of the system, the prefix the settings file names ("Main", "WinePrefix").
-    explicit GamesController(TFOblivionMain &window);
-    // Tests point the registry at folders of their own and start nothing for real.
-    GamesController(TFOblivionMain &window, RegistryRoots roots,
-                    GameLauncher::Starter starter = {});
+    // The registry of the roots given (the system's, the prefix the settings file names, or a
+    // test's own folders); the starter starts a game (none: for real).
+    GamesController(SessionState &session, UserPrompts &prompts, ShownFile &file,
+                    const GamesWidgets &widgets, RegistryRoots roots, GameLauncher::Starter starter,
+                    QObject *parent);
+    // The roots of the system, with the prefix the settings file names ("Main", "WinePrefix").
+    static RegistryRoots systemRoots();
     ~GamesController() override;
     GamesController(const GamesController &) = delete;
     GamesController &operator=(const GamesController &) = delete;
@@ -64,7 +84,7 @@ public:
     GameEntry activeEntry() const;
     const QString &personalDir() const { return m_personalDir; }
     // DescriptionTableName: the active game's description table, as the last activation set it.
-    const QString &descriptionTableName() const { return m_descriptionTableName; }
+    QString descriptionTableName() const;
 
 Q_SIGNALS:
     // Hook for the description table: an activation chose table `tableName` in folder `gameDir`
@@ -72,10 +92,16 @@ Q_SIGNALS:
     void descriptionTableChosen(const QString &gameDir, const QString &tableName);
     // Hook for the description table: a game is being deleted, its tables must be closed first.
     void descriptionTablesClosing();
+    // Hook for the description table: the tables closed for a rename or a deletion open again.
+    void descriptionTablesReopenRequested();
 
 private:
-    void wireMenus();
+    void wireMenus(const GamesWidgets &widgets);
+    // Where the installed game keeps its files, for the key editor's pickers.
+    void findInstalledGameFolder();
     void activate(int index);
+    // ActiveGame: the index and the entry the games list holds there.
+    void setActiveGame(int index);
     void buildMenuItems();
     void refreshRunGame(const QString &exePath);
     void reportWriteFailure(bool written);
@@ -85,7 +111,9 @@ private:
     GameEntry dialogTexts() const;
     QString messageText(int number) const;
 
-    TFOblivionMain &m_window;
+    SessionState &m_session;
+    UserPrompts &m_prompts;
+    ShownFile &m_file;
     std::unique_ptr<Registry> m_registry;
     GameLauncher::Starter m_starter;
     GamesList m_games;
@@ -93,5 +121,4 @@ private:
     GamesMenu *m_menu = nullptr;
     TFNowaGra *m_dialog = nullptr;
     QString m_personalDir;
-    QString m_descriptionTableName;
 };

@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
 #include "Version.h"
+#include "WindowFixture.h"
 #include "app/TAboutBox.h"
 #include "app/TFOblivionMain.h"
 #include "app/TZAnulujClose.h"
@@ -57,8 +58,10 @@ private Q_SLOTS:
     void aboutBoxShowsTheBuildVersion();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void startSettings(const QByteArray &settingsFile = {});
     void loadSample(TFOblivionMain &window);
@@ -73,17 +76,12 @@ void TestMainWindow::startSettings(const QByteArray &settingsFile)
 
 void TestMainWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    startSettings();
+    QVERIFY(m_fixture.start());
 }
 
 void TestMainWindow::cleanup()
 {
-    const QString problems = m_prompts->problems();
-    m_prompts.reset();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -233,31 +231,31 @@ void TestMainWindow::layoutAndLook()
 void TestMainWindow::updateStateCodes()
 {
     TFOblivionMain window;
-    window.setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
-    window.UpdateState(0);
+    window.session().setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
+    window.UpdateState(StateCode::Caption);
     QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion"));
-    QCOMPARE(window.lastStateCode(), 0);
+    QCOMPARE(int(window.session().lastStateCode()), 0);
 
     window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->setText(QStringLiteral("KEY"));
-    window.setAutoHint(true);
-    window.UpdateState(4);
+    window.session().setAutoHint(true);
+    window.UpdateState(StateCode::StatusReset);
     QVERIFY(window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text().isEmpty());
-    QVERIFY(!window.autoHint());
+    QVERIFY(!window.session().autoHint());
 
-    QVERIFY(!window.modified());
-    window.UpdateState(5);
-    QVERIFY(window.modified());
+    QVERIFY(!window.session().modified());
+    window.UpdateState(StateCode::Modified);
+    QVERIFY(window.session().modified());
 
     auto *run = window.findChild<QAction *>(QStringLiteral("RunGame"));
-    window.setRunGameAllowed(true);
-    window.UpdateState(7);
+    window.session().setRunGameAllowed(true);
+    window.UpdateState(StateCode::RunGameItem);
     QVERIFY(run->isEnabled());
-    window.setRunGameAllowed(false);
-    window.UpdateState(7);
+    window.session().setRunGameAllowed(false);
+    window.UpdateState(StateCode::RunGameItem);
     QVERIFY(!run->isEnabled());
 
-    window.UpdateState(99);
-    QCOMPARE(window.lastStateCode(), 99);
+    window.UpdateState(StateCode(99));
+    QCOMPARE(int(window.session().lastStateCode()), 99);
     QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion"));
 }
 
@@ -267,7 +265,7 @@ void TestMainWindow::hintsReachTheStatusBarOnlyWhenWanted()
     QStatusTipEvent tip(QStringLiteral("Zmień język"));
     QApplication::sendEvent(&window, &tip);
     QVERIFY(window.statusBar()->currentMessage().isEmpty());
-    window.setAutoHint(true);
+    window.session().setAutoHint(true);
     QApplication::sendEvent(&window, &tip);
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Zmień język"));
 }
@@ -275,8 +273,8 @@ void TestMainWindow::hintsReachTheStatusBarOnlyWhenWanted()
 void TestMainWindow::openShowsTheFileAsATree()
 {
     TFOblivionMain window;
-    window.setCurrentExePath(QStringLiteral("/games/run.exe"));
-    window.UpdateState(5);
+    window.session().setCurrentExePath(QStringLiteral("/games/run.exe"));
+    window.UpdateState(StateCode::Modified);
     makeFile(path(QStringLiteral("Game.ini")), kSample);
     // The file is chosen, then the unsaved changes are given up.
     m_prompts->answerOpenFile(path(QStringLiteral("Game.ini")))
@@ -288,11 +286,11 @@ void TestMainWindow::openShowsTheFileAsATree()
     QVERIFY(request.filters.constFirst().startsWith(QStringLiteral("*.ini")));
     QCOMPARE(request.defaultSuffix, QStringLiteral("ini"));
 
-    QCOMPARE(window.iniFilePath(), path(QStringLiteral("Game.ini")));
-    QVERIFY(!window.modified());
-    QVERIFY(window.currentExePath().isEmpty());
+    QCOMPARE(window.session().iniFilePath(), path(QStringLiteral("Game.ini")));
+    QVERIFY(!window.session().modified());
+    QVERIFY(window.session().currentExePath().isEmpty());
     QCOMPARE(window.windowTitle(), QStringLiteral(": Game.ini"));
-    QCOMPARE(window.lastStateCode(), 7);
+    QCOMPARE(int(window.session().lastStateCode()), 7);
     const IniTreeModel &model = window.treeModel();
     QCOMPARE(model.rowCount(), 3); // the comment, [General], [Display]
     QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("[General]"));
@@ -305,11 +303,11 @@ void TestMainWindow::openCancelledChangesNothing()
 {
     TFOblivionMain window;
     loadSample(window);
-    window.UpdateState(5);
+    window.UpdateState(StateCode::Modified);
     m_prompts->answerOpenFile(QString());
     window.CzytajZANTIXIniExecute();
-    QVERIFY(window.modified());
-    QCOMPARE(window.iniFilePath(), path(QStringLiteral("Game.ini")));
+    QVERIFY(window.session().modified());
+    QCOMPARE(window.session().iniFilePath(), path(QStringLiteral("Game.ini")));
     QCOMPARE(window.document().count(), 6);
 }
 
@@ -350,9 +348,9 @@ void TestMainWindow::saveWritesCrLfUnderTheChosenName()
     QFETCH(QString, caption);
     TFOblivionMain window;
     loadSample(window);
-    window.setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
-    window.UpdateState(0);
-    window.UpdateState(5);
+    window.session().setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
+    window.UpdateState(StateCode::Caption);
+    window.UpdateState(StateCode::Modified);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString target =
@@ -363,9 +361,9 @@ void TestMainWindow::saveWritesCrLfUnderTheChosenName()
     QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
     QCOMPARE(m_prompts->fileRequests().last().title, QStringLiteral("Zapis plku konfiguracyjnego"));
     QCOMPARE(m_prompts->fileRequests().last().fileName, QStringLiteral("Game.ini"));
-    QCOMPARE(window.iniFilePath(), path(written));
+    QCOMPARE(window.session().iniFilePath(), path(written));
     QCOMPARE(readAll(path(written)), kSampleSaved);
-    QVERIFY(!window.modified());
+    QVERIFY(!window.session().modified());
     // The window names the file that the next save writes.
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LZANTIXINI"))->text(),
              QDir::toNativeSeparators(path(written)));
@@ -379,16 +377,16 @@ void TestMainWindow::declinedOverwriteKeepsFileAndSetsModified()
 {
     TFOblivionMain window;
     loadSample(window);
-    QVERIFY(!window.modified());
+    QVERIFY(!window.session().modified());
     m_prompts->answerSaveFile(path(QStringLiteral("Game.ini")))
         .answerQuestion(false, QStringLiteral("Ten pik istnieje - nadpisać ?"));
     QVERIFY(!window.Zapisz_INIExecute());
-    QVERIFY(window.modified());
+    QVERIFY(window.session().modified());
     QCOMPARE(readAll(path(QStringLiteral("Game.ini"))), kSample);
 
     m_prompts->answerSaveFile(path(QStringLiteral("Game.ini"))).answerQuestion(true);
     QVERIFY(window.Zapisz_INIExecute());
-    QVERIFY(!window.modified());
+    QVERIFY(!window.session().modified());
     QCOMPARE(readAll(path(QStringLiteral("Game.ini"))), kSampleSaved);
 
     // Declined over another file, the new name is still the one later saves write.
@@ -405,11 +403,11 @@ void TestMainWindow::failedSaveKeepsModified()
 {
     TFOblivionMain window;
     loadSample(window);
-    window.UpdateState(5);
+    window.UpdateState(StateCode::Modified);
     m_prompts->answerSaveFile(path(QStringLiteral("no/such/folder/Out.ini")))
         .expectWarning(QStringLiteral("Out.ini"));
     QVERIFY(!window.Zapisz_INIExecute());
-    QVERIFY(window.modified());
+    QVERIFY(window.session().modified());
 }
 
 void TestMainWindow::closingSequence_data()
@@ -443,7 +441,7 @@ void TestMainWindow::closingSequence()
     window.createSecondaryWindows();
     window.show();
     loadSample(window);
-    window.UpdateState(5);
+    window.UpdateState(StateCode::Modified);
 
     m_prompts->answerDialog(choice, QStringLiteral("ZAnulujClose"));
     if (saveQuestion >= 0)
@@ -473,7 +471,7 @@ void TestMainWindow::fontAndColourKeepUnsavedChanges()
     loadSample(window);
     IniDocument &document = window.document();
     document.setText(document.first(), QByteArray("; edited"));
-    window.UpdateState(5);
+    window.UpdateState(StateCode::Modified);
 
     QFont chosen(QStringLiteral("Courier New"));
     chosen.setPixelSize(20);
@@ -483,7 +481,7 @@ void TestMainWindow::fontAndColourKeepUnsavedChanges()
     QCOMPARE(window.tree()->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(window.tree()->palette().color(QPalette::Base), QColor(Qt::yellow));
     QCOMPARE(document.first()->text().toByteArray(), QByteArray("; edited"));
-    QVERIFY(window.modified());
+    QVERIFY(window.session().modified());
 
     m_prompts->answerFont(std::nullopt).answerColour(std::nullopt);
     window.Czcionka1Click();

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
 
@@ -17,22 +18,27 @@ class TestWindowGeometry : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
     void cleanup();
     void storedGeometryKeepsTheWindowOnTheScreen_data();
     void storedGeometryKeepsTheWindowOnTheScreen();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
 };
+
+void TestWindowGeometry::init()
+{
+    QVERIFY(m_fixture.start());
+}
 
 void TestWindowGeometry::cleanup()
 {
-    m_window.reset();
-    Settings::instance().clear();
-    m_prompts.reset();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestWindowGeometry::storedGeometryKeepsTheWindowOnTheScreen_data()
@@ -51,13 +57,10 @@ void TestWindowGeometry::storedGeometryKeepsTheWindowOnTheScreen_data()
 void TestWindowGeometry::storedGeometryKeepsTheWindowOnTheScreen()
 {
     QFETCH(QByteArray, stored);
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
     QVERIFY(writeAll(m_dir->filePath(u"zantix_ini_Src.INI"_s),
                      "[Main]\r\nActiveGame=0\r\n[FOblivionMain]\r\n" + stored));
-    m_prompts = std::make_unique<ScriptedPrompts>();
     Settings::instance().initialize(m_dir->filePath(u"zantix_ini"_s));
-    m_window = std::make_unique<TFOblivionMain>();
+    m_fixture.makeWindow();
 
     const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
     const QRect frame = m_window->geometry();

@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "StoredDescriptions.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
 #include "descriptions/DescriptionController.h"
@@ -44,9 +45,10 @@ private Q_SLOTS:
     void editedDescriptionKeepsItsNoBreakSpaces();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
     QString m_iniPath;
 
     QString tablePath() const { return m_dir->filePath(u"Oblivion/Oblivion_PLK.dbf"_s); }
@@ -59,27 +61,21 @@ private:
 
 void TestWindowSafety::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    Settings::instance().initialize(m_dir->filePath(u"zantix_ini"_s));
+    QVERIFY(m_fixture.start());
     m_iniPath = m_dir->filePath(u"Oblivion.ini"_s);
-    m_window = std::make_unique<TFOblivionMain>();
-    m_window->createSecondaryWindows();
+    m_fixture.makeWindow(true);
 }
 
 void TestWindowSafety::cleanup()
 {
-    m_window.reset();
-    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
-    m_prompts.reset();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestWindowSafety::activate()
 {
     QVERIFY(writeAll(m_iniPath, kIni));
-    m_window->setIniFilePath(m_iniPath);
+    m_window->session().setIniFilePath(m_iniPath);
     descriptions()->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
     descriptions()->TabelaOpisowKluczy();
     m_window->INIToTreeView();
@@ -103,7 +99,7 @@ void TestWindowSafety::typedDescriptionSurvivesClosingTheWindow()
     select(1);
     descriptions()->memo()->selectAll();
     descriptions()->memo()->insertPlainText(u"typed before closing"_s);
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
     QVERIFY(m_window->close());
     m_window.reset();
     QCOMPARE(storedText(tablePath(), "SLANGUAGE"), QByteArray("typed before closing"));
@@ -122,14 +118,14 @@ void TestWindowSafety::openingAnotherFileAsksBeforeDroppingChanges()
     document()->TreeViewINIDblClick();
     document()->keyEditor()->valueBox()->setText(u"POLISH"_s);
     document()->keyEditor()->BLDPZapiszClick();
-    QVERIFY(m_window->modified());
+    QVERIFY(m_window->session().modified());
 
     // "Zapisać ?" answered No: the changes are given up on purpose, then the file opens.
     m_prompts->answerOpenFile(other).answerQuestion(false,
                                                     Settings::instance().messages().text(20));
     m_window->CzytajZANTIXIniExecute();
-    QCOMPARE(m_window->iniFilePath(), other);
-    QVERIFY(!m_window->modified());
+    QCOMPARE(m_window->session().iniFilePath(), other);
+    QVERIFY(!m_window->session().modified());
     QCOMPARE(readAll(m_iniPath), kIni);
 }
 
@@ -144,7 +140,7 @@ void TestWindowSafety::aFileOfOneLongLinePaintsWithoutHanging()
     for (qsizetype i = 0; i < line.size(); i += 7)
         line[i] = '\t';
     QVERIFY(writeAll(m_iniPath, line));
-    m_window->setIniFilePath(m_iniPath);
+    m_window->session().setIniFilePath(m_iniPath);
     m_window->INIToTreeView();
     QCOMPARE(m_window->document().count(), 1);
     // The row shows the line's beginning; the line itself keeps every byte.

@@ -94,7 +94,6 @@ void TestSettings::noSettingsFile()
              QStringLiteral("Opis klucza - popraw lub wyczyść"));
     QCOMPARE(settings.activeLanguageFile(), QStringLiteral("polish.xml"));
     QCOMPARE(settings.reportBaseName(), QStringLiteral("DescriptionKey"));
-    QVERIFY(settings.gameDir().isEmpty());
     QCOMPARE(settings.messages().count(), MessageTable::BuiltInCount);
 }
 
@@ -364,12 +363,10 @@ void TestSettings::clearedAtTearDown()
 {
     Settings settings;
     settings.initialize(executable(), userDir());
-    settings.setGameDir(QStringLiteral("Oblivion/"));
     settings.clear();
     QVERIFY(settings.programDir().isEmpty());
     QVERIFY(settings.settingsPath().isEmpty());
     QVERIFY(settings.activeLanguageFile().isEmpty());
-    QVERIFY(settings.gameDir().isEmpty());
     QCOMPARE(settings.languages().count(), 0);
     QVERIFY(!settings.writeActiveGame(1));
 }

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/DragPanel.h"
 #include "common/Settings.h"
@@ -86,9 +87,10 @@ private Q_SLOTS:
     void copyingIntoAnEmptyTree();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
     CompareController *m_compare = nullptr;
     DocumentController *m_document = nullptr;
 
@@ -112,24 +114,16 @@ private:
 
 void TestCompareController::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    Settings::instance().initialize(m_dir->filePath(u"zantix_ini"_s));
-    m_window = std::make_unique<TFOblivionMain>();
+    QVERIFY(m_fixture.start());
+    m_fixture.makeWindow();
     m_document = m_window->documentController();
     QVERIFY(m_document);
-    m_compare = m_window->findChild<CompareController *>();
-    if (!m_compare)
-        m_compare = new CompareController(*m_window);
+    m_compare = m_window->compareController();
 }
 
 void TestCompareController::cleanup()
 {
-    m_window.reset();
-    const QString problems = m_prompts->problems();
-    m_prompts.reset();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -209,7 +203,7 @@ void TestCompareController::comparisonUsesTheFilesOnDisk()
     openFile1(kFile1);
     // An edit in the tree that was not saved takes no part.
     m_window->document().setText(m_window->document().nodeAt(3), "bOnly1=6");
-    const bool modified = m_window->modified();
+    const bool modified = m_window->session().modified();
     QDir().mkpath(path("sub"));
     makeFile(path("sub/Other.ini"), kFile2);
     compareWith(path("sub/Other.ini"));
@@ -218,7 +212,7 @@ void TestCompareController::comparisonUsesTheFilesOnDisk()
     QVERIFY(!panel()->frame()->isHidden());
     QCOMPARE(panel()->selectedRow(), 1);
     QCOMPARE(m_compare->secondFilePath(), path("sub/Other.ini"));
-    QCOMPARE(m_window->modified(), modified);
+    QCOMPARE(m_window->session().modified(), modified);
 
     const FileDialogRequest request = m_prompts->fileRequests().last();
     QCOMPARE(request.title, message(10));
@@ -407,7 +401,7 @@ void TestCompareController::copyingAValue()
     makeFile(path("Other.ini"), kFile2);
     compareWith(path("Other.ini"));
     const QByteArray before = m_window->document().nodeAt(qMax(treeLine, 0))->text().toByteArray();
-    m_window->setModified(false);
+    m_window->session().setModified(false);
     if (treeLine < 0)
         m_prompts->expectWarning(message(3));
     copyValueOfRow(row);
@@ -424,7 +418,7 @@ void TestCompareController::copyingAValue()
     }
     // Nothing reaches the tree before the editor is saved.
     QCOMPARE(m_window->document().nodeAt(qMax(treeLine, 0))->text(), before);
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
 }
 
 // Nothing in the tree to carry the value to: no key editor, no message.

@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "StoredDescriptions.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
 #include "descriptions/DescriptionController.h"
@@ -79,9 +80,10 @@ private Q_SLOTS:
     void lineWithoutARecordEditsThePlaceholder();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
     DocumentController *m_document = nullptr;
     DescriptionController *m_descriptions = nullptr;
     QString m_iniPath;
@@ -111,37 +113,28 @@ private:
 
 void TestDescriptionController::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    Settings::instance().initialize(m_dir->filePath(u"zantix_ini"_s));
+    QVERIFY(m_fixture.start());
     m_iniPath = m_dir->filePath(u"Oblivion.ini"_s);
     makeWindow();
 }
 
 void TestDescriptionController::makeWindow()
 {
-    m_window = std::make_unique<TFOblivionMain>();
-    m_document = m_window->findChild<DocumentController *>();
-    if (!m_document)
-        m_document = new DocumentController(*m_window);
-    m_descriptions = m_window->findChild<DescriptionController *>();
-    if (!m_descriptions)
-        m_descriptions = new DescriptionController(m_window.get());
+    m_fixture.makeWindow();
+    m_document = m_window->documentController();
+    m_descriptions = m_window->descriptionController();
 }
 
 void TestDescriptionController::cleanup()
 {
-    m_window.reset();
-    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
-    m_prompts.reset();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestDescriptionController::activate(const QByteArray &ini)
 {
     QVERIFY(writeAll(m_iniPath, ini));
-    m_window->setIniFilePath(m_iniPath);
+    m_window->session().setIniFilePath(m_iniPath);
     m_descriptions->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
     m_descriptions->TabelaOpisowKluczy();
     m_window->INIToTreeView();
@@ -274,7 +267,7 @@ void TestDescriptionController::keyEditorCommitsThePendingDescription()
     m_document->keyEditor()->valueBox()->setText(u"POLISH"_s);
     m_document->keyEditor()->BLDPZapiszClick();
     QCOMPARE(storedText(tablePath(), "SLANGUAGE"), QByteArray("with the key"));
-    QVERIFY(m_window->modified());
+    QVERIFY(m_window->session().modified());
     QCOMPARE(m_window->document().nodeAt(1)->text().toByteArray(), QByteArray("sLanguage=POLISH"));
 }
 
@@ -377,7 +370,7 @@ void TestDescriptionController::memoFocusHandlers()
     QApplication::sendEvent(memo(), &out);
     QCOMPARE(panel(0), QString());
     QCOMPARE(panel(1), QString());
-    QCOMPARE(m_window->lastStateCode(), 4);
+    QCOMPARE(int(m_window->session().lastStateCode()), 4);
 }
 
 void TestDescriptionController::popupMenuAndClipboardCommands()
@@ -462,15 +455,12 @@ void TestDescriptionController::gamesActivationNamesAndDeletionClosesTheTable()
                      "[Gothic]\r\nnazwa=Gothic\r\nExe=" + game.toUtf8() +
                          "/game.exe\r\nproducent=P\r\nsciezka=" + game.toUtf8() +
                          "/game.ini\r\nSubDir=Gothic\r\nikonka=\r\n"));
-    // The games controller made first: the description controller finds it.
-    m_window = std::make_unique<TFOblivionMain>();
-    m_document = new DocumentController(*m_window);
+    makeWindow();
     RegistryRoots roots;
     roots.home = m_dir->filePath(u"home"_s);
     roots.documentsFolder = m_dir->filePath(u"Documents"_s);
     auto *games =
-        new GamesController(*m_window, roots, [](const LaunchPlan &, QString *) { return true; });
-    m_descriptions = new DescriptionController(m_window.get());
+        m_window->createGamesController(roots, [](const LaunchPlan &, QString *) { return true; });
     games->loadGames();
     QVERIFY(games->activateGame(0));
     QCOMPARE(m_descriptions->tables().descriptionTableName(), u"Gothic_PLK.dbf"_s);

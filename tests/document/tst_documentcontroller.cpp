@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "app/TZAnulujClose.h"
 #include "common/DragPanel.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,9 +103,10 @@ private Q_SLOTS:
     void oddBytesAndLongTexts();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
     DocumentController *m_controller = nullptr;
 
     void open(const QByteArray &file);
@@ -132,22 +135,14 @@ private:
 
 void TestDocumentController::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    Settings::instance().initialize(m_dir->filePath(QStringLiteral("zantix_ini")));
-    m_window = std::make_unique<TFOblivionMain>();
-    m_controller = m_window->findChild<DocumentController *>();
-    if (!m_controller)
-        m_controller = new DocumentController(*m_window);
+    QVERIFY(m_fixture.start());
+    m_fixture.makeWindow();
+    m_controller = m_window->documentController();
 }
 
 void TestDocumentController::cleanup()
 {
-    m_window.reset();
-    const QString problems = m_prompts->problems();
-    m_prompts.reset();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -176,15 +171,9 @@ void TestDocumentController::select(int position, Qt::MouseButton button,
 void TestDocumentController::selectingALineShowsItsPositionAndKey()
 {
     open(kSample);
-    QByteArrayList lookups;
-    std::optional<bool> answer = false;
-    m_controller->describeLine = [&](const QByteArray &key) {
-        lookups.append(key);
-        return answer;
-    };
+    QSignalSpy lookups(m_controller, &DocumentController::lineSelected);
     auto *number = find<QLabel>("StatusPanel0");
     auto *key = find<QLabel>("StatusPanel1");
-    auto *bar = find<QStatusBar>("StatusBarIni");
 
     select(3); // iSize W = 1024, under [General]
     QCOMPARE(m_controller->currentNode(), document().nodeAt(3));
@@ -192,25 +181,24 @@ void TestDocumentController::selectingALineShowsItsPositionAndKey()
     QCOMPARE(key->text(), QStringLiteral("ISIZE W").leftJustified(48));
     QCOMPARE(m_controller->movePanel()->lineText(), QStringLiteral("iSize W = 1024 "));
     // One lookup for one click, also on the line already selected.
-    QCOMPARE(lookups, QByteArrayList{QByteArray("ISIZE W").leftJustified(48)});
-    QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(lookups.size(), 1);
+    QCOMPARE(lookups.first().at(0).toByteArray(), QByteArray("ISIZE W").leftJustified(48));
+    QCOMPARE(m_window->session().currentLine(), 3);
     select(3);
     QCOMPARE(lookups.size(), 2);
 
     // Down moves to the next line and looks it up once; a key that moves nothing does not.
-    answer = true;
     QTest::keyClick(m_window->tree(), Qt::Key_Down);
     QCOMPARE(lookups.size(), 3);
     QCOMPARE(key->text(), QStringLiteral("BFULL SCREEN").leftJustified(48));
     QCOMPARE(number->text(), QStringLiteral("4"));
-    QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
     QTest::keyClick(m_window->tree(), Qt::Key_Shift);
     QCOMPARE(lookups.size(), 3);
 
     // No lookup (no table open) leaves the colour.
-    answer.reset();
     select(0);
-    QCOMPARE(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(find<QStatusBar>("StatusBarIni")->palette().color(QPalette::WindowText),
+             QColor(0, 0, 128));
     QCOMPARE(key->text(), QStringLiteral("; top"));
 }
 
@@ -267,7 +255,7 @@ void TestDocumentController::everySelectionMakesTheCurrentLine()
     QTest::mouseClick(m_controller->movePanel()->downButton(), Qt::LeftButton);
     if (line < 0) {
         QCOMPARE(lines(), before);
-        QVERIFY(!m_window->modified());
+        QVERIFY(!m_window->session().modified());
     } else {
         QCOMPARE(lines().indexOf(before.at(line)), movedTo);
         checkCurrentLine(movedTo);
@@ -432,7 +420,7 @@ void TestDocumentController::valueCheckShowsInThePanel()
         m_prompts->expectWarning(text);
     QTest::keyClick(valueBox, Qt::Key_Return);
     QCOMPARE(editorFrame()->isHidden(), message == 0);
-    QCOMPARE(m_window->modified(), message == 0);
+    QCOMPARE(m_window->session().modified(), message == 0);
     QCOMPARE(lines().at(2), message ? QByteArray("sLanguage=ENGLISH")
                                     : CodePage::encode(QString(key + u'=' + value)));
     // The typed text stays.
@@ -503,7 +491,7 @@ void TestDocumentController::charactersTheCodePageLacksAreRefused()
     m_prompts->expectWarning(Settings::instance().messages().text(36) + missing);
     QTest::mouseClick(find<QPushButton>("BLDPZapisz"), Qt::LeftButton);
     QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
     QVERIFY(!editorFrame()->isHidden());
     QCOMPARE(editor()->keyBox()->text(), key);
     QCOMPARE(editor()->valueBox()->text(), value);
@@ -553,11 +541,11 @@ void TestDocumentController::writeBackKeepsBlankBeforeEqualsOnly()
     m_controller->TreeViewINIDblClick();
     QCOMPARE(editor()->keyBox()->text(), QStringLiteral("iSize W "));
     QCOMPARE(editor()->valueBox()->text(), QStringLiteral("1024"));
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
     find<QPushButton>("BLDPZapisz")->click();
     QCOMPARE(lines().at(3), QByteArray("iSize W =1024"));
     QCOMPARE(m_controller->movePanel()->lineText(), QStringLiteral("iSize W =1024"));
-    QVERIFY(m_window->modified());
+    QVERIFY(m_window->session().modified());
     QVERIFY(!editorFrame()->isVisible());
     // Only the edited line changed.
     QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
@@ -597,7 +585,7 @@ void TestDocumentController::writeBackAfterTheLineWasDeletedWritesNothing()
     document().remove(document().nodeAt(1)); // the whole [General] block
     QCOMPARE(editor()->node(), nullptr);
     editor()->BLDPZapiszClick();
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
     QCOMPARE(lines().size(), before.size() - 4);
     QVERIFY(!lines().contains("iSize W =1024"));
 
@@ -620,7 +608,7 @@ void TestDocumentController::closingTheEditorWritesNothing()
     QTest::mouseClick(find<QPushButton>("BLDPZamknij"), Qt::LeftButton);
     QVERIFY(!editorFrame()->isVisible());
     QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
 
     // Without a change nothing is asked.
     m_controller->TreeViewINIDblClick();
@@ -699,7 +687,7 @@ void TestDocumentController::anUnwrittenEditAsksFirst()
         return;
     }
     QCOMPARE(lines().at(3), written ? QByteArray("iSize W =2048") : QByteArray("iSize W = 1024 "));
-    QCOMPARE(m_window->modified(), written);
+    QCOMPARE(m_window->session().modified(), written);
     QCOMPARE(m_window->isVisible(), how != u"quit" || !goesOn);
     if (!goesOn) {
         QVERIFY(editorFrame()->isVisible());
@@ -755,9 +743,7 @@ void TestDocumentController::musicPickerReplacesOnlyTheFileName()
     const QString game = m_dir->filePath(QStringLiteral("Oblivion"));
     makeFile(game + QStringLiteral("/Data/Music/Explore/e2.mp3"), "mp3");
     makeFile(game + QStringLiteral("/Other/x.mp3"), "mp3");
-    editor()->gameFolder = [&] {
-        return game;
-    };
+    editor()->setGameFolder(game);
 
     open(kSample);
     select(8);
@@ -779,9 +765,7 @@ void TestDocumentController::fontPickerNeedsAFontsSection()
 {
     const QString game = m_dir->filePath(QStringLiteral("Oblivion"));
     makeFile(game + QStringLiteral("/Data/Fonts/New.fnt"), "fnt");
-    editor()->gameFolder = [&] {
-        return game + u'/';
-    };
+    editor()->setGameFolder(game + u'/');
     open(kSample);
 
     select(6);
@@ -831,7 +815,7 @@ void TestDocumentController::addLineOpensTheEditorForANewLine()
     QCOMPARE(editor()->valueKinds()->currentIndex(), 0);
     QVERIFY(editor()->valueKinds()->isEnabled());
     QVERIFY(editor()->pickerButton()->isEnabled());
-    QVERIFY(m_window->modified());
+    QVERIFY(m_window->session().modified());
 
     // Typing a section into the value makes the new line a section line.
     editor()->valueBox()->setText(QStringLiteral("[New]"));
@@ -851,7 +835,7 @@ void TestDocumentController::addSubLineOpensTheEditor()
     QCOMPARE(editor()->keyBox()->text(), QStringLiteral("Nowy_klucz"));
     QCOMPARE(editor()->valueBox()->text(), QStringLiteral("wartość"));
     QVERIFY(editor()->valueKinds()->isEnabled());
-    QVERIFY(m_window->modified());
+    QVERIFY(m_window->session().modified());
 }
 
 void TestDocumentController::deleteAsksAndOnlyARemovalSetsModified_data()
@@ -871,7 +855,7 @@ void TestDocumentController::deleteAsksAndOnlyARemovalSetsModified()
     m_prompts->answerQuestion(yes, QStringLiteral("Skasować [General] ?"));
     trigger("KasujLinie");
     QCOMPARE(document().count(), count);
-    QCOMPARE(m_window->modified(), yes);
+    QCOMPARE(m_window->session().modified(), yes);
     QCOMPARE(m_controller->currentNode(), yes ? nullptr : document().nodeAt(0));
 }
 
@@ -884,7 +868,7 @@ void TestDocumentController::duplicateReopensTheEditorOnTheOriginal()
     QCOMPARE(lines().at(6), QByteArray("[Fonts]"));
     QCOMPARE(m_controller->currentNode(), document().nodeAt(1));
     QCOMPARE(editor()->node(), document().nodeAt(1));
-    QVERIFY(m_window->modified());
+    QVERIFY(m_window->session().modified());
 }
 
 void TestDocumentController::movePanelMovesTheCurrentLine()
@@ -902,7 +886,7 @@ void TestDocumentController::movePanelMovesTheCurrentLine()
     find<QPushButton>("BDPlMoveDn")->click();
     QCOMPARE(lines().mid(1, 3),
              (QByteArrayList{"[General]", "iSize W = 1024 ", "sLanguage=ENGLISH"}));
-    QVERIFY(m_window->modified());
+    QVERIFY(m_window->session().modified());
     QCOMPARE(m_controller->currentNode(), document().nodeAt(3));
     QCOMPARE(m_window->tree()->currentIndex(), m_window->treeModel().indexOf(document().nodeAt(3)));
     QCOMPARE(find<QLabel>("StatusPanel0")->text(), QStringLiteral("3"));
@@ -925,7 +909,7 @@ void TestDocumentController::impossibleMoveLeavesModifiedAlone()
     m_controller->BDPlMoveDnClick();
     select(0); // first line of the tree
     m_controller->BDPlMoveUpClick();
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
     QCOMPARE(lines(), savedLines(document()));
 }
 
@@ -938,7 +922,7 @@ void TestDocumentController::expandAndCollapseAll()
     QVERIFY(tree->isExpanded(general));
     trigger("ZwinListe");
     QVERIFY(!tree->isExpanded(general));
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
 }
 
 void TestDocumentController::search_data()
@@ -1114,13 +1098,13 @@ void TestDocumentController::everyCommandOnAnEmptyTree()
     m_controller->ButtonINIPrevClick();
     m_controller->SearchTextEnter();
     QCOMPARE(document().count(), 0);
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
     QVERIFY(!m_controller->movePanel()->frame()->isVisible());
 
     // Only the sub-line command acts without a selection.
     trigger("DodajKINI");
     QCOMPARE(lines(), QByteArrayList{CodePage::encode(u"Nowy_klucz=wartość")});
-    QVERIFY(m_window->modified());
+    QVERIFY(m_window->session().modified());
 }
 
 void TestDocumentController::oddBytesAndLongTexts()

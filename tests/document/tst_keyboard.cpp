@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/DragPanel.h"
 #include "common/Settings.h"
@@ -41,28 +42,21 @@ private:
     void openShown(const QByteArray &bytes);
     QStringList lines() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
 };
 
 void TestKeyboard::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    Settings::instance().initialize(m_dir->filePath(u"zantix_ini"_s));
-    m_window = std::make_unique<TFOblivionMain>();
-    m_window->createSecondaryWindows();
+    QVERIFY(m_fixture.start());
+    m_fixture.makeWindow(true);
 }
 
 void TestKeyboard::cleanup()
 {
-    m_window.reset();
-    const QString problems = m_prompts->problems();
-    m_prompts.reset();
-    Settings::instance().clear();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -191,7 +185,7 @@ void TestKeyboard::movingWithCtrlArrowsMovesTheHighlightedLine()
     const QStringList before = lines();
     QTest::keyClick(tree, Qt::Key(move), Qt::ControlModifier);
     QCOMPARE(lines(), before);
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
 }
 
 void TestKeyboard::escapeClosesTheFloatingPanels_data()

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
 #include "document/DocumentController.h"
@@ -28,26 +29,22 @@ private Q_SLOTS:
     void longValueSurvivesWritingTheLineBack();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
 };
 
 void TestKeyEditorLongLines::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    Settings::instance().initialize(m_dir->filePath(u"zantix_ini"_s));
-    m_window = std::make_unique<TFOblivionMain>();
+    QVERIFY(m_fixture.start());
+    m_fixture.makeWindow();
 }
 
 void TestKeyEditorLongLines::cleanup()
 {
-    m_window.reset();
-    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
-    m_prompts.reset();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestKeyEditorLongLines::longValueSurvivesWritingTheLineBack_data()
@@ -66,7 +63,7 @@ void TestKeyEditorLongLines::longValueSurvivesWritingTheLineBack()
     QFETCH(QByteArray, line);
     const QString path = m_dir->filePath(u"Game.ini"_s);
     QVERIFY(writeAll(path, "[General]\r\n" + line + "\r\n"));
-    m_window->setIniFilePath(path);
+    m_window->session().setIniFilePath(path);
     m_window->INIToTreeView();
     IniNode *node = m_window->document().nodeAt(1);
     QVERIFY(node);

@@ -1,8 +1,9 @@
-#include "DialogPrompts.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
+#include "descriptions/DescriptionController.h"
 #include "document/IniDocument.h"
 #include "games/GamesController.h"
 #include "games/GamesMenu.h"
@@ -20,8 +21,6 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
-
-namespace {} // namespace
 
 class TestGamesController : public QObject
 {
@@ -68,9 +67,10 @@ private:
         return dialog.findChild<QLineEdit *>(QLatin1String(name));
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<DialogPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
     GamesController *m_games = nullptr;
     QList<LaunchPlan> m_started;
     bool m_startFails = false;
@@ -78,22 +78,15 @@ private:
 
 void TestGamesController::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<DialogPrompts>();
-    Settings::instance().initialize(path(u"zantix_ini"_s));
+    QVERIFY(m_fixture.start());
     m_started.clear();
     m_startFails = false;
 }
 
 void TestGamesController::cleanup()
 {
-    m_window.reset();
     m_games = nullptr;
-    const QString problems = m_prompts->script.problems();
-    m_prompts.reset();
-    Settings::instance().clear();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -114,17 +107,19 @@ void TestGamesController::writeGames(const QStringList &names)
 
 void TestGamesController::start()
 {
-    m_window = std::make_unique<TFOblivionMain>();
+    m_fixture.makeWindow();
     RegistryRoots roots;
     roots.home = path(u"home"_s);
     roots.environment = QProcessEnvironment();
     roots.documentsFolder = path(u"Documents"_s);
-    m_games = new GamesController(*m_window, roots, [this](const LaunchPlan &plan, QString *why) {
+    m_games = m_window->createGamesController(roots, [this](const LaunchPlan &plan, QString *why) {
         m_started.append(plan);
         if (m_startFails)
             *why = u"nie można uruchomić"_s;
         return !m_startFails;
     });
+    // The games alone: the tables written by writeGames() are no tables to open.
+    QObject::disconnect(m_games, nullptr, m_window->descriptionController(), nullptr);
     m_games->loadGames();
 }
 
@@ -135,19 +130,19 @@ void TestGamesController::choosingActivatesTheGame()
     QSignalSpy chosen(m_games, &GamesController::descriptionTableChosen);
     m_games->menu().gameItems().at(1)->trigger();
 
-    QCOMPARE(m_window->iniFilePath(), path(u"games/Risen/game.ini"_s));
+    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Risen/game.ini"_s));
     QCOMPARE(m_window->document().count(), 2);
     QCOMPARE(m_window->document().first()->text(), "[Risen]");
     QCOMPARE(m_window->windowTitle(), u"PRisen: Risen"_s);
-    QCOMPARE(Settings::instance().activeGame(), 1);
-    QCOMPARE(m_window->currentExePath(), path(u"games/Risen/game.exe"_s));
-    QVERIFY(m_window->runGameAllowed());
+    QCOMPARE(m_window->session().activeGame(), 1);
+    QCOMPARE(m_window->session().currentExePath(), path(u"games/Risen/game.exe"_s));
+    QVERIFY(m_window->session().runGameAllowed());
     QVERIFY(m_window->findChild<QAction *>(u"RunGame"_s)->isEnabled());
-    QCOMPARE(Settings::instance().gameDir(), Settings::instance().programDir() + u"Risen"_s);
+    QCOMPARE(m_window->session().gameDir(), Settings::instance().programDir() + u"Risen"_s);
     QCOMPARE(m_games->descriptionTableName(), u"Risen_PLK.dbf"_s);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.at(0).at(1).toString(), u"Risen_PLK.dbf"_s);
-    QVERIFY(!m_window->modified());
+    QVERIFY(!m_window->session().modified());
 }
 
 void TestGamesController::choosingAGameWithoutItsFile_data()
@@ -167,13 +162,13 @@ void TestGamesController::choosingAGameWithoutItsFile()
     QFile::remove(path(u"games/Arcania/game.ini"_s));
     start();
     m_games->OnClickPobierzGre(1);
-    m_prompts->script.expectWarning(Settings::instance().messages().text(35));
+    m_prompts->expectWarning(Settings::instance().messages().text(35));
     m_games->OnClickPobierzGre(chosen);
 
-    QCOMPARE(Settings::instance().activeGame(), chosen);
-    QCOMPARE(m_window->iniFilePath(), path(u"games/Risen/game.ini"_s));
+    QCOMPARE(m_window->session().activeGame(), chosen);
+    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Risen/game.ini"_s));
     QCOMPARE(m_window->document().isEmpty(), treeEmptied);
-    QCOMPARE(m_window->gameName(), treeEmptied ? QString() : u"Risen"_s);
+    QCOMPARE(m_window->session().gameName(), treeEmptied ? QString() : u"Risen"_s);
 }
 
 void TestGamesController::unsavedChangesBeforeAnotherGame_data()
@@ -195,18 +190,18 @@ void TestGamesController::unsavedChangesBeforeAnotherGame()
     start();
     m_games->OnClickPobierzGre(0);
     m_window->document().setText(m_window->document().nodeAt(1), "key=2");
-    m_window->UpdateState(5);
+    m_window->UpdateState(StateCode::Modified);
 
     const QString saved = path(u"saved.INI"_s);
-    m_prompts->script.answerQuestion(yes, Settings::instance().messages().text(20));
+    m_prompts->answerQuestion(yes, Settings::instance().messages().text(20));
     if (yes)
-        m_prompts->script.answerSaveFile(saveChosen ? saved : QString());
+        m_prompts->answerSaveFile(saveChosen ? saved : QString());
     m_games->OnClickPobierzGre(1);
 
     QCOMPARE(readAll(saved), saveChosen ? QByteArray("[Gothic]\r\nkey=2\r\n") : QByteArray());
-    QCOMPARE(Settings::instance().activeGame(), activated ? 1 : 0);
-    QCOMPARE(m_window->gameName(), activated ? u"Risen"_s : u"Gothic"_s);
-    QCOMPARE(m_window->modified(), !activated);
+    QCOMPARE(m_window->session().activeGame(), activated ? 1 : 0);
+    QCOMPARE(m_window->session().gameName(), activated ? u"Risen"_s : u"Gothic"_s);
+    QCOMPARE(m_window->session().modified(), !activated);
     QCOMPARE(m_window->document().nodeAt(1)->text().toByteArray(),
              activated ? QByteArray("key=1") : QByteArray("key=2"));
     // The game's own file is never written behind the user's back.
@@ -228,7 +223,7 @@ void TestGamesController::addingAGame()
         makeFile(path(u"gry.txt"_s), "old;line;\r\n");
     makeFile(path(u"new/new.ini"_s), "[New]\r\n");
     start();
-    m_prompts->fill = [this](QDialog &dialog) {
+    m_prompts->fillDialog = [this](QDialog &dialog) {
         QVERIFY(box(dialog, "ENowaSubKatalog")->isEnabled());
         QVERIFY(box(dialog, "ENowaNAmeGame")->text().isEmpty());
         box(dialog, "ENowaNAmeGame")->setText(u"Gothic \"3\""_s);
@@ -237,7 +232,7 @@ void TestGamesController::addingAGame()
         box(dialog, "ENowaSciezkaINI")->setText(path(u"new/new.ini"_s));
         box(dialog, "ENowaSubKatalog")->setText(u"Gothic3"_s);
     };
-    m_prompts->script.answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
+    m_prompts->answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
     m_window->findChild<QAction *>(u"Add1"_s)->trigger();
 
     QCOMPARE(m_games->games().count(), 2);
@@ -254,11 +249,11 @@ void TestGamesController::addingAGame()
     QVERIFY(!file.contains("EXE="));
     QVERIFY(QFileInfo(path(u"Gothic3"_s)).isDir());
 
-    QCOMPARE(Settings::instance().activeGame(), 1);
-    QCOMPARE(m_window->iniFilePath(), path(u"new/new.ini"_s));
+    QCOMPARE(m_window->session().activeGame(), 1);
+    QCOMPARE(m_window->session().iniFilePath(), path(u"new/new.ini"_s));
     QCOMPARE(m_window->document().first()->text(), "[New]");
-    QCOMPARE(m_window->currentExePath(), path(u"new/g3.exe"_s));
-    QVERIFY(!m_window->runGameAllowed());
+    QCOMPARE(m_window->session().currentExePath(), path(u"new/g3.exe"_s));
+    QVERIFY(!m_window->session().runGameAllowed());
 
     QCOMPARE(readAll(path(u"gry.txt"_s)),
              withLog ? "old;line;\r\nGothic 3;" + path(u"new/g3.exe"_s).toUtf8() + ";Piranha;" +
@@ -273,27 +268,27 @@ void TestGamesController::addingKeepsTheShownGameWhenItsChangesStay()
     makeFile(path(u"new/new.ini"_s), "[New]\r\n");
     start();
     m_games->OnClickPobierzGre(0);
-    const QString gothicDir = Settings::instance().gameDir();
+    const QString gothicDir = m_window->session().gameDir();
     m_window->document().setText(m_window->document().nodeAt(1), "key=2");
-    m_window->UpdateState(5);
+    m_window->UpdateState(StateCode::Modified);
 
-    m_prompts->fill = [this](QDialog &dialog) {
+    m_prompts->fillDialog = [this](QDialog &dialog) {
         box(dialog, "ENowaNAmeGame")->setText(u"Gothic 3"_s);
         box(dialog, "ENowaSciezkaINI")->setText(path(u"new/new.ini"_s));
         box(dialog, "ENowaSubKatalog")->setText(u"Gothic3"_s);
     };
-    m_prompts->script.answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
-    m_prompts->script.answerQuestion(true, Settings::instance().messages().text(20));
-    m_prompts->script.answerSaveFile(QString());
+    m_prompts->answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
+    m_prompts->answerQuestion(true, Settings::instance().messages().text(20));
+    m_prompts->answerSaveFile(QString());
     m_window->findChild<QAction *>(u"Add1"_s)->trigger();
 
     // The game is added, but the unsaved one stays shown, and so do its description tables.
     QCOMPARE(m_games->games().count(), 2);
     QVERIFY(QFileInfo(path(u"Gothic3"_s)).isDir());
-    QCOMPARE(Settings::instance().activeGame(), 0);
-    QCOMPARE(m_window->iniFilePath(), path(u"games/Gothic/game.ini"_s));
-    QVERIFY(m_window->modified());
-    QCOMPARE(Settings::instance().gameDir(), gothicDir);
+    QCOMPARE(m_window->session().activeGame(), 0);
+    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Gothic/game.ini"_s));
+    QVERIFY(m_window->session().modified());
+    QCOMPARE(m_window->session().gameDir(), gothicDir);
     QCOMPARE(m_games->descriptionTableName(), u"Gothic_PLK.dbf"_s);
 }
 
@@ -312,10 +307,10 @@ void TestGamesController::addingStoresNothingUnlessAdded()
     writeGames({u"Gothic"_s});
     const QByteArray before = readAll(gamesListPath());
     start();
-    m_prompts->fill = [&](QDialog &dialog) {
+    m_prompts->fillDialog = [&](QDialog &dialog) {
         box(dialog, "ENowaNAmeGame")->setText(name);
     };
-    m_prompts->script.answerDialog(outcome, u"FNowaGra"_s);
+    m_prompts->answerDialog(outcome, u"FNowaGra"_s);
     m_games->Add1Click();
     QCOMPARE(m_games->games().count(), 1);
     QCOMPARE(m_games->menu().gameItems().size(), 1);
@@ -327,13 +322,13 @@ void TestGamesController::editingRenamesWithoutLeavingTheOldSection()
     writeGames({u"Gothic"_s, u"Risen"_s});
     start();
     m_games->OnClickPobierzGre(1);
-    m_prompts->fill = [this](QDialog &dialog) {
+    m_prompts->fillDialog = [this](QDialog &dialog) {
         QCOMPARE(box(dialog, "ENowaNAmeGame")->text(), u"Gothic"_s);
         QVERIFY(!box(dialog, "ENowaSubKatalog")->isEnabled());
         box(dialog, "ENowaNAmeGame")->setText(u"Gothic II"_s);
         box(dialog, "ENowaProducent")->setText(u"JoWooD \"Productions\""_s);
     };
-    m_prompts->script.answerDialog(TFNowaGra::Save, u"FNowaGra"_s);
+    m_prompts->answerDialog(TFNowaGra::Save, u"FNowaGra"_s);
     m_games->menu().editItems().at(0)->trigger();
 
     const QByteArray file = readAll(gamesListPath());
@@ -344,9 +339,9 @@ void TestGamesController::editingRenamesWithoutLeavingTheOldSection()
     QCOMPARE(m_games->menu().editItems().at(0)->text(), u"&Gothic II"_s);
     QCOMPARE(m_games->menu().gameItems().at(0)->text(), u"Gothic II"_s);
     // Editing does not activate the entry.
-    QCOMPARE(Settings::instance().activeGame(), 1);
-    QCOMPARE(m_window->iniFilePath(), path(u"games/Risen/game.ini"_s));
-    QCOMPARE(m_window->currentExePath(), path(u"games/Gothic/game.exe"_s));
+    QCOMPARE(m_window->session().activeGame(), 1);
+    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Risen/game.ini"_s));
+    QCOMPARE(m_window->session().currentExePath(), path(u"games/Gothic/game.exe"_s));
 
     // The next start reads one entry per game (the renamed one now stands last).
     m_window.reset();
@@ -376,10 +371,10 @@ void TestGamesController::renamingKeepsTheDescriptions()
     start();
     m_games->OnClickPobierzGre(active);
     QSignalSpy chosen(m_games, &GamesController::descriptionTableChosen);
-    m_prompts->fill = [this](QDialog &dialog) {
+    m_prompts->fillDialog = [this](QDialog &dialog) {
         box(dialog, "ENowaNAmeGame")->setText(u"Gothic II"_s);
     };
-    m_prompts->script.answerDialog(TFNowaGra::Save, u"FNowaGra"_s);
+    m_prompts->answerDialog(TFNowaGra::Save, u"FNowaGra"_s);
     m_games->OnClickEdytujGre(0);
 
     // The descriptions written for the game stay its own under its new name.
@@ -409,16 +404,16 @@ void TestGamesController::editingCancelledStillSetsTheExecutable()
     const QByteArray before = readAll(gamesListPath());
     start();
     m_games->OnClickPobierzGre(0);
-    m_prompts->fill = [this](QDialog &dialog) {
+    m_prompts->fillDialog = [this](QDialog &dialog) {
         box(dialog, "ENowaNAmeGame")->setText(u"Changed"_s);
     };
-    m_prompts->script.answerDialog(TFNowaGra::Cancel, u"FNowaGra"_s);
+    m_prompts->answerDialog(TFNowaGra::Cancel, u"FNowaGra"_s);
     m_games->OnClickEdytujGre(1);
-    QCOMPARE(m_window->currentExePath(), path(u"games/Risen/game.exe"_s));
-    QVERIFY(m_window->runGameAllowed());
+    QCOMPARE(m_window->session().currentExePath(), path(u"games/Risen/game.exe"_s));
+    QVERIFY(m_window->session().runGameAllowed());
     QCOMPARE(m_games->games().entry(1).name, u"Risen"_s);
     QCOMPARE(readAll(gamesListPath()), before);
-    QCOMPARE(Settings::instance().activeGame(), 0);
+    QCOMPARE(m_window->session().activeGame(), 0);
 }
 
 void TestGamesController::deletingAGame()
@@ -428,7 +423,7 @@ void TestGamesController::deletingAGame()
     start();
     m_games->OnClickPobierzGre(0);
     QSignalSpy closing(m_games, &GamesController::descriptionTablesClosing);
-    m_prompts->script.answerQuestion(true, Settings::instance().messages().text(19));
+    m_prompts->answerQuestion(true, Settings::instance().messages().text(19));
     m_games->menu().deleteItems().at(1)->trigger();
 
     QCOMPARE(closing.size(), 1);
@@ -441,12 +436,12 @@ void TestGamesController::deletingAGame()
 
     // C's items now act on C, at index 1.
     m_games->menu().gameItems().at(1)->trigger();
-    QCOMPARE(m_window->gameName(), u"C"_s);
-    QCOMPARE(Settings::instance().activeGame(), 1);
-    m_prompts->fill = [this](QDialog &dialog) {
+    QCOMPARE(m_window->session().gameName(), u"C"_s);
+    QCOMPARE(m_window->session().activeGame(), 1);
+    m_prompts->fillDialog = [this](QDialog &dialog) {
         QCOMPARE(box(dialog, "ENowaNAmeGame")->text(), u"C"_s);
     };
-    m_prompts->script.answerDialog(TFNowaGra::Cancel, u"FNowaGra"_s);
+    m_prompts->answerDialog(TFNowaGra::Cancel, u"FNowaGra"_s);
     m_games->menu().editItems().at(1)->trigger();
 }
 
@@ -467,9 +462,9 @@ void TestGamesController::deletingIsRefused()
     const QByteArray before = readAll(gamesListPath());
     start();
     if (oblivion)
-        m_prompts->script.expectWarning(Settings::instance().messages().text(18));
+        m_prompts->expectWarning(Settings::instance().messages().text(18));
     else
-        m_prompts->script.answerQuestion(false, Settings::instance().messages().text(19));
+        m_prompts->answerQuestion(false, Settings::instance().messages().text(19));
     m_games->OnClickKasujGre(0);
     QCOMPARE(m_games->games().count(), 1);
     QCOMPARE(m_games->menu().deleteItems().size(), 1);
@@ -499,13 +494,13 @@ void TestGamesController::deletingKeepsActiveGameInRange()
     writeGames(names);
     start();
     m_games->OnClickPobierzGre(active);
-    m_prompts->script.answerQuestion(true);
+    m_prompts->answerQuestion(true);
     m_games->OnClickKasujGre(deleted);
-    QCOMPARE(Settings::instance().activeGame(), activeAfter);
+    QCOMPARE(m_window->session().activeGame(), activeAfter);
     names.removeAt(deleted);
     QCOMPARE(m_games->activeEntry().name, names.value(activeAfter));
     // Every command still works on what is left.
-    m_games->OnClickPobierzGre(Settings::instance().activeGame());
+    m_games->OnClickPobierzGre(m_window->session().activeGame());
     m_games->RunGameClick();
 }
 
@@ -514,19 +509,19 @@ void TestGamesController::deletingAnotherGameKeepsTheShownGamesFolder()
     writeGames({u"A"_s, u"B"_s, u"C"_s});
     start();
     m_games->OnClickPobierzGre(2);
-    const QString shownDir = Settings::instance().gameDir();
-    m_prompts->script.answerQuestion(true);
+    const QString shownDir = m_window->session().gameDir();
+    m_prompts->answerQuestion(true);
     m_games->OnClickKasujGre(1);
     QVERIFY(!QFileInfo::exists(path(u"B"_s)));
     // No Oblivion entry takes over: the shown game's tables are opened again from its folder.
-    QCOMPARE(Settings::instance().gameDir(), shownDir);
+    QCOMPARE(m_window->session().gameDir(), shownDir);
     QCOMPARE(m_games->activeEntry().name, u"C"_s);
 
     // The shown game itself deleted: nothing of it is opened again.
-    m_prompts->script.answerQuestion(true);
+    m_prompts->answerQuestion(true);
     m_games->OnClickKasujGre(1);
     QVERIFY(!QFileInfo::exists(path(u"C"_s)));
-    QCOMPARE(Settings::instance().gameDir(), Settings::instance().programDir() + u"C"_s);
+    QCOMPARE(m_window->session().gameDir(), Settings::instance().programDir() + u"C"_s);
 }
 
 void TestGamesController::deletingActivatesTheOblivionEntry()
@@ -534,11 +529,11 @@ void TestGamesController::deletingActivatesTheOblivionEntry()
     writeGames({u"Gothic"_s, u"Oblivion"_s, u"Risen"_s});
     start();
     m_games->OnClickPobierzGre(2);
-    m_prompts->script.answerQuestion(true);
+    m_prompts->answerQuestion(true);
     m_games->OnClickKasujGre(0);
-    QCOMPARE(Settings::instance().activeGame(), 0);
-    QCOMPARE(m_window->gameName(), u"Oblivion"_s);
-    QCOMPARE(m_window->iniFilePath(), path(u"games/Oblivion/game.ini"_s));
+    QCOMPARE(m_window->session().activeGame(), 0);
+    QCOMPARE(m_window->session().gameName(), u"Oblivion"_s);
+    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Oblivion/game.ini"_s));
 }
 
 void TestGamesController::emptyListFailsNothing()
@@ -554,31 +549,31 @@ void TestGamesController::emptyListFailsNothing()
     m_games->OnClickKasujGre(0);
     QVERIFY(!m_games->activateGame(0));
     m_games->RunGameClick();
-    QCOMPARE(Settings::instance().activeGame(), 0);
+    QCOMPARE(m_window->session().activeGame(), 0);
     QCOMPARE(m_games->activeEntry().name, QString());
     QVERIFY(m_started.isEmpty());
-    QCOMPARE(m_window->gameName(), QString());
+    QCOMPARE(m_window->session().gameName(), QString());
 }
 
 void TestGamesController::runGame()
 {
     writeGames({u"Gothic"_s, u"Risen"_s});
     start();
-    QVERIFY(m_window->currentExePath().isEmpty());
-    m_window->setRunGameAllowed(true);
-    m_window->UpdateState(7);
+    QVERIFY(m_window->session().currentExePath().isEmpty());
+    m_window->session().setRunGameAllowed(true);
+    m_window->UpdateState(StateCode::RunGameItem);
     m_window->findChild<QAction *>(u"RunGame"_s)->trigger();
     QCOMPARE(m_started.size(), 1);
     // The first entry's executable is kept for later clicks.
-    QCOMPARE(m_window->currentExePath(), path(u"games/Gothic/game.exe"_s));
+    QCOMPARE(m_window->session().currentExePath(), path(u"games/Gothic/game.exe"_s));
 
-    m_window->setCurrentExePath(path(u"games/nothing.exe"_s));
+    m_window->session().setCurrentExePath(path(u"games/nothing.exe"_s));
     m_games->RunGameClick();
     QCOMPARE(m_started.size(), 1);
 
     m_startFails = true;
-    m_window->setCurrentExePath(path(u"games/Risen/game.exe"_s));
-    m_prompts->script.expectWarning(u"nie można uruchomić"_s);
+    m_window->session().setCurrentExePath(path(u"games/Risen/game.exe"_s));
+    m_prompts->expectWarning(u"nie można uruchomić"_s);
     m_games->RunGameClick();
     QCOMPARE(m_started.size(), 2);
 }
@@ -592,7 +587,7 @@ void TestGamesController::listEditItemStaysHiddenAndLoadsTheList()
     QVERIFY(!item->isEnabled());
     QVERIFY(m_window->findChild<QAction *>(u"Add1"_s)->isEnabled());
     m_games->EdycjaListyGameClick();
-    QCOMPARE(m_window->iniFilePath(), gamesListPath());
+    QCOMPARE(m_window->session().iniFilePath(), gamesListPath());
     QCOMPARE(m_window->document().first()->text(), "[Gothic]");
 }
 

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
 #include "document/DocumentController.h"
@@ -28,26 +29,22 @@ private Q_SLOTS:
     void musicPickerOpensInTheInstalledGamesFolder();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
     QString path(const QString &name) const { return m_dir->filePath(name); }
 };
 
 void TestGamesPickers::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    Settings::instance().initialize(path(u"zantix_ini"_s));
+    QVERIFY(m_fixture.start());
 }
 
 void TestGamesPickers::cleanup()
 {
-    m_window.reset();
-    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
-    m_prompts.reset();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 // The pickers offer the music and fonts of the installed Oblivion; the registry knows the folder,
@@ -64,19 +61,19 @@ void TestGamesPickers::musicPickerOpensInTheInstalledGamesFolder()
                      "[Software\\\\Bethesda Softworks\\\\Oblivion] 1700000000\n"
                      "\"Installed Path\"=\"C:\\\\Games\\\\Oblivion\\\\\"\n\n"));
 
-    m_window = std::make_unique<TFOblivionMain>();
+    m_fixture.makeWindow();
     RegistryRoots roots;
     roots.home = path(u"home"_s);
     roots.environment = QProcessEnvironment();
     roots.documentsFolder = path(u"Documents"_s);
     roots.explicitPrefix = prefix;
     auto *games =
-        new GamesController(*m_window, roots, [](const LaunchPlan &, QString *) { return true; });
+        m_window->createGamesController(roots, [](const LaunchPlan &, QString *) { return true; });
     const QString installed = games->registry().installedPath(u"Oblivion"_s);
     QVERIFY2(!installed.isEmpty(), "the fake prefix holds the game");
 
     QVERIFY(writeAll(path(u"Oblivion.ini"_s), "[General]\r\nsMusic=Data\\Music\\Town\\a.mp3\r\n"));
-    m_window->setIniFilePath(path(u"Oblivion.ini"_s));
+    m_window->session().setIniFilePath(path(u"Oblivion.ini"_s));
     m_window->INIToTreeView();
     const QModelIndex line = m_window->treeModel().indexOf(m_window->document().nodeAt(1));
     m_window->tree()->setCurrentIndex(line);

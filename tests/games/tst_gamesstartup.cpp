@@ -1,6 +1,7 @@
 #include "FakeWine.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
 #include "document/IniDocument.h"
@@ -45,29 +46,23 @@ private:
     void start(const RegistryRoots &roots);
     QString messageText(int number) const { return Settings::instance().messages().text(number); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<ScriptedPrompts> &m_prompts = m_fixture.prompts;
+    std::unique_ptr<TFOblivionMain> &m_window = m_fixture.window;
     GamesController *m_games = nullptr;
     QList<LaunchPlan> m_started;
 };
 
 void TestGamesStartup::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    Settings::instance().initialize(path(u"zantix_ini"_s));
+    QVERIFY(m_fixture.start());
     m_started.clear();
 }
 
 void TestGamesStartup::cleanup()
 {
-    m_window.reset();
-    const QString problems = m_prompts->problems();
-    m_prompts.reset();
-    Settings::instance().clear();
-    m_dir.reset();
+    const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -78,8 +73,8 @@ RegistryRoots TestGamesStartup::roots() const
 
 void TestGamesStartup::start(const RegistryRoots &roots)
 {
-    m_window = std::make_unique<TFOblivionMain>();
-    m_games = new GamesController(*m_window, roots, [this](const LaunchPlan &plan, QString *) {
+    m_fixture.makeWindow();
+    m_games = m_window->createGamesController(roots, [this](const LaunchPlan &plan, QString *) {
         m_started.append(plan);
         return true;
     });
@@ -102,15 +97,15 @@ void TestGamesStartup::firstStartAgainstAProtonPrefix()
     start(roots());
 
     QCOMPARE(m_games->personalDir(), documents());
-    QCOMPARE(m_window->iniFilePath(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
+    QCOMPARE(m_window->session().iniFilePath(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
     QCOMPARE(m_window->document().first()->text(), "[General]");
     QCOMPARE(m_window->document().count(), 4);
-    QCOMPARE(m_window->gameName(), u"Oblivion"_s);
-    QCOMPARE(m_window->gameProducer(), u"Bethesda SoftWorks"_s);
-    QCOMPARE(Settings::instance().activeGame(), 0);
+    QCOMPARE(m_window->session().gameName(), u"Oblivion"_s);
+    QCOMPARE(m_window->session().gameProducer(), u"Bethesda SoftWorks"_s);
+    QCOMPARE(m_window->session().activeGame(), 0);
     QCOMPARE(m_games->games().entry(0).exePath, exe);
-    QCOMPARE(m_window->currentExePath(), exe);
-    QVERIFY(m_window->runGameAllowed());
+    QCOMPARE(m_window->session().currentExePath(), exe);
+    QVERIFY(m_window->session().runGameAllowed());
     QVERIFY(m_window->findChild<QAction *>(u"RunGame"_s)->isEnabled());
     QVERIFY(readAll(gamesListPath()).contains("EXE=" + exe.toUtf8() + "\r\n"));
     QCOMPARE(m_games->menu().gameItems().size(), 1);
@@ -119,9 +114,9 @@ void TestGamesStartup::firstStartAgainstAProtonPrefix()
     // The next start asks nothing.
     m_window.reset();
     start(roots());
-    QCOMPARE(m_window->iniFilePath(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
-    QCOMPARE(m_window->gameName(), u"Oblivion"_s);
-    QVERIFY(m_window->runGameAllowed());
+    QCOMPARE(m_window->session().iniFilePath(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
+    QCOMPARE(m_window->session().gameName(), u"Oblivion"_s);
+    QVERIFY(m_window->session().runGameAllowed());
 }
 
 void TestGamesStartup::emptyPersonalFolder()
@@ -135,10 +130,10 @@ void TestGamesStartup::emptyPersonalFolder()
     m_prompts->expectWarning(messageText(34));
     start(empty);
     QVERIFY(m_games->personalDir().isEmpty());
-    QVERIFY(m_window->iniFilePath().isEmpty());
+    QVERIFY(m_window->session().iniFilePath().isEmpty());
     QVERIFY(m_window->document().isEmpty());
-    QCOMPARE(m_window->gameName(), QString());
-    QCOMPARE(Settings::instance().activeGame(), 0);
+    QCOMPARE(m_window->session().gameName(), QString());
+    QCOMPARE(m_window->session().activeGame(), 0);
 }
 
 void TestGamesStartup::noOblivionEntry()
@@ -146,12 +141,14 @@ void TestGamesStartup::noOblivionEntry()
     makeFile(gamesListPath(), "[Gothic]\r\nnazwa=Gothic\r\nExe=g.exe\r\nsciezka=" +
                                   path(u"g.ini"_s).toUtf8() + "\r\nSubDir=Gothic\r\n");
     makeFile(path(u"g.ini"_s), "[General]\r\n");
-    Settings::instance().setActiveGame(5);
+    // The settings file names an entry the list does not have.
+    makeFile(path(u"zantix_ini_Src.INI"_s), "[Main]\r\nActiveGame=5\r\n");
+    Settings::instance().initialize(path(u"zantix_ini"_s));
     start(roots());
-    QCOMPARE(Settings::instance().activeGame(), 0);
-    QCOMPARE(m_window->gameName(), QString());
+    QCOMPARE(m_window->session().activeGame(), 0);
+    QCOMPARE(m_window->session().gameName(), QString());
     QVERIFY(m_window->document().isEmpty());
-    QCOMPARE(m_window->lastStateCode(), 4);
+    QCOMPARE(int(m_window->session().lastStateCode()), 4);
 }
 
 void TestGamesStartup::startUpTakesTheFirstOblivionEntry()
@@ -168,11 +165,11 @@ void TestGamesStartup::startUpTakesTheFirstOblivionEntry()
                                   exe + "\r\nproducent=Beth\r\nsciezka=" + ini +
                                   "\r\nSubDir=Goty\r\nikonka=\r\n");
     start(roots());
-    QCOMPARE(Settings::instance().activeGame(), 1);
-    QCOMPARE(m_window->gameName(), u"Oblivion GOTY"_s);
-    QCOMPARE(m_window->iniFilePath(), path(u"goty.ini"_s));
-    QCOMPARE(m_window->currentExePath(), steamapps() + u"common/Oblivion/Oblivion.exe"_s);
-    QVERIFY(m_window->runGameAllowed());
+    QCOMPARE(m_window->session().activeGame(), 1);
+    QCOMPARE(m_window->session().gameName(), u"Oblivion GOTY"_s);
+    QCOMPARE(m_window->session().iniFilePath(), path(u"goty.ini"_s));
+    QCOMPARE(m_window->session().currentExePath(), steamapps() + u"common/Oblivion/Oblivion.exe"_s);
+    QVERIFY(m_window->session().runGameAllowed());
     // "Oblivion GOTY" is no Oblivion entry for the menu: no picture of its own.
     QVERIFY(m_games->menu().gameItems().at(1)->icon().isNull());
 }
@@ -210,8 +207,8 @@ void TestGamesStartup::knownGameCorrections()
     QCOMPARE(file.contains("sciezka=" + found.toUtf8()), acceptConfig);
     QCOMPARE(m_games->games().entry(0).configPath, acceptConfig ? found : u"missing.ini"_s);
     // Accepting writes the entry and makes its executable the current one.
-    QCOMPARE(m_window->currentExePath(), acceptConfig ? u"f.exe"_s : QString());
-    QVERIFY(!m_window->runGameAllowed());
+    QCOMPARE(m_window->session().currentExePath(), acceptConfig ? u"f.exe"_s : QString());
+    QVERIFY(!m_window->session().runGameAllowed());
 }
 
 void TestGamesStartup::unreadableGamesList()
@@ -222,7 +219,7 @@ void TestGamesStartup::unreadableGamesList()
     start(roots());
     QCOMPARE(m_games->games().count(), 0);
     QVERIFY(QFileInfo(gamesListPath()).isDir());
-    QCOMPARE(Settings::instance().activeGame(), 0);
+    QCOMPARE(m_window->session().activeGame(), 0);
 }
 
 void TestGamesStartup::runGameStartsSteamGamesThroughSteam_data()
@@ -245,9 +242,9 @@ void TestGamesStartup::runGameStartsSteamGamesThroughSteam()
     RegistryRoots r = roots();
     r.environment.insert(u"PATH"_s, path(u"bin"_s));
     start(r);
-    m_window->setCurrentExePath(steamapps() + exe);
-    m_window->setRunGameAllowed(true);
-    m_window->UpdateState(7);
+    m_window->session().setCurrentExePath(steamapps() + exe);
+    m_window->session().setRunGameAllowed(true);
+    m_window->UpdateState(StateCode::RunGameItem);
     m_window->resize(900, 600);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

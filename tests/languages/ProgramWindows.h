@@ -23,7 +23,7 @@ struct ProgramWindows
         roots.home = scratchDir;
         roots.environment = QProcessEnvironment();
         roots.documentsFolder = scratchDir;
-        new GamesController(*main, roots, [](const LaunchPlan &, QString *) { return false; });
+        main->createGamesController(roots, [](const LaunchPlan &, QString *) { return false; });
     }
 
     // The main window first, then the others in the order they were made.

@@ -1,7 +1,7 @@
 // Printing the description table through a template, the dialog before the report and the
 // preview, driven as the user drives them.
-#include "DialogPrompts.h"
 #include "ReportFixtures.h"
+#include "ScriptedPrompts.h"
 #include "TestFiles.h"
 #include "reports/ReportController.h"
 #include "reports/ReportDialogPage.h"
@@ -176,20 +176,20 @@ void TestReportWindows::printsInRecordOrderUnderTheIniPath()
     QFETCH(QString, option);
     QFETCH(QStringList, keys);
     QFETCH(int, boxes);
-    DialogPrompts prompts;
+    ScriptedPrompts prompts;
     writeTemplate(code);
     m_sources.languageCode = code;
-    prompts.fill = [&](QDialog &dialog) {
+    prompts.fillDialog = [&](QDialog &dialog) {
         dialog.show();
         if (!option.isEmpty())
             clickButton(dialog, option.toLatin1().constData());
         if (option == u"RBPustePola"_s)
             type(dialog.findChild<QSpinBox *>(u"ELinie"_s), u"2"_s);
     };
-    prompts.script.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
+    prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
     ReportController reports(m_window.get());
     QVERIFY(reports.DrukujIDTClick(m_sources));
-    QVERIFY2(prompts.script.problems().isEmpty(), qPrintable(prompts.script.problems()));
+    QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 
     ReportPreview *preview = reports.reports().preview();
     QVERIFY(preview->isVisible());
@@ -235,15 +235,15 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
 
 void TestReportWindows::designingTemplateIsEditedAndPreviewed()
 {
-    DialogPrompts prompts;
+    ScriptedPrompts prompts;
     ReportController reports(m_window.get());
     QVERIFY(!reports.Raport1Click(m_sources)); // no DescriptionKeyPLK.zrt: nothing happens
-    QVERIFY2(prompts.script.problems().isEmpty(), qPrintable(prompts.script.problems()));
+    QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 
     const QString path = m_dir->filePath(u"DescriptionKeyPLK.zrt"_s);
     makeFile(path,
              readAll(QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/DescriptionKey_PLK.zrt")));
-    prompts.fill = [&](QDialog &dialog) {
+    prompts.fillDialog = [&](QDialog &dialog) {
         if (dialog.objectName() != u"ReportDesigner"_s)
             return;
         dialog.show();
@@ -256,10 +256,10 @@ void TestReportWindows::designingTemplateIsEditedAndPreviewed()
         clickButton(dialog, "BPodglad");
         clickButton(dialog, "BZapisz");
     };
-    prompts.script.answerDialog(QDialog::Accepted, u"DialogPage1"_s)
+    prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s)
         .answerDialog(QDialog::Rejected, u"ReportDesigner"_s);
     QVERIFY(reports.Raport1Click(m_sources));
-    QVERIFY2(prompts.script.problems().isEmpty(), qPrintable(prompts.script.problems()));
+    QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     const ReportDocument *document = reports.reports().preview()->document();
     QVERIFY(document);
     QCOMPARE(document->title(), u"Szablon probny"_s);

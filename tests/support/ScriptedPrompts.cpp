@@ -155,6 +155,8 @@ std::optional<QColor> ScriptedPrompts::colour(const QColor &)
 
 int ScriptedPrompts::execDialog(QDialog &dialog)
 {
+    if (fillDialog)
+        fillDialog(dialog);
     Step step;
     if (!take(Kind::Dialog, dialog.objectName(), &step))
         return QDialog::Rejected;

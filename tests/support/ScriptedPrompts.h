@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 // Answers the program's prompts from a script that a test writes in advance. A prompt that the
 // script does not expect at that point is recorded as a failure (and answered as cancelled).
@@ -32,6 +33,9 @@ public:
     ScriptedPrompts &answerFont(const std::optional<QFont> &font);
     ScriptedPrompts &answerColour(const std::optional<QColor> &colour);
     ScriptedPrompts &answerDialog(int resultCode, const QString &objectName = {});
+
+    // Fills a dialog's fields, as the user would, before its scripted answer closes it.
+    std::function<void(QDialog &)> fillDialog;
 
     // Empty when every prompt came as scripted and the whole script was used.
     QString problems() const;

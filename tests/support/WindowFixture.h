@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ScriptedPrompts.h"
+#include "app/TFOblivionMain.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// The scratch home of a widget test: a temporary folder, scripted answers to the prompts, the
+// settings unit started in that folder as if the program lay there, and the main window once
+// the test makes it. A test calls start() in init() and finish() in cleanup().
+class WindowFixture
+{
+public:
+    // False when the scratch folder cannot be made.
+    bool start();
+    // A new main window in place of the one there was; with the about box and the closing dialog
+    // when secondaryWindows is set.
+    TFOblivionMain &makeWindow(bool secondaryWindows = false);
+    // Closes the window, then the prompts, the settings and the folder. Returns what the prompts
+    // found wrong; empty when every prompt came as scripted.
+    QString finish();
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TFOblivionMain> window;
+};
