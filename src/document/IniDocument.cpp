@@ -3,7 +3,11 @@
 #include "document/IniDocumentObserver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 IniNode *IniNode::topLevelAncestor() const
 {
@@ -111,60 +115,116 @@ IniNode *IniDocument::newNode(IniNode *parent, IniLine line)
     return node;
 }
 
+namespace {
+
+// The positions of LF, CR and 0x1A in a file's bytes, in order, found sixteen bytes at a time.
+class LineBreaks
+{
+public:
+    LineBreaks(const char *data, qsizetype size) : m_data(data), m_size(size) { load(0); }
+
+    // The next position, or the size once there are none left.
+    qsizetype next()
+    {
+        while (m_bits == 0) {
+            if (m_block + 16 >= m_size)
+                return m_size;
+            load(m_block + 16);
+        }
+        const qsizetype at = m_block + std::countr_zero(m_bits);
+        m_bits &= m_bits - 1;
+        return at;
+    }
+
+private:
+    void load(qsizetype block)
+    {
+        m_block = block;
+        m_bits = 0;
+        const qsizetype n = std::min<qsizetype>(16, m_size - block);
+#if defined(__SSE2__)
+        if (n == 16) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_data + block));
+            const __m128i any =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x1A)));
+            m_bits = unsigned(_mm_movemask_epi8(any));
+            return;
+        }
+#endif
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = m_data[block + i];
+            if (c == '\n' || c == '\r' || c == 0x1A)
+                m_bits |= 1u << i;
+        }
+    }
+
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_block = 0;
+    unsigned m_bits = 0;
+};
+
+} // namespace
+
 void IniDocument::setContent(QByteArray fileBytes)
 {
     notify([](IniDocumentObserver *o) { o->documentAboutToBeReset(); });
     releaseTree();
     m_buffer = std::move(fileBytes);
 
-    const char *p = m_buffer.constData();
-    const char *end = p + m_buffer.size();
-    if (const void *eof = std::memchr(p, 0x1A, std::size_t(end - p)))
-        end = static_cast<const char *>(eof);
+    const char *const data = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
 
     std::vector<IniNode *> top;
     IniNode *section = nullptr;
-    // The current section's lines, which then become one run of nodes.
-    std::vector<IniLine> lines;
-    // One of them has bytes of its own, not the file's.
-    bool ownLines = false;
+    // The current section's lines, which then become one run of nodes: spans of the file, or
+    // (data nullptr) the next of the lines with bytes of their own.
+    struct Pending
+    {
+        const char *data;
+        qsizetype size;
+    };
+    std::vector<Pending> lines;
+    std::vector<IniLine> ownLines;
     auto closeSection = [&] {
         if (section && !lines.empty()) {
             const int n = int(lines.size());
             IniNode *run = m_arena->allocate(n);
+            std::size_t own = 0;
             for (int i = 0; i < n; ++i) {
-                run[i].m_line = std::move(lines[std::size_t(i)]);
+                const Pending &line = lines[std::size_t(i)];
+                run[i].m_line = line.data ? IniLine::fromSpan(line.data, line.size)
+                                          : std::move(ownLines[own++]);
                 run[i].m_parent = section;
                 run[i].m_links.setLeafRow(i);
             }
             IniNode::Children &children = section->m_links.makeChildren();
             children.count = n;
             children.run = run;
-            children.runChanged = ownLines;
+            children.runChanged = !ownLines.empty();
             resize(section, n);
         }
         lines.clear();
-        ownLines = false;
+        ownLines.clear();
     };
-    while (p < end) {
-        const auto *lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
-        qsizetype length = (lf ? lf : end) - p;
-        if (length > 0 && p[length - 1] == '\r')
-            --length;
+    // A line from start, length bytes without its last CR; innerCr when it holds another CR.
+    auto takeLine = [&](qsizetype start, qsizetype length, bool innerCr) {
+        if (length <= 0)
+            return;
         IniLine line;
-        if (length > 0 && std::memchr(p, '\r', std::size_t(length))) {
+        if (innerCr) {
             // Rare: a CR anywhere in the line is dropped, so the line gets bytes of its own.
-            QByteArray own(p, length);
+            QByteArray own(data + start, length);
             own.removeIf([](char c) { return c == '\r'; });
+            if (own.isEmpty())
+                return;
             line = IniLine(std::move(own));
-            ownLines = true;
-        } else if (length > 0) {
-            line = IniLine::fromSpan(p, length);
+        } else {
+            line = IniLine::fromSpan(data + start, length);
         }
-        p = lf ? lf + 1 : end;
-        if (line.isEmpty())
-            continue;
-
         const bool isSection = line.isSection();
         if (isSection || !section) {
             if (isSection)
@@ -175,9 +235,38 @@ void IniDocument::setContent(QByteArray fileBytes)
             resize(m_root, 1);
             if (isSection)
                 section = node;
+        } else if (innerCr) {
+            lines.push_back({nullptr, 0});
+            ownLines.push_back(std::move(line));
         } else {
-            lines.push_back(std::move(line));
+            lines.push_back({data + start, length});
         }
+    };
+
+    // One pass over the bytes that end or cut lines.
+    LineBreaks breaks(data, size);
+    qsizetype start = 0;
+    qsizetype lastCr = -1;
+    bool innerCr = false;
+    for (;;) {
+        const qsizetype at = breaks.next();
+        if (at == size || data[at] == 0x1A) {
+            // The end of the file, where a last CR is dropped like one before a LF.
+            const bool trailingCr = lastCr >= start && lastCr == at - 1;
+            takeLine(start, at - start - (trailingCr ? 1 : 0),
+                     innerCr || (lastCr >= start && !trailingCr));
+            break;
+        }
+        if (data[at] == '\r') {
+            innerCr = innerCr || lastCr >= start;
+            lastCr = at;
+            continue;
+        }
+        const bool trailingCr = lastCr >= start && lastCr == at - 1;
+        takeLine(start, at - start - (trailingCr ? 1 : 0),
+                 innerCr || (lastCr >= start && !trailingCr));
+        start = at + 1;
+        innerCr = false;
     }
     closeSection();
     IniNode::Children &roots = *m_root->m_links.children();

@@ -17,12 +17,6 @@ IniLine::IniLine(QByteArray bytes)
         *this = owning(bytes);
 }
 
-IniLine IniLine::fromSpan(const char *data, qsizetype size)
-{
-    Q_ASSERT(size >= 0);
-    return IniLine(data, size, false);
-}
-
 IniLine IniLine::owning(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
@@ -40,34 +34,6 @@ IniLine &IniLine::operator=(const IniLine &other)
     if (this != &other)
         *this = owning(other.bytes());
     return *this;
-}
-
-IniLine::IniLine(IniLine &&other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)),
-      m_sizeAndOwned(std::exchange(other.m_sizeAndOwned, 0))
-{}
-
-IniLine &IniLine::operator=(IniLine &&other) noexcept
-{
-    if (this != &other) {
-        release();
-        m_data = std::exchange(other.m_data, nullptr);
-        m_sizeAndOwned = std::exchange(other.m_sizeAndOwned, 0);
-    }
-    return *this;
-}
-
-IniLine::~IniLine()
-{
-    release();
-}
-
-void IniLine::release()
-{
-    if (isOwned())
-        delete[] m_data;
-    m_data = nullptr;
-    m_sizeAndOwned = 0;
 }
 
 QByteArray IniLine::toByteArray() const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <utility>
 
 // One line of a configuration file: its bytes exactly as read, without the line end.
 //
@@ -13,13 +14,29 @@ public:
     IniLine() = default;
     explicit IniLine(QByteArray bytes);
     // The bytes stay where they are: the caller keeps them alive as long as the line.
-    static IniLine fromSpan(const char *data, qsizetype size);
+    static IniLine fromSpan(const char *data, qsizetype size)
+    {
+        Q_ASSERT(size >= 0);
+        return IniLine(data, size, false);
+    }
 
     IniLine(const IniLine &other);
     IniLine &operator=(const IniLine &other);
-    IniLine(IniLine &&other) noexcept;
-    IniLine &operator=(IniLine &&other) noexcept;
-    ~IniLine();
+    // Inline: a document makes, moves and drops one line per line of its file.
+    IniLine(IniLine &&other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)),
+          m_sizeAndOwned(std::exchange(other.m_sizeAndOwned, 0))
+    {}
+    IniLine &operator=(IniLine &&other) noexcept
+    {
+        if (this != &other) {
+            release();
+            m_data = std::exchange(other.m_data, nullptr);
+            m_sizeAndOwned = std::exchange(other.m_sizeAndOwned, 0);
+        }
+        return *this;
+    }
+    ~IniLine() { release(); }
 
     // Valid while this line lives unchanged.
     QByteArrayView bytes() const { return QByteArrayView(m_data, size()); }
@@ -50,7 +67,13 @@ private:
     {}
     static IniLine owning(QByteArrayView bytes);
     bool isOwned() const { return m_sizeAndOwned & 1; }
-    void release();
+    void release()
+    {
+        if (isOwned())
+            delete[] m_data;
+        m_data = nullptr;
+        m_sizeAndOwned = 0;
+    }
 
     const char *m_data = nullptr;
     // The size, shifted left once; the lowest bit tells whether m_data is ours to free.

@@ -59,6 +59,13 @@ void TestIniDocument::lineRules_data()
                                                         "2\r\n[B]\r\n")
                                           << Lines{"0:[A]", "1:k=1", "1:j="};
     QTest::newRow("ctrl-z first") << QByteArray("\x1A[A]\r\n") << Lines{};
+    // Line ends are found sixteen bytes at a time: CR and LF on both sides of a block's end.
+    QTest::newRow("line ends across blocks")
+        << QByteArray("[A]\r\nkkkkkkkkkk\r\nj=1\r2\r\nm=abcdefghijklm\r\r\nlast\r")
+        << Lines{"0:[A]", "1:kkkkkkkkkk", "1:j=12", "1:m=abcdefghijklm", "1:last"};
+    QTest::newRow("ctrl-z in a later block")
+        << QByteArray("[A]\r\nx=0123456789ab\r\ny=0123456789abcdef\x1Az=1\r\n")
+        << Lines{"0:[A]", "1:x=0123456789ab", "1:y=0123456789abcdef"};
     QTest::newRow("lines before first section")
         << QByteArray("; comment\r\nkey=1\r\n[A]\r\nk=1\r\n")
         << Lines{"0:; comment", "0:key=1", "0:[A]", "1:k=1"};
