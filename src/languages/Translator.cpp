@@ -178,7 +178,20 @@ void setGeometryPart(QWidget *widget, QStringView part, int value)
     }
 }
 
+void setCaptionOnly(QObject *object, const QString &text);
+
+// A control sized to its text, as controls placed by hand are, grows or shrinks with the new one.
 void setCaption(QObject *object, const QString &text)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    const bool fitted = widget && !widget->isWindow() && !qobject_cast<QMenu *>(widget) &&
+                        widget->size() == widget->sizeHint();
+    setCaptionOnly(object, text);
+    if (fitted)
+        widget->adjustSize();
+}
+
+void setCaptionOnly(QObject *object, const QString &text)
 {
     if (auto *menu = qobject_cast<QMenu *>(object))
         menu->setTitle(text);

@@ -85,6 +85,10 @@ std::unique_ptr<QWidget> makeWindow(const QString &name = QStringLiteral("FNowaG
     named(new QDoubleSpinBox(window.get()), "Real");
     named(new QLabel(QStringLiteral("<a href=\"https://example.org\">strona</a>"), window.get()),
           "Link");
+    auto *free = new QLabel(QStringLiteral("Ico"), window.get());
+    named(free, "Free");
+    free->move(10, 250);
+    free->adjustSize();
     auto *browse = new QAction(QStringLiteral("Przeglądaj"), window.get());
     named(browse, "Browse");
     browse->setToolTip(browse->text());
@@ -122,6 +126,10 @@ QString observe(QWidget *w, const QString &what)
         return object<QLabel>(w, "Lbl")->text();
     if (what == u"Lbl.format")
         return QString::number(object<QLabel>(w, "Lbl")->textFormat());
+    if (what == u"Free.fits") {
+        auto *label = object<QLabel>(w, "Free");
+        return label->text() + (label->size() == label->sizeHint() ? u" fits"_qs : u" cut"_qs);
+    }
     if (what == u"Link.text")
         return object<QLabel>(w, "Link")->text();
     if (what == u"Browse.toolTip")
@@ -245,6 +253,9 @@ void TestTranslator::properties_data()
         << u"<a href=\"https://example.org\">strona</a>"_qs;
     QTest::newRow("a tool tip repeating the caption follows it")
         << file("<Browse Caption=\"Browse\"/>") << u"Browse.toolTip"_qs << u"Browse"_qs;
+    QTest::newRow("a control sized to its text fits the new one")
+        << file("<Free Caption=\"A much longer caption\"/>") << u"Free.fits"_qs
+        << u"A much longer caption fits"_qs;
     QTest::newRow("group box caption")
         << file("<Grp Caption=\"Group\"/>") << u"Grp.title"_qs << u"Group"_qs;
     QTest::newRow("group box title")
