@@ -84,7 +84,8 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
     connect(m_tree, &QAbstractItemView::doubleClicked, this,
             &DocumentController::TreeViewINIDblClick);
     m_tree->installEventFilter(this);
-    m_tree->viewport()->installEventFilter(this);
+    m_treeViewport = m_tree->viewport();
+    m_treeViewport->installEventFilter(this);
 
     wireMenu();
     wireShortcuts();
@@ -433,7 +434,7 @@ bool DocumentController::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_tree && event->type() == QEvent::KeyRelease) {
         TreeViewINIKeyUp(static_cast<QKeyEvent *>(event)->key());
     } else if ((watched == m_tree && event->type() == QEvent::KeyPress) ||
-               (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress)) {
+               (watched == m_treeViewport && event->type() == QEvent::MouseButtonPress)) {
         // Whether this key or press moves the selection is known only once the tree handled it.
         m_selectionFollowed = false;
     } else if (watched == m_searchText && event->type() == QEvent::FocusIn) {

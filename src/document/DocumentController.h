@@ -141,6 +141,8 @@ private:
     IniTreeModel &m_model;
     const DocumentWidgets m_widgets;
     QTreeView *m_tree;
+    // Kept apart: the filter still sees the viewport's events while the tree is being destroyed.
+    QWidget *m_treeViewport = nullptr;
     KeyEditorPanel *m_keyEditor;
     MovePanel *m_movePanel;
     QLineEdit *m_searchText;
