@@ -1,12 +1,12 @@
 // The whole report of 10,000 descriptions (a third of 300-byte texts, a third empty, a third the
 // default text, mode "all") laid out and written as PDF, and the first page of the preview,
-// beside the floor: the same lines drawn one by one with QPainter::drawText into a QPdfWriter,
-// with no layout.
+// beside the floor: the same lines in the same font drawn one by one with QPainter::drawText into
+// a QPdfWriter, with no layout, no frames and a plain write of the file.
 #include "BenchSupport.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportExport.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -28,6 +28,8 @@ ReportTemplate g_template;
 QList<ReportRows::SourceRecord> g_records;
 // The lines the report shows, page by page, for the floor.
 QList<QStringList> g_pageLines;
+// The descriptions' font as the report sizes it for a PDF.
+QFont g_font;
 
 QString textOf(int i)
 {
@@ -55,15 +57,13 @@ void floorDrawText(benchmark::State &state)
 {
     const QString path = g_dir->filePath(u"floor.pdf"_s);
     for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the PDF");
-            return;
-        }
-        QPdfWriter writer(&file);
+        // In memory and then written at once, as the export does; the report's own font.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         QPainter painter(&writer);
-        painter.setFont(QFont(u"Arial"_s, 9));
+        painter.setFont(g_font);
         const int line = writer.resolution() * 17 / 96;
         for (qsizetype page = 0; page < g_pageLines.size(); ++page) {
             if (page > 0)
@@ -75,8 +75,10 @@ void floorDrawText(benchmark::State &state)
             }
         }
         painter.end();
-        file.close();
-        benchmark::DoNotOptimize(file.size());
+        if (!writeFile(path, buffer.data())) {
+            state.SkipWithError("cannot write the PDF");
+            return;
+        }
     }
 }
 
@@ -132,6 +134,7 @@ int main(int argc, char **argv)
     {
         const ReportDocument document = layOut();
         g_template = document.reportTemplate();
+        g_font = document.font(ReportDocument::TextFont, QPdfWriter(u"-"_s).resolution());
         for (int page = 0; page < document.pageCount(); ++page) {
             QStringList lines;
             for (const ReportDocument::Item &item : document.page(page).items) {
