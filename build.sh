@@ -3,7 +3,7 @@
 #   ./build.sh run    install the packages, build and start the program
 #   ./build.sh test   install the packages, build and run every test
 #   ./build.sh bench  install the packages, build and run the benchmarks
-#   ./build.sh check  the source format check
+#   ./build.sh check  the source format check and the include floors (tools/check_layers.py)
 # Under CI=true (or ZANTIX_WERROR=1) a compiler warning fails the build.
 # ./build.sh test-asan runs the tests again with AddressSanitizer and UBSan.
 # ./build.sh fuzz [seconds] builds the fuzz targets with clang and runs each for that long
@@ -107,6 +107,7 @@ case "$command" in
         install_packages
         git ls-files -z 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' |
             xargs -0 clang-format --dry-run -Werror
+        python3 tools/check_layers.py
         ;;
     fuzz)
         packages+=("${fuzz_packages[@]}")

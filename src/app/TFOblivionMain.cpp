@@ -222,7 +222,8 @@ bool TFOblivionMain::mayReplaceTree()
         return false;
     if (!m_session->modified())
         return true;
-    if (UserPrompts::instance().question(Settings::instance().messages().text(20)))
+    if (UserPrompts::instance().question(
+            Settings::instance().messages().text(MessageTable::SaveChanges)))
         return Zapisz_INIExecute();
     m_session->setModified(false);
     return true;
@@ -250,7 +251,7 @@ void TFOblivionMain::ReloadActiveFile()
 void TFOblivionMain::CzytajZANTIXIniExecute()
 {
     FileDialogRequest request;
-    request.title = Settings::instance().messages().text(10);
+    request.title = Settings::instance().messages().text(MessageTable::OpenConfigTitle);
     request.directory = QFileInfo(m_session->iniFilePath()).absolutePath();
     if (m_session->iniFilePath().isEmpty())
         request.directory.clear();
@@ -275,7 +276,7 @@ bool TFOblivionMain::Zapisz_INIExecute()
 {
     const QFileInfo current(m_session->iniFilePath());
     FileDialogRequest request;
-    request.title = Settings::instance().messages().text(24);
+    request.title = Settings::instance().messages().text(MessageTable::SaveConfigTitle);
     request.directory = m_session->iniFilePath().isEmpty() ? QString() : current.absolutePath();
     request.fileName = current.fileName();
     request.filters = iniFileFilters();
@@ -293,7 +294,8 @@ bool TFOblivionMain::Zapisz_INIExecute()
         UpdateState(StateCode::Caption);
     }
     if (QFileInfo::exists(m_session->iniFilePath()) &&
-        !UserPrompts::instance().question(Settings::instance().messages().text(6))) {
+        !UserPrompts::instance().question(
+            Settings::instance().messages().text(MessageTable::OverwriteFile))) {
         m_session->setModified(true);
         return false;
     }
@@ -346,7 +348,8 @@ bool TFOblivionMain::confirmClose()
         m_closeDialog = new TZAnulujClose(this);
     switch (UserPrompts::instance().execDialog(*m_closeDialog)) {
     case TZAnulujClose::SaveAndQuit:
-        if (!UserPrompts::instance().question(Settings::instance().messages().text(20)))
+        if (!UserPrompts::instance().question(
+                Settings::instance().messages().text(MessageTable::SaveChanges)))
             return true;
         // A cancelled or failed save keeps the window open.
         return Zapisz_INIExecute();

@@ -10,10 +10,40 @@ class MessageTable
 {
 public:
     static constexpr int BuiltInCount = 32;
-    // Texts of the program's own additions, after the numbers the table always had.
-    static constexpr int UnencodableCharacters = 36;
-    static constexpr int UnsavedKeyEdit = 37;
-    static constexpr int StrayMemoMoved = 38;
+
+    // The numbers the program reads, by what they say.
+    enum Id : int
+    {
+        NoData = 3,
+        MemoUnreadable = 4,
+        OverwriteFile = 6,
+        OpenConfigTitle = 10,
+        // Followed by the line and " ?".
+        DeleteLine = 12,
+        SelectKey = 13,
+        NotLogical = 14,
+        NotWholeNumber = 15,
+        NotRealNumber = 16,
+        GameStays = 18,
+        DeleteGame = 19,
+        SaveChanges = 20,
+        ConfigPathDiffers = 21,
+        NoConfigFile = 22,
+        ExePathDiffers = 23,
+        SaveConfigTitle = 24,
+        ConfigFileTitle = 25,
+        NewLine = 29,
+        // The key editor's value kinds.
+        KindTextOrNumber = 30,
+        KindMusic = 31,
+        KindFont = 32,
+        NoDocumentsFolder = 34,
+        GameConfigMissing = 35,
+        // The program's own additions, after the numbers the table always had.
+        UnencodableCharacters = 36,
+        UnsavedKeyEdit = 37,
+        StrayMemoMoved = 38,
+    };
     // The program reads numbers 0 to ReadCount - 1.
     static constexpr int ReadCount = 39;
 

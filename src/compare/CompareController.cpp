@@ -59,7 +59,7 @@ CompareController::CompareController(SessionState &session, UserPrompts &prompts
 bool CompareController::WskazPlikiINI()
 {
     FileDialogRequest request;
-    request.title = message(10);
+    request.title = message(MessageTable::OpenConfigTitle);
     if (!m_session.iniFilePath().isEmpty())
         request.directory = QFileInfo(m_session.iniFilePath()).absolutePath();
     request.filters = QStringList{QStringLiteral("*.ini (*.ini *.INI)")};
@@ -129,7 +129,7 @@ void CompareController::Kopiujwarto1Click()
 {
     const int row = m_panel->selectedRow();
     if (row < 0) {
-        m_prompts.warning(message(13));
+        m_prompts.warning(message(MessageTable::SelectKey));
         return;
     }
     const QString line = m_panel->lines().at(row);

@@ -175,7 +175,7 @@ QByteArrayList DescriptionController::ReadDescriptionText(DbfDataset &dataset)
     bool failed = false;
     QByteArrayList text = readDescriptionText(dataset, &failed);
     if (failed)
-        warn(Settings::instance().messages().text(4));
+        warn(Settings::instance().messages().text(MessageTable::MemoUnreadable));
     return text;
 }
 
@@ -338,7 +338,7 @@ void DescriptionController::showCurrentRecord()
             text = toMemoText(stored);
             editable = !active.isReadOnly();
         } else {
-            warn(Settings::instance().messages().text(4));
+            warn(Settings::instance().messages().text(MessageTable::MemoUnreadable));
         }
     }
     m_showing = true;

@@ -249,8 +249,8 @@ void DocumentController::openNewLine(IniNode *node)
 
 void DocumentController::DodajSINIClick()
 {
-    if (IniNode *added =
-            TreeEdits::addLine(*m_document, selectedNode(), CodePage::encode(message(29))))
+    if (IniNode *added = TreeEdits::addLine(*m_document, selectedNode(),
+                                            CodePage::encode(message(MessageTable::NewLine))))
         openNewLine(added);
 }
 
@@ -266,8 +266,8 @@ void DocumentController::KasujLinieClick()
     IniNode *node = selectedNode();
     if (!node)
         return;
-    if (!m_prompts.question(message(12) + IniTreeModel::shownText(node->text()) +
-                            QStringLiteral(" ?")))
+    if (!m_prompts.question(message(MessageTable::DeleteLine) +
+                            IniTreeModel::shownText(node->text()) + QStringLiteral(" ?")))
         return;
     // The tree moves the selection to a neighbour, which becomes the current line.
     TreeEdits::deleteLine(*m_document, node);
@@ -396,7 +396,7 @@ bool DocumentController::search(bool forward, bool focusTree)
                                      : TreeSearch::findBackward(*m_document, from, matcher);
     if (!found) {
         (forward ? m_next : m_prev)->setEnabled(false);
-        m_prompts.warning(message(3));
+        m_prompts.warning(message(MessageTable::NoData));
         return false;
     }
     if (focusTree)

@@ -285,7 +285,8 @@ void KeyEditorPanel::fillValueKinds()
 {
     const int selected = qMax(0, m_kinds->currentIndex());
     m_kinds->clear();
-    m_kinds->addItems({message(30), message(31), message(32)});
+    m_kinds->addItems({message(MessageTable::KindTextOrNumber), message(MessageTable::KindMusic),
+                       message(MessageTable::KindFont)});
     m_kinds->setCurrentIndex(selected);
     // The panel is wide enough for any check message from the start, so it never cuts one.
     int widest = 0;
@@ -338,7 +339,7 @@ void KeyEditorPanel::BLDPEditValueChange()
 {
     if (!m_key->text().isEmpty()) {
         const bool newLine = TrimLowCharacters(comparable(m_key->text())) ==
-                             TrimLowCharacters(comparable(message(29)));
+                             TrimLowCharacters(comparable(message(MessageTable::NewLine)));
         selectValueKind(newLine);
     }
 }
@@ -395,7 +396,7 @@ void KeyEditorPanel::WykonajValueKeyExecute()
             pick({"Data/Fonts/", QStringLiteral("Czcionki"), QStringLiteral("*.fnt (*.fnt *.FNT)"),
                   QStringLiteral("*.fnt"), QString()});
         else
-            UserPrompts::instance().warning(message(3));
+            UserPrompts::instance().warning(message(MessageTable::NoData));
         break;
     default:
         break;
@@ -423,7 +424,7 @@ void KeyEditorPanel::pick(const Picker &picker)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString value = m_value->text();
     if (!QFileInfo::exists(chosen)) {
-        UserPrompts::instance().warning(message(3));
+        UserPrompts::instance().warning(message(MessageTable::NoData));
     } else if (comparable(chosen, true).contains(comparable(pickFolder, true)) &&
                value.contains(u'\\')) {
         // The value keeps its own folder; only the file name changes.

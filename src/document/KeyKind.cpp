@@ -1,5 +1,6 @@
 #include "document/KeyKind.h"
 
+#include "common/MessageTable.h"
 #include "document/IniLine.h"
 #include "document/TextUtilities.h"
 
@@ -114,11 +115,11 @@ int valueCheckMessage(KeyKind kind, QStringView value)
         return 0;
     switch (kind) {
     case KeyKind::Logical:
-        return isLogicalValue(value) ? 0 : 14;
+        return isLogicalValue(value) ? 0 : MessageTable::NotLogical;
     case KeyKind::Whole:
-        return isWholeNumber(value) ? 0 : 15;
+        return isWholeNumber(value) ? 0 : MessageTable::NotWholeNumber;
     case KeyKind::Real:
-        return isRealNumber(value) ? 0 : 16;
+        return isRealNumber(value) ? 0 : MessageTable::NotRealNumber;
     case KeyKind::Text:
     case KeyKind::None:
         break;

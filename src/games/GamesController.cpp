@@ -282,7 +282,7 @@ void GamesController::OnClickPobierzGre(int index)
             m_session.setGame(QString(), QString());
         }
         checkKnownGame(index);
-        m_prompts.warning(messageText(35));
+        m_prompts.warning(messageText(MessageTable::GameConfigMissing));
     }
     m_session.UpdateState(StateCode::RunGameItem);
     m_session.UpdateState(StateCode::Caption);
@@ -400,10 +400,10 @@ void GamesController::OnClickKasujGre(int index)
         return;
     const GameEntry entry = m_games.entry(index);
     if (GamesMenu::isOblivion(entry.name)) {
-        m_prompts.warning(messageText(18));
+        m_prompts.warning(messageText(MessageTable::GameStays));
         return;
     }
-    if (!m_prompts.question(messageText(19)))
+    if (!m_prompts.question(messageText(MessageTable::DeleteGame)))
         return;
     reportWriteFailure(m_games.eraseSection(entry.name));
     Q_EMIT descriptionTablesClosing();

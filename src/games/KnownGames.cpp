@@ -102,10 +102,11 @@ std::optional<KnownGameCheck> KnownGames::check(int index) const
         if (GamePaths::fileExists(prompt.path)) {
             prompt.kind = KnownGamePrompt::Kind::ConfigCorrection;
             prompt.path = asOnDisk(prompt.path);
-            prompt.text = questionText(file, u": "_s, prompt.path, m_messages.text(21));
+            prompt.text = questionText(file, u": "_s, prompt.path,
+                                       m_messages.text(MessageTable::ConfigPathDiffers));
         } else {
             prompt.kind = KnownGamePrompt::Kind::ConfigMissing;
-            prompt.text = boxText(file, u": "_s, m_messages.text(22));
+            prompt.text = boxText(file, u": "_s, m_messages.text(MessageTable::NoConfigFile));
         }
         result.config = prompt;
     }
@@ -122,7 +123,8 @@ std::optional<KnownGameCheck> KnownGames::check(int index) const
         prompt.kind = KnownGamePrompt::Kind::ExeCorrection;
         prompt.entry = index;
         prompt.path = asOnDisk(path);
-        prompt.text = questionText(exe, u" : "_s, prompt.path, m_messages.text(23));
+        prompt.text =
+            questionText(exe, u" : "_s, prompt.path, m_messages.text(MessageTable::ExePathDiffers));
         result.executable = prompt;
     }
     return result;
@@ -143,7 +145,7 @@ std::optional<KnownGamePrompt> KnownGames::startupNotice() const
         return std::nullopt;
     KnownGamePrompt prompt;
     prompt.kind = KnownGamePrompt::Kind::NoPersonalFolder;
-    prompt.text = m_messages.text(34);
+    prompt.text = m_messages.text(MessageTable::NoDocumentsFolder);
     return prompt;
 }
 

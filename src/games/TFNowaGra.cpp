@@ -355,7 +355,7 @@ void TFNowaGra::BrowseExe()
 void TFNowaGra::BrowseIni()
 {
     FileDialogRequest request;
-    request.title = Settings::instance().messages().text(25);
+    request.title = Settings::instance().messages().text(MessageTable::ConfigFileTitle);
     request.directory = pickerFolder(m_config);
     request.filters = {QStringLiteral("*.ini (*.ini *.INI)"),
                        QStringLiteral("*.cfg (*.cfg *.CFG)")};

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TestText.h"
 #include "descriptions/dbase/DbfDataset.h"
 #include "descriptions/dbase/DbfFormat.h"
 #include "descriptions/dbase/DbfUpper.h"
@@ -23,11 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList kFields = {u"klucz;C;48;0"_s, u"tekst;M;10;0"_s};
-
-QByteArray cp(const QString &text)
-{
-    return CodePage::encode(text);
-}
 
 QByteArray sha256(const QByteArray &bytes)
 {

@@ -1,3 +1,4 @@
+#include "TestText.h"
 #include "descriptions/dbase/DbfDataset.h"
 #include "platform/CodePage.h"
 
@@ -17,11 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kPython = u"/usr/bin/python3"_s;
-
-QByteArray cp(const QString &text)
-{
-    return CodePage::encode(text);
-}
 
 struct Row
 {

@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "StoredDescriptions.h"
 #include "TestFiles.h"
+#include "TestText.h"
 #include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
@@ -37,11 +38,6 @@ const QString kDefaultText = u"Opis klucza - popraw lub wyczyść"_s;
 // Positions: 0 [General], 1 sLanguage, 2 iFoo, 3 iFooBar, 4 [Display], 5 iSize W.
 const QByteArray kIni = "[General]\r\nsLanguage=ENGLISH\r\niFoo=1\r\niFooBar=2\r\n"
                         "[Display]\r\niSize W = 1024\r\n";
-
-QByteArray cp(const QString &text)
-{
-    return CodePage::encode(text);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TestText.h"
 #include "descriptions/DescriptionTable.h"
 #include "document/IniLine.h"
 #include "document/KeyKind.h"
@@ -15,11 +16,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kDefaultText = u"Opis klucza - popraw lub wyczyść"_s;
-
-QByteArray cp(const QString &text)
-{
-    return CodePage::encode(text);
-}
 
 QByteArray padded(const QByteArray &key)
 {
