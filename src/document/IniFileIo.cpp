@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -101,32 +102,59 @@ namespace {
 // time; stops when sink fails.
 template <typename Sink> bool writeBlocks(const IniDocument &document, Sink &&sink)
 {
-    // Lines are copied into one block and written a block at a time.
+    // Edited lines are copied into one block and written a block at a time; unedited lines that
+    // follow each other in the file with a CR LF after each are written straight from the file's
+    // bytes, as one stretch.
+    const QByteArrayView file = document.fileBytes();
+    const char *const fileEnd = file.data() + file.size();
     QByteArray block(kWriteChunk, Qt::Uninitialized);
     qsizetype used = 0;
+    const char *stretch = nullptr;
+    const char *stretchEnd = nullptr;
     bool ok = true;
+    auto flushStretch = [&] {
+        if (stretch)
+            ok = ok && sink(QByteArrayView(stretch, stretchEnd));
+        stretch = nullptr;
+    };
     auto flush = [&] {
-        ok = ok && sink(QByteArrayView(block.constData(), used));
+        if (used > 0)
+            ok = ok && sink(QByteArrayView(block.constData(), used));
         used = 0;
     };
     auto writeNode = [&](const IniNode *node, auto &self) -> void {
         const QByteArrayView text = node->text();
-        if (text.size() + 2 > block.size() - used) {
+        const char *end = text.data() + text.size();
+        const bool inFile = !text.isEmpty() && std::less_equal<>()(file.data(), text.data()) &&
+                            std::less_equal<>()(end + 2, fileEnd) && end[0] == '\r' &&
+                            end[1] == '\n';
+        if (inFile && stretch && text.data() == stretchEnd) {
+            stretchEnd = end + 2;
+        } else if (inFile) {
             flush();
-            if (text.size() + 2 > block.size())
-                block.resize(text.size() + 2);
+            flushStretch();
+            stretch = text.data();
+            stretchEnd = end + 2;
+        } else {
+            flushStretch();
+            if (text.size() + 2 > block.size() - used) {
+                flush();
+                if (text.size() + 2 > block.size())
+                    block.resize(text.size() + 2);
+            }
+            char *out = block.data() + used;
+            std::memcpy(out, text.data(), std::size_t(text.size()));
+            out[text.size()] = '\r';
+            out[text.size() + 1] = '\n';
+            used += text.size() + 2;
         }
-        char *out = block.data() + used;
-        std::memcpy(out, text.data(), std::size_t(text.size()));
-        out[text.size()] = '\r';
-        out[text.size() + 1] = '\n';
-        used += text.size() + 2;
         for (int i = 0; i < node->childCount() && ok; ++i)
             self(node->child(i), self);
     };
     for (int i = 0; i < document.childCount(nullptr) && ok; ++i)
         writeNode(document.child(nullptr, i), writeNode);
     flush();
+    flushStretch();
     return ok;
 }
 

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void roundTrip();
     void binaryFileKeepsItsBytes();
     void subLineIsWrittenAfterItsLine();
+    void editedDocumentSavesEveryLineInTreeOrder_data();
+    void editedDocumentSavesEveryLineInTreeOrder();
     void emptyTreeGivesEmptyFile();
     void saveReplacesTheOldFile();
     void missingFileGivesEmptyDocument();
@@ -187,6 +189,42 @@ void TestIniFileIo::subLineIsWrittenAfterItsLine()
     QCOMPARE(IniFileIo::load(path("out.ini"), doc), QString());
     QCOMPARE(dumpTree(doc),
              (Lines{"0:[A]", "1:k=1", "1:Nowy_klucz=warto\x9C\xE6", "1:j=2", "0:[B]", "1:i=3"}));
+}
+
+void TestIniFileIo::editedDocumentSavesEveryLineInTreeOrder_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("crlf") << QByteArray("[A]\r\nk=1\r\nj=2\r\nh=3\r\n[B]\r\ni=3\r\ng=4\r\nf=5\r\n");
+    QTest::newRow("lf, blank lines, no last line end")
+        << QByteArray("[A]\nk=1\n\nj=2\r\n\r\nh=3\n[B]\ni=3\r\ng=4\nf=5");
+    QTest::newRow("lone cr, ctrl-z")
+        << QByteArray("[A]\r\nk=1\r\nj=\r2\r\nh=3\r\n[B]\r\ni=3\r\ng=4\r\nf=5\r\n\x1Ax");
+}
+
+void TestIniFileIo::editedDocumentSavesEveryLineInTreeOrder()
+{
+    QFETCH(QByteArray, content);
+    IniDocument doc;
+    doc.setContent(content);
+    IniNode *a = doc.first();
+    IniNode *b = doc.child(nullptr, 1);
+    QCOMPARE(a->childCount(), 3);
+    QCOMPARE(b->childCount(), 3);
+    doc.move(a->child(2), a, 0); // h=3 first
+    doc.setText(b->child(1), "g=edited");
+    doc.remove(b->child(0));                                 // i=3
+    doc.append(a->child(1), IniLine(QByteArray("under=k"))); // under k=1
+    doc.move(b->child(1), a, 3);                             // f=5 to the end of [A]
+
+    QByteArray expected;
+    for (const IniNode *n = doc.first(); n; n = doc.next(n))
+        expected += n->text().toByteArray() + "\r\n";
+    QCOMPARE(IniFileIo::save(doc, path("out.ini")), QString());
+    QCOMPARE(readFile(path("out.ini")), expected);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QCOMPARE(IniFileIo::write(doc, buffer, QStringLiteral("x")), QString());
+    QCOMPARE(buffer.data(), expected);
 }
 
 void TestIniFileIo::emptyTreeGivesEmptyFile()
