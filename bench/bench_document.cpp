@@ -1,5 +1,6 @@
-// Loading, saving and memory of a large configuration file, each beside its floor measured in
-// the same run: reading and splitting the file, writing the same bytes, a bare process.
+// Loading, saving and memory of configuration files of three sizes, each beside its floor
+// measured in the same run: reading and splitting the file, writing, syncing and renaming the
+// same bytes, the same process with only the file read.
 #include "BenchSupport.h"
 #include "IniGenerator.h"
 #include "document/IniDocument.h"
@@ -10,67 +11,72 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+// The generated files by line count, their bytes, and where saves go.
 struct Files
 {
-    QString large; // 1,000,000 lines
-    QString huge;  // about 100 MB
+    std::map<int, QString> paths;
+    std::map<int, QByteArray> bytes;
     QString output;
-    QByteArray bytes; // of the large file
-    qint64 hugeSize = 0;
 };
 
 Files g_files;
 
+constexpr int kSizes[] = {10'000, 100'000, 1'000'000};
+
 using Lines = std::vector<QByteArrayView>;
 
-void readSplitBaseline(benchmark::State &state, const QString &path)
+void readSplitBaseline(benchmark::State &state)
 {
+    const QString &path = g_files.paths[int(state.range(0))];
     for (auto _ : state) {
         QByteArray buffer;
         const Lines lines = readAndSplit(path, buffer);
         benchmark::DoNotOptimize(lines.data());
-        state.counters["lines"] = double(lines.size());
     }
 }
 
-void loadDocument(benchmark::State &state, const QString &path)
+void loadDocument(benchmark::State &state)
 {
+    const QString &path = g_files.paths[int(state.range(0))];
     for (auto _ : state) {
         IniDocument doc;
         IniTreeModel model(&doc);
         if (const QString error = IniFileIo::load(path, doc); !error.isEmpty())
             state.SkipWithError(qPrintable(error));
         benchmark::DoNotOptimize(model.rowCount());
-        state.counters["lines"] = double(doc.count());
     }
 }
 
-void writeBytesBaseline(benchmark::State &state)
+// The floor of a safe save: the same bytes written to a new file, synced, renamed over the old.
+void writeSyncRenameBaseline(benchmark::State &state)
 {
+    const QByteArray &bytes = g_files.bytes[int(state.range(0))];
+    const QByteArray target = QFile::encodeName(g_files.output);
+    const QByteArray temporary = target + ".new";
     for (auto _ : state) {
-        QFile file(g_files.output);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(g_files.bytes) != g_files.bytes.size())
-            state.SkipWithError("write failed");
-    }
-}
-
-void saveFileBytesBaseline(benchmark::State &state)
-{
-    for (auto _ : state) {
-        QSaveFile file(g_files.output);
-        if (!file.open(QIODevice::WriteOnly) || file.write(g_files.bytes) != g_files.bytes.size() ||
-            !file.commit())
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        bool ok = fd >= 0;
+        for (qsizetype done = 0; ok && done < bytes.size();) {
+            const ssize_t n =
+                ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+            ok = n > 0;
+            done += n;
+        }
+        ok = ok && ::fsync(fd) == 0;
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+        if (!ok || ::rename(temporary.constData(), target.constData()) != 0)
             state.SkipWithError("write failed");
     }
 }
@@ -78,7 +84,7 @@ void saveFileBytesBaseline(benchmark::State &state)
 void saveDocument(benchmark::State &state)
 {
     IniDocument doc;
-    IniFileIo::load(g_files.large, doc);
+    IniFileIo::load(g_files.paths[int(state.range(0))], doc);
     for (auto _ : state) {
         if (const QString error = IniFileIo::save(doc, g_files.output); !error.isEmpty())
             state.SkipWithError(qPrintable(error));
@@ -154,8 +160,9 @@ struct Memory
 Memory measureMemory(const char *mode)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--memory-child"), QString::fromLatin1(mode), g_files.large});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--memory-child"), QString::fromLatin1(mode), g_files.paths[1'000'000]});
     Memory m;
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return m;
@@ -182,66 +189,52 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    g_files.large = dir.filePath(QStringLiteral("large.ini"));
-    g_files.huge = dir.filePath(QStringLiteral("huge.ini"));
     g_files.output = dir.filePath(QStringLiteral("out.ini"));
-    g_files.bytes = generateIni(1'000'000, 20'000);
-    {
-        const QByteArray huge = generateIni(2'650'000, 53'000);
-        g_files.hugeSize = huge.size();
-        if (!writeFile(g_files.large, g_files.bytes) || !writeFile(g_files.huge, huge))
+    for (int lines : kSizes) {
+        g_files.paths[lines] = dir.filePath(QStringLiteral("lines%1.ini").arg(lines));
+        g_files.bytes[lines] = generateIni(lines, lines / 50);
+        if (!writeFile(g_files.paths[lines], g_files.bytes[lines]))
             return 1;
     }
 
     auto add = [](const char *name, auto fn) {
-        benchmark::RegisterBenchmark(name, fn)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        for (int lines : kSizes) {
+            benchmark::RegisterBenchmark(name, fn)
+                ->Arg(lines)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+        }
     };
-    add("load/baseline: read + split into lines",
-        [](benchmark::State &s) { readSplitBaseline(s, g_files.large); });
-    add("load/IniDocument + IniTreeModel",
-        [](benchmark::State &s) { loadDocument(s, g_files.large); });
-    add("load100MB/baseline: read + split into lines",
-        [](benchmark::State &s) { readSplitBaseline(s, g_files.huge); });
-    add("load100MB/IniDocument + IniTreeModel",
-        [](benchmark::State &s) { loadDocument(s, g_files.huge); });
-    add("save/baseline: write the same bytes", writeBytesBaseline);
-    add("save/baseline: the same bytes through QSaveFile", saveFileBytesBaseline);
+    add("load/baseline: read + split into lines", readSplitBaseline);
+    add("load/IniDocument + IniTreeModel", loadDocument);
+    add("save/baseline: write + fsync + rename", writeSyncRenameBaseline);
     add("save/IniFileIo::save", saveDocument);
 
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    auto ms = [&](const char *name) {
-        return collector.median(name);
+    auto ratioLines = [&](const char *what, const std::string &subject, const std::string &base,
+                          const char *goal) {
+        std::printf("\n%s (goal: %s); medians of 5:\n", what, goal);
+        for (int lines : kSizes) {
+            const std::string size = '/' + std::to_string(lines);
+            const double a = collector.median(subject + size);
+            const double b = collector.median(base + size);
+            std::printf("  %8d lines (%5.1f MB)  %8.2f ms   baseline %8.2f ms   %5.2fx\n", lines,
+                        double(g_files.bytes[lines].size()) / (1024 * 1024), a, b,
+                        b > 0 ? a / b : 0.0);
+        }
     };
-    auto ratioLine = [&](const char *what, const char *subject, const char *base, double target) {
-        const double a = ms(subject);
-        const double b = ms(base);
-        std::printf("  %-34s %8.1f ms   baseline %8.1f ms   %5.2fx  (target <= %.0fx)\n", what, a,
-                    b, b > 0 ? a / b : 0.0, target);
-    };
-    const double fileMb = double(g_files.bytes.size()) / (1024 * 1024);
-    std::printf("\nDocument: 1,000,000 lines, 20,000 sections, %.1f MB; medians of 5 runs\n",
-                fileMb);
-    ratioLine("load into IniDocument + model", "load/IniDocument + IniTreeModel",
-              "load/baseline: read + split into lines", 3);
-    ratioLine("save (QSaveFile, CR LF per node)", "save/IniFileIo::save",
-              "save/baseline: write the same bytes", 2);
-    ratioLine("  the same bytes through QSaveFile",
-              "save/baseline: the same bytes through QSaveFile",
-              "save/baseline: write the same bytes", 2);
-    std::printf("  %-34s %8.1f ms   baseline %8.1f ms   %5.2fx  (file of %.1f MB)\n",
-                "load of the 100 MB file", ms("load100MB/IniDocument + IniTreeModel"),
-                ms("load100MB/baseline: read + split into lines"),
-                ms("load100MB/IniDocument + IniTreeModel") /
-                    ms("load100MB/baseline: read + split into lines"),
-                double(g_files.hugeSize) / (1024 * 1024));
+    ratioLines("Load into IniDocument + model, beside read + split into lines",
+               "load/IniDocument + IniTreeModel", "load/baseline: read + split into lines",
+               "at most 1.5x");
+    ratioLines("Save (CR LF after every line), beside write + fsync + rename of the same bytes",
+               "save/IniFileIo::save", "save/baseline: write + fsync + rename", "at most 1.3x");
 
+    const double fileMb = double(g_files.bytes[1'000'000].size()) / (1024 * 1024);
     const Memory floor = measureMemory("floor");
     const Memory doc = measureMemory("document");
     if (!floor.ok || !doc.ok) {
@@ -260,7 +253,7 @@ int main(int argc, char **argv)
     memLine("document + model + tree view", doc);
     std::printf("  document growth / baseline growth: %.2fx\n",
                 (doc.peakMb - doc.beforeMb) / (floor.peakMb - floor.beforeMb));
-    std::printf("  whole peak with the document: %.2fx file size; target: peak <= 3x file size\n",
+    std::printf("  whole peak with the document: %.2fx file size (goal: at most 2x)\n",
                 doc.peakMb / fileMb);
     std::printf("  expandAll() of all 1,000,000 lines, painted: %lld ms\n",
                 static_cast<long long>(doc.expandMs));
