@@ -184,10 +184,15 @@ void DocumentController::selectLine()
     m_lookupKey = LookupKey(m_current->line());
     m_movePanel->setLineText(IniTreeModel::shownText(m_current->text()));
     Q_EMIT lineSelected(m_lookupKey);
+    showPosition();
+    m_statusKey->setText(IniTreeModel::shownText(m_lookupKey));
+}
+
+void DocumentController::showPosition()
+{
     const int position = m_document->position(m_current);
     m_session.setCurrentLine(position, m_lookupKey);
     m_statusNumber->setText(QString::number(position));
-    m_statusKey->setText(IniTreeModel::shownText(m_lookupKey));
 }
 
 void DocumentController::clearCurrentLine()
@@ -195,6 +200,7 @@ void DocumentController::clearCurrentLine()
     m_current = nullptr;
     m_lookupKey.clear();
     m_movePanel->setLineText(QString());
+    m_session.setCurrentLine(-1, QByteArray());
     m_statusNumber->clear();
     m_statusKey->clear();
 }
@@ -457,10 +463,8 @@ void DocumentController::documentReset()
     // Another file is shown: the panel's line is gone, and writing it back would do nothing.
     if (!m_keyEditor->frame()->isHidden())
         m_keyEditor->BLDPZamknijClick();
-    // No line of the new file is selected yet: the status bar names none.
-    m_statusNumber->clear();
-    m_statusKey->clear();
-    m_session.setCurrentLine(-1, QByteArray());
+    // No line of the new file is selected yet: the status bar and the move panel name none.
+    clearCurrentLine();
 }
 
 void DocumentController::nodeAboutToBeRemoved(IniNode *node)
@@ -480,7 +484,7 @@ void DocumentController::nodeRemoved(IniNode *, int)
     else if (selected != m_current)
         selectLine();
     else
-        m_statusNumber->setText(QString::number(m_document->position(m_current)));
+        showPosition();
 }
 
 void DocumentController::nodeTextChanged(IniNode *node)

@@ -118,6 +118,8 @@ private:
     // The selected line becomes the current one, whatever selected it.
     void followSelection();
     void clearCurrentLine();
+    // The current line's position in the status bar and the session.
+    void showPosition();
     void afterMove(IniNode *moved, IniNode *current);
     std::function<bool(const IniNode *)> isExpanded() const;
     bool search(bool forward, bool focusTree = true);

@@ -712,9 +712,10 @@ void TestDocumentController::anotherFileClosesTheEditor()
     QVERIFY(editorFrame()->isHidden());
     QCOMPARE(editor()->node(), nullptr);
     QCOMPARE(lines(), QByteArrayList({"[Other]", "sLanguage=POLISH"}));
-    // Nor does the status bar name the old file's line.
+    // Nor do the status bar and the move panel name the old file's line.
     QVERIFY(find<QLabel>("StatusPanel0")->text().isEmpty());
     QVERIFY(find<QLabel>("StatusPanel1")->text().isEmpty());
+    QVERIFY(m_controller->movePanel()->lineText().isEmpty());
 }
 
 void TestDocumentController::musicPickerReplacesOnlyTheFileName_data()
