@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
-          libbenchmark-dev python3-dbf python3-dbfread clang-format
+          qt6-translations-l10n libbenchmark-dev python3-dbf python3-dbfread clang-format
           poppler-utils unrtf)
 # Only the fuzz targets need clang and its fuzzer runtime.
 fuzz_packages=(clang libclang-rt-14-dev)

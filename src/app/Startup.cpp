@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/TFOblivionMain.h"
+#include "common/QtTranslations.h"
 #include "common/Settings.h"
 #include "games/GamesController.h"
 #include "platform/ShellGui.h"
@@ -24,7 +25,10 @@ bool Startup::run()
     // Every number conversion of the program uses "." as its decimal separator.
     QLocale::setDefault(QLocale::c());
 
-    Settings::instance().initialize(QCoreApplication::applicationFilePath());
+    Settings &settings = Settings::instance();
+    settings.initialize(QCoreApplication::applicationFilePath());
+    // Qt's own buttons and dialogs speak the interface language from the first box on.
+    QtTranslations::apply(settings.languages().languageCodes.value(settings.langActive()));
 
     // A second copy ends at once, without a word.
     m_instance = std::make_unique<SingleInstance>(QApplication::applicationName());

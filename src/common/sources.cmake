@@ -11,6 +11,8 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/common/ObjectNames.h
     src/common/SessionState.h
     src/common/SessionState.cpp
+    src/common/QtTranslations.h
+    src/common/QtTranslations.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
     src/common/WidgetHints.h

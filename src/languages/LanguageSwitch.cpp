@@ -1,5 +1,6 @@
 #include "languages/LanguageSwitch.h"
 
+#include "common/QtTranslations.h"
 #include "common/Settings.h"
 #include "languages/LanguageFile.h"
 #include "languages/Translator.h"
@@ -28,6 +29,7 @@ void LanguageSwitch::ApplyLanguage(int index, bool forced)
             Translator::translateWindows(file, Translator::existingWindows());
             Translator::setActiveFile(file);
             m_settings.writeInt(SettingsTable::LangActive, index);
+            QtTranslations::apply(languages.languageCodes.value(index));
             m_hooks.setLanguageButton(languages.languageCodes.value(index));
             if (const std::optional<QString> table =
                     file.storeText(u"FOblivionMain", u"OpisyDialog", u"xxx"))

@@ -33,6 +33,15 @@ QString runFileDialog(QWidget *parent, const FileDialogRequest &request,
     return dialog.selectedFiles().first();
 }
 
+// The message texts end their lines in a single CR, which a message box neither shows nor
+// reads out as a line break.
+QString shownText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 } // namespace
 
 UserPrompts::~UserPrompts() = default;
@@ -55,12 +64,12 @@ void UserPrompts::setParentWindow(QWidget *window)
 
 void RealPrompts::warning(const QString &text)
 {
-    QMessageBox::warning(*m_parent, QApplication::applicationName(), text);
+    QMessageBox::warning(*m_parent, QApplication::applicationName(), shownText(text));
 }
 
 bool RealPrompts::question(const QString &text)
 {
-    return QMessageBox::question(*m_parent, QApplication::applicationName(), text,
+    return QMessageBox::question(*m_parent, QApplication::applicationName(), shownText(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
