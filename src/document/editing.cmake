@@ -8,6 +8,8 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/document/TreeSearch.cpp
     src/document/TreeEdits.h
     src/document/TreeEdits.cpp
+    src/document/GameReading.h
+    src/document/GameReading.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
     src/document/KeyEditorPanel.h

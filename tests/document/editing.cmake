@@ -15,3 +15,5 @@ zantix_add_test(NAME tst_keyeditorlonglines
                 LIBS zantix_test_support)
 zantix_add_test(NAME tst_keyboard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keyboard.cpp
                 LIBS zantix_test_support)
+zantix_add_test(NAME tst_gamereading SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamereading.cpp
+                LIBS zantix_core)
