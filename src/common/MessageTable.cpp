@@ -56,6 +56,10 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         // Followed by a blank and the path the memo file was moved to.
         u"Plik *.dbt nie miał pliku *.dbf: utworzono nową tabelę opisów, a stary plik odłożono "
         u"jako:",
+        // After the template's name, line and what is wrong there.
+        u"Nie można odczytać szablonu raportu !",
+        // After the printer's name.
+        u"Nie można drukować !",
 };
 
 } // namespace

@@ -14,6 +14,7 @@ public:
     // The numbers the program reads, by what they say.
     enum Id : int
     {
+        NotSaved = 1,
         NoData = 3,
         MemoUnreadable = 4,
         OverwriteFile = 6,
@@ -24,6 +25,7 @@ public:
         NotLogical = 14,
         NotWholeNumber = 15,
         NotRealNumber = 16,
+        FileExists = 17,
         GameStays = 18,
         DeleteGame = 19,
         SaveChanges = 20,
@@ -43,9 +45,12 @@ public:
         UnencodableCharacters = 36,
         UnsavedKeyEdit = 37,
         StrayMemoMoved = 38,
+        // After a report template's name, line and fault; after a printer's name.
+        ReportTemplateUnreadable = 39,
+        ReportNotPrinted = 40,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 39;
+    static constexpr int ReadCount = 41;
 
     MessageTable();
 

@@ -1,24 +1,37 @@
 #include "reports/ReportController.h"
 
+#include "common/MessageTable.h"
+#include "common/SessionState.h"
+#include "common/Settings.h"
 #include "descriptions/dbase/DbfDataset.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportRows.h"
 #include "reports/ReportTemplateEditor.h"
 #include "reports/TFRaporty.h"
 
+#include <QAction>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-ReportController::ReportController(QWidget *window)
-    : QObject(window), m_window(window), m_reports(new TFRaporty(window))
-{}
-
-ReportController::~ReportController() = default;
-
-void ReportController::setMessages(const ReportMessages &messages)
+ReportController::ReportController(SessionState &session, DbfDataset &activeSet,
+                                   const ReportWidgets &widgets, QObject *parent)
+    : QObject(parent), m_session(session), m_activeSet(activeSet), m_window(widgets.window),
+      m_reports(new TFRaporty(widgets.window))
 {
-    m_reports->setMessages(messages);
+    if (widgets.print) {
+        widgets.print->setEnabled(true);
+        connect(widgets.print, &QAction::triggered, this, [this] { DrukujIDTClick(); });
+    }
+    if (widgets.design)
+        connect(widgets.design, &QAction::triggered, this, [this] { Raport1Click(); });
+}
+
+ReportController::~ReportController()
+{
+    // The report window belongs to the main window; without a window it is ours.
+    if (!m_window)
+        delete m_reports;
 }
 
 QString ReportController::printingTemplate(const ReportSources &sources)
@@ -32,30 +45,79 @@ QString ReportController::designingTemplate(const ReportSources &sources)
     return sources.programDir + sources.reportBaseName + sources.languageCode + u".zrt"_s;
 }
 
+ReportSources ReportController::sources() const
+{
+    const Settings &settings = Settings::instance();
+    const LanguageLists &languages = settings.languages();
+    const int language = settings.langActive();
+    ReportSources sources;
+    sources.activeSet = &m_activeSet;
+    sources.programDir = settings.programDir();
+    sources.reportBaseName = settings.reportBaseName();
+    if (language < languages.count()) {
+        sources.languageCode = languages.languageCodes.at(language);
+        sources.defaultText = languages.languageDescriptionTexts.at(language);
+    } else {
+        const LanguageFields builtIn =
+            Settings::parseLanguageRecord(SettingsTable::FirstLanguage.defaultValue);
+        sources.languageCode = builtIn.code;
+        sources.defaultText = builtIn.descriptionText;
+    }
+    sources.iniFilePath = m_session.iniFilePath();
+    return sources;
+}
+
+ReportMessages ReportController::messages() const
+{
+    const MessageTable &table = Settings::instance().messages();
+    ReportMessages messages;
+    messages.fileExists = table.text(MessageTable::FileExists);
+    messages.notWritten = table.text(MessageTable::NotSaved);
+    messages.templateUnreadable = table.text(MessageTable::ReportTemplateUnreadable);
+    messages.notPrinted = table.text(MessageTable::ReportNotPrinted);
+    return messages;
+}
+
+bool ReportController::DrukujIDTClick()
+{
+    return DrukujIDTClick(sources());
+}
+
 bool ReportController::DrukujIDTClick(const ReportSources &sources)
 {
+    m_reports->setMessages(messages());
     // Checked before the table is touched, so a missing template leaves everything as it was.
     if (!sources.activeSet || !sources.activeSet->isOpen() ||
         !m_reports->LoadFromFile(printingTemplate(sources)))
         return false;
+    Q_EMIT tableToBeRead();
     const QList<ReportRows::SourceRecord> records =
         ReportRows::readInRecordOrder(*sources.activeSet);
+    Q_EMIT tableRead();
     m_reports->setVariables(sources.defaultText, u"0"_s);
     m_reports->setObjectText(u"RT1"_s, sources.iniFilePath);
     m_reports->ShowReport(records);
     return true;
 }
 
+bool ReportController::Raport1Click()
+{
+    return Raport1Click(sources());
+}
+
 bool ReportController::Raport1Click(const ReportSources &sources)
 {
+    m_reports->setMessages(messages());
     const QString path = designingTemplate(sources);
     if (!QFileInfo(path).isFile())
         return false;
+    Q_EMIT tableToBeRead();
     // The preview marks the same descriptions as printing does; the title stays the template's.
     m_reports->setVariables(sources.defaultText, u"0"_s);
     ReportTemplateEditor editor(path, *m_reports, sources.activeSet, m_window);
-    if (!editor.load())
-        return false;
-    UserPrompts::instance().execDialog(editor);
-    return true;
+    const bool opened = editor.load();
+    if (opened)
+        UserPrompts::instance().execDialog(editor);
+    Q_EMIT tableRead();
+    return opened;
 }

@@ -6,7 +6,9 @@
 #include <QString>
 
 class DbfDataset;
+class QAction;
 class QWidget;
+class SessionState;
 class TFRaporty;
 
 // What a report is made from: the shown description table and the values of the session.
@@ -23,36 +25,59 @@ struct ReportSources
     QString iniFilePath;
 };
 
+// The widgets the reports drive.
+struct ReportWidgets
+{
+    QWidget *window = nullptr;
+    // "Drukuj" of the tree's pop-up menu.
+    QAction *print = nullptr;
+    // "Raport", hidden and disabled unless a language file shows it.
+    QAction *design = nullptr;
+};
+
 // Printing the shown description table ("Drukuj") and editing the designing template ("Raport").
-// Both walk ActiveSet, which moves its cursor: the caller shows the selected line's description
-// again afterwards.
 class ReportController final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ReportController(QWidget *window);
+    // activeSet is the dataset the memo shows; it outlives the controller.
+    ReportController(SessionState &session, DbfDataset &activeSet, const ReportWidgets &widgets,
+                     QObject *parent = nullptr);
     ~ReportController() override;
     ReportController(const ReportController &) = delete;
     ReportController &operator=(const ReportController &) = delete;
 
     TFRaporty &reports() { return *m_reports; }
-    void setMessages(const ReportMessages &messages);
 
     // ProgramDir + "LANGUAGE/" + ReportBaseName + "_" + code + ".zrt"
     static QString printingTemplate(const ReportSources &sources);
     // ProgramDir + ReportBaseName + code + ".zrt"
     static QString designingTemplate(const ReportSources &sources);
+    // From the settings and the session: the active language's code and description text.
+    ReportSources sources() const;
 
     // The table in record order through the printing template, title RT1 := IniFilePath. A
     // missing template does nothing; the table's key order is back afterwards in every case.
     // True when the table was walked (the preview shown or the dialog cancelled).
+    bool DrukujIDTClick();
     bool DrukujIDTClick(const ReportSources &sources);
     // Opens the designing template in an editor with a preview of the table in key order; a
     // missing template does nothing. True when the editor was opened.
+    bool Raport1Click();
     bool Raport1Click(const ReportSources &sources);
 
+Q_SIGNALS:
+    // Before the table is read: a description typed in the memo is to be posted.
+    void tableToBeRead();
+    // The walk moved ActiveSet's cursor: the selected line's description is to be shown again.
+    void tableRead();
+
 private:
+    ReportMessages messages() const;
+
+    SessionState &m_session;
+    DbfDataset &m_activeSet;
     QWidget *m_window;
     TFRaporty *m_reports;
 };

@@ -63,7 +63,8 @@ ReportPreview::ReportPreview(QWidget *parent) : QMainWindow(parent, Qt::Window)
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Mid);
-    m_scroll->viewport()->installEventFilter(this);
+    m_viewport = m_scroll->viewport();
+    m_viewport->installEventFilter(this);
     setCentralWidget(m_scroll);
 
     auto *bar = addToolBar(u"Podgląd"_s);
@@ -284,7 +285,7 @@ void ReportPreview::resizeEvent(QResizeEvent *event)
 
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+    if (watched == m_viewport && event->type() == QEvent::Resize &&
         m_zoomMode != ZoomMode::Percent)
         applyZoom();
     return QMainWindow::eventFilter(watched, event);

@@ -81,6 +81,8 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     ReportPageView *m_view;
     QScrollArea *m_scroll;
+    // Kept from the installation of the event filter, which may run while the area is destroyed.
+    QWidget *m_viewport;
     QComboBox *m_zoomBox;
     QSpinBox *m_pageNumber;
     QLabel *m_pageCount;

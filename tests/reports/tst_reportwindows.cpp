@@ -3,6 +3,7 @@
 #include "ReportFixtures.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "common/SessionState.h"
 #include "reports/ReportController.h"
 #include "reports/ReportDialogPage.h"
 #include "reports/ReportDocument.h"
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QWidget> m_window;
     ReportSources m_sources;
+    SessionState m_session;
     DbfDataset m_table;
 };
 
@@ -142,7 +144,7 @@ void TestReportWindows::missingTemplateLeavesEverythingAsItWas()
     writeTemplate(u"ENU"_s); // another language's template is not this one's
     QVERIFY(m_table.find("ISIZE", false, false));
     const quint32 record = m_table.recordNumber();
-    ReportController reports(m_window.get());
+    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QCOMPARE(m_table.recordNumber(), record);
     QCOMPARE(m_table.indexExpression(), u"Upper(klucz)"_s);
@@ -187,7 +189,7 @@ void TestReportWindows::printsInRecordOrderUnderTheIniPath()
             type(dialog.findChild<QSpinBox *>(u"ELinie"_s), u"2"_s);
     };
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
-    ReportController reports(m_window.get());
+    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 
@@ -214,7 +216,7 @@ void TestReportWindows::cancelledDialogShowsNothing()
     ScriptedPrompts prompts;
     writeTemplate(u"PLK"_s);
     prompts.answerDialog(QDialog::Rejected, u"DialogPage1"_s);
-    ReportController reports(m_window.get());
+    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
     reports.DrukujIDTClick(m_sources);
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QCOMPARE(reports.reports().preview()->document(), nullptr);
@@ -227,7 +229,7 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
     ScriptedPrompts prompts;
     writeTemplate(u"PLK"_s, "<report>\n  <page width=\"210\"/>\n  <band/>\n</report>\n");
     prompts.expectWarning(u"DescriptionKey_PLK.zrt: line 3"_s);
-    ReportController reports(m_window.get());
+    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QVERIFY(prompts.shownTexts().first().contains(u"Nie można odczytać szablonu raportu"_s));
@@ -236,7 +238,7 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
 void TestReportWindows::designingTemplateIsEditedAndPreviewed()
 {
     ScriptedPrompts prompts;
-    ReportController reports(m_window.get());
+    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.Raport1Click(m_sources)); // no DescriptionKeyPLK.zrt: nothing happens
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 
