@@ -285,8 +285,7 @@ void ReportPreview::resizeEvent(QResizeEvent *event)
 
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_viewport && event->type() == QEvent::Resize &&
-        m_zoomMode != ZoomMode::Percent)
+    if (watched == m_viewport && event->type() == QEvent::Resize && m_zoomMode != ZoomMode::Percent)
         applyZoom();
     return QMainWindow::eventFilter(watched, event);
 }

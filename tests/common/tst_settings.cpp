@@ -438,7 +438,7 @@ void TestSettings::messagesBeyondTheTable_data()
     QTest::newRow("36") << 36
                         << QStringLiteral(
                                "Tych znaków nie można zapisać w stronie kodowej pliku: ");
-    QTest::newRow("39") << 39 << QString();
+    QTest::newRow("first beyond") << MessageTable::ReadCount << QString();
     QTest::newRow("large") << 100000 << QString();
     QTest::newRow("negative") << -1 << QString();
 }
