@@ -138,13 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     read.root().children.size() == file.root().children.size(),
                 "reading the file and parsing its bytes disagree");
 
-    for (const char *name : {"FNowaGra", "ZAnulujClose", "FOblivionMain"}) {
-        const std::unique_ptr<QMainWindow> window = makeWindow(name);
+    // Made once: building windows would take most of the time. Each input is checked against
+    // the state the windows are in before it.
+    static const std::unique_ptr<QMainWindow> windows[] = {
+        makeWindow("FNowaGra"), makeWindow("ZAnulujClose"), makeWindow("FOblivionMain")};
+    for (const std::unique_ptr<QMainWindow> &window : windows) {
         QList<QPointer<QObject>> objects;
         QStringList before;
         QObjectList all = window->findChildren<QObject *>();
         all.append(window.get());
         for (QObject *object : std::as_const(all)) {
+            // The controls, not the parts Qt makes and replaces inside them.
+            if (object->objectName().isEmpty() || object->objectName().startsWith(u"qt_"))
+                continue;
             objects.append(object);
             before.append(guarded(object));
         }
