@@ -2,7 +2,7 @@
 // temporary file is left, whether the log fits the write buffer or not.
 #include "DiskLimits.h"
 #include "TestFiles.h"
-#include "app/MessageTable.h"
+#include "common/MessageTable.h"
 #include "games/GamesList.h"
 
 #include <QTemporaryDir>
