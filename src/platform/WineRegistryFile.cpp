@@ -166,25 +166,32 @@ WineRegistryFile WineRegistryFile::parse(QByteArrayView bytes, const KeyFilter &
     };
 
     Key *current = nullptr;
+    // A refused key's values are not kept, but the lines a long hex value goes on over are still
+    // its own: one of them starting with "[" is no key.
+    bool refused = false;
     QString scratch;
     QByteArrayView raw;
     while (nextLine(raw)) {
         if (raw.startsWith('[')) {
             current = nullptr;
+            refused = false;
             const QString line = QString::fromUtf8(raw);
             qsizetype pos = 1;
             if (!readEscaped(line, pos, u']', scratch))
                 continue;
             const QString lower = scratch.toLower();
-            if (wanted && !wanted(lower))
+            if (wanted && !wanted(lower)) {
+                refused = true;
                 continue;
+            }
             Key &key = file.m_keys[lower];
             if (key.name.isEmpty())
                 key.name = scratch;
             current = &key;
             continue;
         }
-        if (!current || !(raw.startsWith('"') || raw.startsWith('@')))
+        if (!(current || (refused && raw.endsWith('\\'))) ||
+            !(raw.startsWith('"') || raw.startsWith('@')))
             continue;
 
         const QString line = QString::fromUtf8(raw);
@@ -203,6 +210,8 @@ WineRegistryFile WineRegistryFile::parse(QByteArrayView bytes, const KeyFilter &
                 data += QString::fromUtf8(more).trimmed();
             }
         }
+        if (!current)
+            continue;
         if (const std::optional<Value> value = parseData(data))
             current->values.insert(name.toLower(), *value);
     }

@@ -189,6 +189,18 @@ void TestRegistry::damagedFileKeepsWhatCameBefore()
     QVERIFY(!some.value(u"Software\\A"_s, u"Kept"_s));
     QVERIFY(some.value(u"Software\\A\\Sub"_s, u"One"_s));
 
+    // A refused key's long hex value goes on over lines of its own, even one starting with "[".
+    const QByteArray hex = "[Software\\\\Skipped] 1\n"
+                           "\"Bin\"=hex(2):41,00,\\\n"
+                           "[Software\\\\Fake] 1\n"
+                           "\"Path\"=\"C:\\\\Dir\\\\\"\n"
+                           "[Software\\\\Real] 1\n"
+                           "\"Name\"=\"real\"\n";
+    const WineRegistryFile filtered =
+        WineRegistryFile::parse(hex, [](const QString &key) { return !key.endsWith(u"skipped"); });
+    QVERIFY(!filtered.value(u"Software\\Fake"_s, u"Path"_s));
+    QCOMPARE(filtered.value(u"Software\\Real"_s, u"Name"_s)->text, u"real"_s);
+
     QVERIFY(WineRegistryFile::load(path(u"missing.reg"_s)).isEmpty());
 }
 
