@@ -4,6 +4,8 @@
 #include "common/QtTranslations.h"
 #include "common/Settings.h"
 #include "games/GamesController.h"
+#include "languages/LanguageSwitch.h"
+#include "languages/Translator.h"
 #include "platform/ShellGui.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserPrompts.h"
@@ -16,6 +18,7 @@ Startup::Startup() = default;
 Startup::~Startup()
 {
     m_window.reset();
+    Translator::clearActiveFile();
     Settings::instance().clear();
 }
 
@@ -44,6 +47,8 @@ bool Startup::run()
 
     ShellGui::install();
     m_window = std::make_unique<TFOblivionMain>();
+    // Before the known-games questions, which read the message table.
+    m_window->languageSwitch().ApplyLanguage(Settings::instance().langActive(), true);
     m_window->createSecondaryWindows();
     // Games list, known-games check and the start-up game choice, before the window shows.
     m_window->createGamesController()->runStartUp();

@@ -1,6 +1,7 @@
 #include "app/TAboutBox.h"
 
 #include "Version.h"
+#include "languages/Translator.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -68,4 +69,5 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     buttons->setObjectName(QStringLiteral("OKButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    Translator::translateNewWindow(this);
 }

@@ -13,6 +13,7 @@
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
 #include "games/GamesController.h"
+#include "languages/LanguageSwitch.h"
 #include "platform/Shell.h"
 #include "platform/UserPrompts.h"
 
@@ -69,6 +70,22 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     connect(m_session, &SessionState::iniFilePathChanged, this,
             [this](const QString &path) { m_pathPanel->setText(QDir::toNativeSeparators(path)); });
     createControllers();
+
+    LanguageSwitch::Hooks languageHooks;
+    languageHooks.setLanguageButton = [this](const QString &code) {
+        m_languageButton->setText(code);
+    };
+    languageHooks.refreshCaption = [this] {
+        UpdateState(StateCode::Caption);
+    };
+    languageHooks.refillValueKinds = [this] {
+        m_documentController->keyEditor()->fillValueKinds();
+        // An open key editor fits its new texts.
+        if (m_keyPanel->isVisible())
+            m_keyPanel->adjustSize();
+    };
+    m_languageSwitch =
+        std::make_unique<LanguageSwitch>(Settings::instance(), std::move(languageHooks));
 
     named<QMenu>(ObjectNames::Wersjejzykowe1)
         ->menuAction()

@@ -26,6 +26,7 @@ class DragPanel;
 class GamesController;
 class IniDocument;
 class IniTreeModel;
+class LanguageSwitch;
 class TAboutBox;
 class TZAnulujClose;
 
@@ -51,6 +52,8 @@ public:
     DescriptionController *descriptionController() const { return m_descriptionController; }
     CompareController *compareController() const { return m_compareController; }
     GamesController *gamesController() const { return m_gamesController; }
+    // Makes a language active: the start-up and the language commands go through it.
+    LanguageSwitch &languageSwitch() { return *m_languageSwitch; }
 
     // The games controller comes after the window: start-up makes it before the window shows,
     // on the system's registry; tests give roots and a starter of their own.
@@ -109,6 +112,7 @@ private:
 
     std::unique_ptr<IniDocument> m_document;
     std::unique_ptr<IniTreeModel> m_model;
+    std::unique_ptr<LanguageSwitch> m_languageSwitch;
 
     DocumentController *m_documentController = nullptr;
     DescriptionController *m_descriptionController = nullptr;

@@ -1,5 +1,7 @@
 #include "app/TZAnulujClose.h"
 
+#include "languages/Translator.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -35,4 +37,5 @@ TZAnulujClose::TZAnulujClose(QWidget *parent) : QDialog(parent)
     QPushButton *cancel = addButton("BAnuluj", QStringLiteral("Anuluj"), Cancel);
     cancel->setDefault(true);
     layout->addLayout(buttons);
+    Translator::translateNewWindow(this);
 }

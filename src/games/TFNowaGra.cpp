@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "common/WidgetHints.h"
 #include "games/GamePaths.h"
+#include "languages/Translator.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 #include "platform/UserPrompts.h"
@@ -55,6 +56,7 @@ TFNowaGra::TFNowaGra(QWidget *parent) : QDialog(parent)
 
     buildControls();
     prepareNew();
+    Translator::translateNewWindow(this);
 }
 
 TFNowaGra::~TFNowaGra() = default;

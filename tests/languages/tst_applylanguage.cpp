@@ -1,0 +1,237 @@
+#include "ScriptedPrompts.h"
+#include "TestFiles.h"
+#include "app/TAboutBox.h"
+#include "app/TFOblivionMain.h"
+#include "app/TZAnulujClose.h"
+#include "common/DragPanel.h"
+#include "common/Settings.h"
+#include "document/DocumentController.h"
+#include "document/KeyEditorPanel.h"
+#include "games/TFNowaGra.h"
+#include "languages/LanguageSwitch.h"
+#include "languages/Translator.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+enum Language
+{
+    Polish,
+    English,
+    Missing,
+    Partial,
+    Broken,
+    Tables,
+};
+
+const QByteArray kSettings = "[Main]\r\nActiveGame=0\r\nVerLangActive=1\r\nLangActive=0\r\n"
+                             "[Language]\r\n"
+                             "Language_0=PLK;polski;polish.xml\r\n"
+                             "Language_1=ENU;angielski;english.xml\r\n"
+                             "Language_2=DEU;niemiecki;missing.xml\r\n"
+                             "Language_3=PRT;czesciowy;partial.xml\r\n"
+                             "Language_4=BRK;zepsuty;broken.xml\r\n"
+                             "Language_5=TBL;tabela;tables.xml\r\n";
+
+QString shipped(const char *name)
+{
+    return QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/") + QLatin1String(name);
+}
+
+} // namespace
+
+class TestApplyLanguage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void applyingALanguageDoesEveryStep();
+    void theActiveLanguageAgainOnlyRefreshes();
+    void aMissingFileChangesNoText();
+    void aPartialFileKeepsTheOtherTexts();
+    void aBrokenFileAppliesWhatCameBefore();
+    void messageTableRules_data();
+    void messageTableRules();
+    void windowsMadeLaterSpeakTheActiveLanguage();
+    void anOpenKeyEditorFollows();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString caption(const char *menu) const
+    {
+        return m_window->findChild<QMenu *>(QLatin1String(menu))->title();
+    }
+    void writeTables(const QByteArray &value);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TFOblivionMain> m_window;
+};
+
+void TestApplyLanguage::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    makeFile(path(QStringLiteral("zantix_ini_Src.INI")), kSettings);
+    Settings::instance().initialize(path(QStringLiteral("zantix_ini")));
+    const QString folder = Settings::instance().languageDir();
+    makeFile(folder + QStringLiteral("polish.xml"), readAll(shipped("polish.xml")));
+    makeFile(folder + QStringLiteral("english.xml"), readAll(shipped("english.xml")));
+    makeFile(folder + QStringLiteral("partial.xml"),
+             "<a><FOblivionMain><Gra1 Caption=\"Partie\"/></FOblivionMain></a>");
+    makeFile(folder + QStringLiteral("broken.xml"),
+             "<a>\n<FOblivionMain>\n<Gra1 Caption=\"Cassé\"/>\n<Inne1 Caption=\n</a>");
+    m_window = std::make_unique<TFOblivionMain>();
+    m_window->setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
+}
+
+void TestApplyLanguage::cleanup()
+{
+    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
+    m_window.reset();
+    Translator::clearActiveFile();
+    Settings::instance().clear();
+}
+
+void TestApplyLanguage::writeTables(const QByteArray &value)
+{
+    makeFile(Settings::instance().languageDir() + QStringLiteral("tables.xml"),
+             "<a><FOblivionMain><OpisyDialog><I Name=\"xxx\" Value=\"" + value +
+                 "\"/></OpisyDialog></FOblivionMain></a>");
+}
+
+void TestApplyLanguage::applyingALanguageDoesEveryStep()
+{
+    Settings &settings = Settings::instance();
+    QComboBox *kinds = m_window->documentController()->keyEditor()->valueKinds();
+    kinds->setCurrentIndex(KeyEditorPanel::Font);
+
+    m_window->languageSwitch().ApplyLanguage(English, false);
+
+    QCOMPARE(caption("Gra1"), QStringLiteral("&Game"));
+    QCOMPARE(settings.langActive(), English);
+    QCOMPARE(settings.activeLanguageFile(), QStringLiteral("english.xml"));
+    QCOMPARE(settings.readInt(SettingsTable::LangActive), English);
+    QCOMPARE(m_window->findChild<QToolButton *>(QStringLiteral("ABLng"))->text(),
+             QStringLiteral("ENU"));
+    QCOMPARE(settings.messages().text(20), QStringLiteral("Save?"));
+    QCOMPARE(settings.messages().count(), MessageTable::ReadCount);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Bethesda: Oblivion"));
+    QCOMPARE(kinds->count(), 3);
+    QCOMPARE(kinds->itemText(KeyEditorPanel::TextOrNumber), QStringLiteral("Text, number"));
+    QCOMPARE(kinds->itemText(KeyEditorPanel::Music), QStringLiteral("Music"));
+    QCOMPARE(kinds->currentText(), QStringLiteral("Font"));
+}
+
+void TestApplyLanguage::theActiveLanguageAgainOnlyRefreshes()
+{
+    LanguageSwitch &languages = m_window->languageSwitch();
+    languages.ApplyLanguage(English, false);
+    m_window->findChild<QMenu *>(QStringLiteral("Gra1"))->setTitle(QStringLiteral("mine"));
+    m_window->documentController()->keyEditor()->valueKinds()->setItemText(0, QStringLiteral("x"));
+    m_window->setGame(QStringLiteral("Morrowind"), QStringLiteral("Bethesda"));
+
+    languages.ApplyLanguage(English, false);
+    QCOMPARE(caption("Gra1"), QStringLiteral("mine"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Bethesda: Morrowind"));
+    QCOMPARE(m_window->documentController()->keyEditor()->valueKinds()->itemText(0),
+             QStringLiteral("Text, number"));
+
+    languages.ApplyLanguage(English, true);
+    QCOMPARE(caption("Gra1"), QStringLiteral("&Game"));
+}
+
+void TestApplyLanguage::aMissingFileChangesNoText()
+{
+    Settings &settings = Settings::instance();
+    m_window->languageSwitch().ApplyLanguage(English, false);
+    m_window->languageSwitch().ApplyLanguage(Missing, false);
+    QCOMPARE(settings.langActive(), Missing);
+    QCOMPARE(settings.activeLanguageFile(), QStringLiteral("missing.xml"));
+    QCOMPARE(settings.readInt(SettingsTable::LangActive), English);
+    QCOMPARE(m_window->findChild<QToolButton *>(QStringLiteral("ABLng"))->text(),
+             QStringLiteral("ENU"));
+    QCOMPARE(caption("Gra1"), QStringLiteral("&Game"));
+    QCOMPARE(settings.messages().text(20), QStringLiteral("Save?"));
+}
+
+void TestApplyLanguage::aPartialFileKeepsTheOtherTexts()
+{
+    m_window->languageSwitch().ApplyLanguage(English, false);
+    m_window->languageSwitch().ApplyLanguage(Partial, false);
+    QCOMPARE(caption("Gra1"), QStringLiteral("Partie"));
+    QCOMPARE(caption("CompareFilesIni"), QStringLiteral("&Compare INI"));
+    // No message table in the file: the last one stays.
+    QCOMPARE(Settings::instance().messages().text(20), QStringLiteral("Save?"));
+    QCOMPARE(m_window->findChild<QToolButton *>(QStringLiteral("ABLng"))->text(),
+             QStringLiteral("PRT"));
+}
+
+void TestApplyLanguage::aBrokenFileAppliesWhatCameBefore()
+{
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("broken.xml: .*\\(line 5\\)")));
+    m_window->languageSwitch().ApplyLanguage(Broken, false);
+    QCOMPARE(caption("Gra1"), QStringLiteral("Cassé"));
+    QCOMPARE(caption("Inne1"), QStringLiteral("&Inne"));
+    QCOMPARE(Settings::instance().readInt(SettingsTable::LangActive), Broken);
+}
+
+void TestApplyLanguage::messageTableRules_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("last entry long")
+        << QByteArray("a\\nbb\\nccc") << QStringList{u"a"_qs, u"bb"_qs, u"ccc"_qs};
+    QTest::newRow("last entry of one character")
+        << QByteArray("a\\nbb\\nc") << QStringList{u"a"_qs, u"bb"_qs};
+    QTest::newRow("blanks and breaks at the ends")
+        << QByteArray("  a \\nbb  \\n\\n") << QStringList{u"a "_qs, u"bb"_qs};
+}
+
+void TestApplyLanguage::messageTableRules()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QStringList, entries);
+    writeTables(value);
+    m_window->languageSwitch().ApplyLanguage(Tables, false);
+    QCOMPARE(Settings::instance().messages().entries(), entries);
+}
+
+// Mend: windows made after a language was applied used to keep their built-in texts.
+void TestApplyLanguage::windowsMadeLaterSpeakTheActiveLanguage()
+{
+    m_window->languageSwitch().ApplyLanguage(English, false);
+    TFNowaGra game(m_window.get());
+    TAboutBox about(m_window.get());
+    TZAnulujClose closing(m_window.get());
+    QCOMPARE(game.windowTitle(), QStringLiteral("New game in the menu"));
+    QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(closing.windowTitle(), QStringLiteral("Unsaved changes?"));
+}
+
+void TestApplyLanguage::anOpenKeyEditorFollows()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    KeyEditorPanel *editor = m_window->documentController()->keyEditor();
+    editor->open(nullptr);
+    editor->valueKinds()->setCurrentIndex(KeyEditorPanel::Music);
+    m_window->languageSwitch().ApplyLanguage(English, false);
+    QCOMPARE(editor->valueKinds()->currentText(), QStringLiteral("Music"));
+    QVERIFY(editor->frame()->width() >= editor->frame()->sizeHint().width());
+    QCOMPARE(editor->frame()->titleStrip()->text(), QStringLiteral("Edit key"));
+}
+
+QTEST_MAIN(TestApplyLanguage)
+#include "tst_applylanguage.moc"
