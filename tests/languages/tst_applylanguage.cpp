@@ -1,9 +1,10 @@
-#include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/TAboutBox.h"
 #include "app/TFOblivionMain.h"
 #include "app/TZAnulujClose.h"
 #include "common/DragPanel.h"
+#include "common/SessionState.h"
 #include "common/Settings.h"
 #include "document/DocumentController.h"
 #include "document/KeyEditorPanel.h"
@@ -65,25 +66,21 @@ private Q_SLOTS:
     void anOpenKeyEditorFollows();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
     QString caption(const char *menu) const
     {
         return m_window->findChild<QMenu *>(QLatin1String(menu))->title();
     }
     void writeTables(const QByteArray &value);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TFOblivionMain> m_window;
+    WindowFixture m_fixture;
+    TFOblivionMain *m_window = nullptr;
 };
 
 void TestApplyLanguage::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    makeFile(path(QStringLiteral("zantix_ini_Src.INI")), kSettings);
-    Settings::instance().initialize(path(QStringLiteral("zantix_ini")));
+    QVERIFY(m_fixture.start());
+    makeFile(m_fixture.path(QStringLiteral("zantix_ini_Src.INI")), kSettings);
+    Settings::instance().initialize(m_fixture.path(QStringLiteral("zantix_ini")));
     const QString folder = Settings::instance().languageDir();
     makeFile(folder + QStringLiteral("polish.xml"), readAll(shipped("polish.xml")));
     makeFile(folder + QStringLiteral("english.xml"), readAll(shipped("english.xml")));
@@ -91,16 +88,16 @@ void TestApplyLanguage::init()
              "<a><FOblivionMain><Gra1 Caption=\"Partie\"/></FOblivionMain></a>");
     makeFile(folder + QStringLiteral("broken.xml"),
              "<a>\n<FOblivionMain>\n<Gra1 Caption=\"Cassé\"/>\n<Inne1 Caption=\n</a>");
-    m_window = std::make_unique<TFOblivionMain>();
-    m_window->setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
+    m_window = &m_fixture.makeWindow();
+    m_window->session().setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
 }
 
 void TestApplyLanguage::cleanup()
 {
-    QVERIFY2(m_prompts->problems().isEmpty(), qPrintable(m_prompts->problems()));
-    m_window.reset();
+    m_window = nullptr;
     Translator::clearActiveFile();
-    Settings::instance().clear();
+    const QString problems = m_fixture.finish();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestApplyLanguage::writeTables(const QByteArray &value)
@@ -139,7 +136,7 @@ void TestApplyLanguage::theActiveLanguageAgainOnlyRefreshes()
     languages.ApplyLanguage(English, false);
     m_window->findChild<QMenu *>(QStringLiteral("Gra1"))->setTitle(QStringLiteral("mine"));
     m_window->documentController()->keyEditor()->valueKinds()->setItemText(0, QStringLiteral("x"));
-    m_window->setGame(QStringLiteral("Morrowind"), QStringLiteral("Bethesda"));
+    m_window->session().setGame(QStringLiteral("Morrowind"), QStringLiteral("Bethesda"));
 
     languages.ApplyLanguage(English, false);
     QCOMPARE(caption("Gra1"), QStringLiteral("mine"));
@@ -212,9 +209,9 @@ void TestApplyLanguage::messageTableRules()
 void TestApplyLanguage::windowsMadeLaterSpeakTheActiveLanguage()
 {
     m_window->languageSwitch().ApplyLanguage(English, false);
-    TFNowaGra game(m_window.get());
-    TAboutBox about(m_window.get());
-    TZAnulujClose closing(m_window.get());
+    TFNowaGra game(m_window);
+    TAboutBox about(m_window);
+    TZAnulujClose closing(m_window);
     QCOMPARE(game.windowTitle(), QStringLiteral("New game in the menu"));
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
     QCOMPARE(closing.windowTitle(), QStringLiteral("Unsaved changes?"));
@@ -223,7 +220,7 @@ void TestApplyLanguage::windowsMadeLaterSpeakTheActiveLanguage()
 void TestApplyLanguage::anOpenKeyEditorFollows()
 {
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     KeyEditorPanel *editor = m_window->documentController()->keyEditor();
     editor->open(nullptr);
     editor->valueKinds()->setCurrentIndex(KeyEditorPanel::Music);
