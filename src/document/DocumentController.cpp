@@ -117,7 +117,7 @@ void DocumentController::wireMenu()
 void DocumentController::wireShortcuts()
 {
     const auto add = [this](QKeySequence keys, QWidget *scope, Qt::ShortcutContext context,
-                            void (DocumentController::*handler)()) {
+                            auto handler) {
         auto *shortcut = new QShortcut(keys, scope);
         shortcut->setContext(context);
         connect(shortcut, &QShortcut::activated, this, handler);
@@ -239,9 +239,9 @@ void DocumentController::TreeViewINIKeyUp(int key)
     }
 }
 
-void DocumentController::TreeViewINIDblClick()
+bool DocumentController::TreeViewINIDblClick()
 {
-    m_keyEditor->open(selectedNode());
+    return m_keyEditor->open(selectedNode());
 }
 
 void DocumentController::openNewLine(IniNode *node)
@@ -429,7 +429,9 @@ void DocumentController::editKeyWithValue(const QString &key, const QString &val
     if (!findKey(key) || !m_tree->selectionModel()->hasSelection())
         return;
     m_tree->setFocus(Qt::OtherFocusReason);
-    TreeViewINIDblClick();
+    // An edit that stayed in the panel belongs to another line.
+    if (!TreeViewINIDblClick())
+        return;
     QLineEdit *valueBox = m_keyEditor->valueBox();
     valueBox->setText(value);
     valueBox->setFocus(Qt::OtherFocusReason);

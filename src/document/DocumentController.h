@@ -70,7 +70,8 @@ public:
     void TreeViewINIClick();
     // A key released in the tree.
     void TreeViewINIKeyUp(int key);
-    void TreeViewINIDblClick();
+    // False when the key editor kept an edit of another line that could not be written back.
+    bool TreeViewINIDblClick();
 
     // The tree's pop-up menu.
     void DodajSINIClick();

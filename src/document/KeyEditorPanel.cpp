@@ -204,10 +204,10 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
         setTabOrder(chain[i - 1], chain[i]);
 }
 
-void KeyEditorPanel::open(IniNode *node)
+bool KeyEditorPanel::open(IniNode *node)
 {
     if (!settleUnwrittenEdit())
-        return;
+        return false;
     QWidget *focused = QApplication::focusWidget();
     if (focused && !m_frame->isAncestorOf(focused))
         m_returnFocus = focused;
@@ -218,6 +218,7 @@ void KeyEditorPanel::open(IniNode *node)
     fill(node);
     // Opened from the keyboard, the value is what the user came to edit.
     m_value->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void KeyEditorPanel::closePanel()

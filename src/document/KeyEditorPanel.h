@@ -38,8 +38,8 @@ public:
     IniNode *node() const { return m_node; }
 
     // Shows the panel and fills it from node (nullptr: shown, nothing filled). An edit not yet
-    // written back is settled first; kept in the panel when it could not be written.
-    void open(IniNode *node);
+    // written back is settled first; kept in the panel when it could not be written (false).
+    bool open(IniNode *node);
     void fill(IniNode *node);
     void selectValueKind(bool newLine);
     // The value-kind list's texts from messages 30 to 32, keeping the selected entry; room for

@@ -621,7 +621,8 @@ void TestDocumentController::anUnwrittenEditAsksFirst_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("invalid");
-    for (const char *how : {"Zamknij", "Escape", "another line", "another file", "quit"}) {
+    for (const char *how :
+         {"Zamknij", "Escape", "another line", "a value carried over", "another file", "quit"}) {
         QTest::addRow("%s, yes", how) << QString::fromLatin1(how) << true << false;
         QTest::addRow("%s, no", how) << QString::fromLatin1(how) << false << false;
         QTest::addRow("%s, yes to an invalid value", how)
@@ -677,6 +678,8 @@ void TestDocumentController::anUnwrittenEditAsksFirst()
         QTest::keyClick(value, Qt::Key_Escape);
     else if (how == u"another line")
         doubleClick(4);
+    else if (how == u"a value carried over")
+        m_controller->editKeyWithValue(QStringLiteral("bFull Screen"), QStringLiteral("1"));
     else if (how == u"another file")
         m_window->CzytajZANTIXIniExecute();
     else
@@ -693,9 +696,10 @@ void TestDocumentController::anUnwrittenEditAsksFirst()
         QVERIFY(editorFrame()->isVisible());
         QCOMPARE(editor()->node(), document().nodeAt(3));
         QCOMPARE(value->text(), QStringLiteral("abc"));
-    } else if (how == u"another line") {
+    } else if (how == u"another line" || how == u"a value carried over") {
         QVERIFY(editorFrame()->isVisible());
         QCOMPARE(editor()->node(), document().nodeAt(4));
+        QCOMPARE(value->text(), how == u"another line" ? QStringLiteral("0") : QStringLiteral("1"));
     } else if (how != u"quit") {
         QVERIFY(editorFrame()->isHidden());
     }
