@@ -101,6 +101,12 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
 
 TFOblivionMain::~TFOblivionMain()
 {
+    // The controllers go first: the widgets they drive, torn down after them, still send signals,
+    // and the session state they write to is an earlier child.
+    delete m_gamesController;
+    delete m_compareController;
+    delete m_descriptionController;
+    delete m_documentController;
     m_tree->setModel(nullptr);
     UserPrompts::setParentWindow(nullptr);
 }
