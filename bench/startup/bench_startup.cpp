@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -65,8 +66,8 @@ bool copyFolders(const QString &from, const QString &to)
 // program finds no games list, as on its first start. The folders in seed (the game's description
 // tables) are copied into the program folder first; keep, when given, receives the folders the
 // program left in its own.
-Run start(const QString &program, const QString &iniPath, const QString &seed = {},
-          const QString &keep = {})
+Run start(const QString &program, const QStringList &arguments, const QString &iniPath,
+          const QString &seed = {}, const QString &keep = {})
 {
     QTemporaryDir scratch;
     Run run;
@@ -106,7 +107,7 @@ Run start(const QString &program, const QString &iniPath, const QString &seed = 
     process.setWorkingDirectory(root.filePath(QStringLiteral("home")));
     QElapsedTimer timer;
     timer.start();
-    process.start(copy, {});
+    process.start(copy, arguments);
     QByteArray out;
     while (!out.contains('\n') && process.waitForReadyRead(60000))
         out += process.readAllStandardOutput();
@@ -135,6 +136,7 @@ struct Case
 {
     const char *name;
     QString program;
+    QStringList arguments;
     QString ini; // empty: the first start, no games list
     // With the game's description tables already made: a first open of a file makes them,
     // a record per key, which would be timed instead of the load.
@@ -156,29 +158,35 @@ int main(int argc, char **argv)
     const QString minimal = QStringLiteral(ZANTIX_MINIMAL_WINDOW);
 
     std::vector<Case> cases;
-    cases.push_back({"empty Qt Widgets window", minimal, {}});
-    cases.push_back({"zantix_ini, first start", program, {}});
+    cases.push_back({"empty Qt Widgets window", minimal, {}, {}});
+    cases.push_back({"zantix_ini, first start", program, {}, {}});
+    cases.push_back({"the window with one label", minimal, {QStringLiteral("text")}, {}});
     const QString empty = files.filePath(QStringLiteral("empty.ini"));
     writeFile(empty, "[General]\r\n");
     const QString tables = files.filePath(QStringLiteral("tables"));
-    if (!start(program, empty, {}, tables).ok) {
+    if (!start(program, {}, empty, {}, tables).ok) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
-    cases.push_back({"zantix_ini, a one-line file", program, empty, tables, 1});
+    cases.push_back({"zantix_ini, a one-line file", program, {}, empty, tables, 1});
     for (int lines : {10'000, 100'000, 1'000'000}) {
         const QString path = files.filePath(QStringLiteral("lines%1.ini").arg(lines));
         const QByteArray bytes = generateIni(lines, lines / 50);
         if (!writeFile(path, bytes))
             return 1;
-        cases.push_back({"zantix_ini with the file", program, path, tables, lines,
+        cases.push_back({"zantix_ini with the file",
+                         program,
+                         {},
+                         path,
+                         tables,
+                         lines,
                          double(bytes.size()) / (1024 * 1024)});
     }
 
     // One round to warm the caches, then rounds that count, each case once per round in turn.
     for (int round = 0; round <= kRounds; ++round) {
         for (Case &c : cases) {
-            const Run run = start(c.program, c.ini, c.seed);
+            const Run run = start(c.program, c.arguments, c.ini, c.seed);
             if (!run.ok) {
                 std::fprintf(stderr, "%s: no window was painted\n", c.name);
                 return 1;
@@ -196,7 +204,7 @@ int main(int argc, char **argv)
     std::printf("Start-up to the first painted main window (offscreen; fresh program folder, home "
                 "and runtime folder each run; questions answered No); medians of %d rounds:\n",
                 kRounds);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         std::vector<double> ratios;
         for (int r = 0; r < kRounds; ++r)
             ratios.push_back(cases[i].ms[r] / window.ms[r]);
@@ -205,11 +213,11 @@ int main(int argc, char **argv)
                     i == 1 ? "  (goal: at most 2x)" : "");
     }
 
-    const Case &base = cases[2];
+    const Case &base = cases[3];
     std::printf("\nLoad of the file the games list names, to the painted tree: start-up with the "
                 "file less start-up with a one-line file, beside reading and splitting the file "
                 "in this process (goal: at most 1.5x):\n");
-    for (std::size_t i = 3; i < cases.size(); ++i) {
+    for (std::size_t i = 4; i < cases.size(); ++i) {
         const Case &c = cases[i];
         std::vector<double> extra, ratios, floors;
         for (int r = 0; r < kRounds; ++r) {

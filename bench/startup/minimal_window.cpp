@@ -1,13 +1,18 @@
-// The floor of start-up: a Qt Widgets program that shows one empty window of the main window's
-// size.
+// The floors of start-up: a Qt Widgets program that shows one empty window of the main window's
+// size or, with the argument "text", the same window with one line of text, which needs the font
+// database that every window showing text loads first.
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(907, 660);
+    if (argc > 1 && std::strcmp(argv[1], "text") == 0)
+        new QLabel(QStringLiteral("Plik"), &window);
     window.show();
     return app.exec();
 }
