@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -236,7 +238,27 @@ int main(int argc, char **argv)
                     benchmark::RegisterBenchmark("append10k/append + post", append)})
         timed(b->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3));
 
-    benchmark::RunSpecifiedBenchmarks();
+    MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
+
+    const auto ratio = [&](const char *what, const std::string &subject, const std::string &base,
+                           const char *unit, const char *goal) {
+        const double a = collector.median(subject);
+        const double b = collector.median(base);
+        std::printf("  %-36s %9.3f %s   baseline %9.3f %s   %5.2fx%s\n", what, a, unit, b, unit,
+                    b > 0 ? a / b : 0.0, goal);
+    };
+    std::printf("\nDescription tables of 200-byte texts; medians of 5:\n");
+    ratio("open + index, 100,000 records", "open100k/open + index Upper(klucz)/100000",
+          "open100k/baseline: read both files/100000", "ms", "  (goal: at most 1.5x)");
+    for (int n : {1'000, 10'000, 100'000}) {
+        const std::string size = '/' + std::to_string(n);
+        const std::string what = "find, " + std::to_string(n) + " records";
+        ratio(what.c_str(), "lookup/find" + size, "lookup/baseline: binary search in memory" + size,
+              "us", n == 100'000 ? "  (goal: at most 1.3x)" : "");
+    }
+    ratio("10,000 appends", "append10k/append + post/10000",
+          "append10k/baseline: one flushed write per record/10000", "ms", "");
     return 0;
 }
