@@ -3,6 +3,7 @@
 #include "app/TAboutBox.h"
 #include "app/TZAnulujClose.h"
 #include "common/DragPanel.h"
+#include "common/ElidedLabel.h"
 #include "common/ObjectNames.h"
 #include "common/Settings.h"
 #include "compare/CompareController.h"

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class ElidedLabel;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -126,7 +127,7 @@ private:
     DragPanel *m_keyPanel = nullptr;
     DragPanel *m_movePanel = nullptr;
     DragPanel *m_diffPanel = nullptr;
-    QLabel *m_pathPanel = nullptr;
+    ElidedLabel *m_pathPanel = nullptr;
     QToolButton *m_languageButton = nullptr;
     QLineEdit *m_searchText = nullptr;
     QStatusBar *m_statusBar = nullptr;

@@ -2,7 +2,9 @@
 #include "app/TAboutBox.h"
 #include "app/TFOblivionMain.h"
 #include "app/TZAnulujClose.h"
+#include "common/AccessibleTexts.h"
 #include "common/DragPanel.h"
+#include "common/ElidedLabel.h"
 #include "common/HintText.h"
 #include "common/ObjectNames.h"
 #include "common/WidgetHints.h"
@@ -235,6 +237,8 @@ void TFOblivionMain::buildToolBar()
 {
     QToolBar *toolbar = addToolBar(ObjectNames::ToolBar1);
     toolbar->setObjectName(ObjectNames::ToolBar1);
+    toolbar->setAccessibleName(QStringLiteral("Pasek narzędzi"));
+    AccessibleTexts::nameByAccessibleName(toolbar);
     toolbar->setMovable(false);
     toolbar->setFixedHeight(27);
     toolbar->setIconSize(QSize(18, 18));
@@ -261,13 +265,14 @@ void TFOblivionMain::buildToolBar()
     applyHint(m_languageButton, QStringLiteral("Zmień język"));
     toolbar->addWidget(m_languageButton);
 
-    m_pathPanel = new QLabel(toolbar);
+    // A Proton path is longer than any window: cut in the middle, it stays on the tool bar.
+    m_pathPanel = new ElidedLabel(toolbar);
     m_pathPanel->setObjectName(ObjectNames::LZANTIXINI);
     m_pathPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_pathPanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_pathPanel->setContentsMargins(4, 0, 4, 0);
-    m_pathPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_pathPanel->setAccessibleName(QStringLiteral("Ścieżka pliku konfiguracyjnego"));
+    AccessibleTexts::readTextAsName(m_pathPanel);
     toolbar->addWidget(m_pathPanel);
 }
 
@@ -360,6 +365,7 @@ void TFOblivionMain::buildCentralArea()
     m_memo = new QPlainTextEdit(m_descriptionArea);
     m_memo->setObjectName(ObjectNames::DBMText);
     m_memo->setReadOnly(true);
+    m_memo->setAccessibleName(QStringLiteral("Opis klucza"));
     applyHint(m_memo, QStringLiteral("Dodatkowy opis i uwagi do wybranego klucza sekcji|"
                                      "Dodatkowy opis i uwagi do wybranego klucza sekcji.\r\n"
                                      "[B]Prawy przycisk myszy[] otwiera menu z poleceniami "
@@ -452,10 +458,12 @@ void TFOblivionMain::buildStatusBar()
     m_statusNumber->setObjectName(ObjectNames::StatusPanel0);
     m_statusNumber->setFixedWidth(32);
     m_statusNumber->setAccessibleName(QStringLiteral("Numer linii"));
+    AccessibleTexts::readTextAsName(m_statusNumber);
     m_statusKey = new QLabel(m_statusBar);
     m_statusKey->setObjectName(ObjectNames::StatusPanel1);
     m_statusKey->setFixedWidth(450);
     m_statusKey->setAccessibleName(QStringLiteral("Klucz"));
+    AccessibleTexts::readTextAsName(m_statusKey);
     m_statusBar->addWidget(m_statusNumber);
     m_statusBar->addWidget(m_statusKey);
     QPalette palette = m_statusBar->palette();

@@ -1,5 +1,7 @@
 #include "common/DragPanel.h"
 
+#include "common/AccessibleTexts.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@ DragPanel::DragPanel(const QString &title, QWidget *parent) : QFrame(parent)
     strip.setColor(QPalette::WindowText, Qt::white);
     m_title->setPalette(strip);
     m_title->installEventFilter(this);
+    AccessibleTexts::nameAfter(this, m_title);
     layout->addWidget(m_title);
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(4, 4, 4, 4);

@@ -19,4 +19,8 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/common/WidgetHints.cpp
     src/common/DragPanel.h
     src/common/DragPanel.cpp
+    src/common/AccessibleTexts.h
+    src/common/AccessibleTexts.cpp
+    src/common/ElidedLabel.h
+    src/common/ElidedLabel.cpp
 )

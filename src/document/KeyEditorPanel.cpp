@@ -1,5 +1,6 @@
 #include "document/KeyEditorPanel.h"
 
+#include "common/AccessibleTexts.h"
 #include "common/DragPanel.h"
 #include "common/Settings.h"
 #include "common/WidgetHints.h"
@@ -101,6 +102,7 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
     m_sectionText->setTextFormat(Qt::PlainText);
     m_sectionText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_sectionText->setAccessibleName(QStringLiteral("Sekcja"));
+    AccessibleTexts::readTextAsName(m_sectionText);
     grid->addWidget(sectionLabel, 0, 0);
     grid->addWidget(m_sectionText, 0, 1, 1, 2);
 
