@@ -204,6 +204,8 @@ GamesController *TFOblivionMain::createGamesController(RegistryRoots roots,
             &DescriptionController::useTable);
     connect(m_gamesController, &GamesController::descriptionTablesClosing, m_descriptionController,
             &DescriptionController::closeTables);
+    connect(m_documentController, &DocumentController::gameFolderWanted, m_gamesController,
+            &GamesController::findInstalledGameFolder);
     connect(m_gamesController, &GamesController::descriptionTablesReopenRequested,
             m_descriptionController, &DescriptionController::TabelaOpisowKluczy);
     return m_gamesController;

@@ -53,6 +53,8 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
     connect(m_keyEditor, &KeyEditorPanel::lineWritten, this,
             [this] { m_session.UpdateState(StateCode::Modified); });
     m_keyEditor->setGameFolder(m_session.installedGameFolder());
+    connect(m_keyEditor, &KeyEditorPanel::gameFolderWanted, this,
+            &DocumentController::gameFolderWanted);
     connect(&m_session, &SessionState::installedGameFolderChanged, m_keyEditor,
             &KeyEditorPanel::setGameFolder);
     m_keyEditor->fillValueKinds();

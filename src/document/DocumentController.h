@@ -106,6 +106,8 @@ Q_SIGNALS:
     void lineSelected(const QByteArray &lookupKey);
     // The key editor wrote its line back; the description record of key is due.
     void descriptionCommitRequested(const QByteArray &key);
+    // The key editor's pickers want the installed game's folder in the session state.
+    void gameFolderWanted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

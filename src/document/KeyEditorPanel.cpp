@@ -408,6 +408,7 @@ void KeyEditorPanel::WykonajValueKeyExecute()
 
 void KeyEditorPanel::pick(const Picker &picker)
 {
+    Q_EMIT gameFolderWanted();
     QString folder = m_gameFolder;
     // An unknown game folder stays empty rather than becoming the file system's root.
     if (!folder.isEmpty() && !folder.endsWith(u'\\') && !folder.endsWith(u'/'))

@@ -115,5 +115,7 @@ Q_SIGNALS:
     // A line was written back: first the description record of its key box's text is due,
     // then the line counts as written.
     void descriptionCommitRequested(const QByteArray &key);
+    // A picker is about to open: whoever knows the installed game's folder sets it now.
+    void gameFolderWanted();
     void lineWritten();
 };

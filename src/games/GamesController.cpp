@@ -57,7 +57,6 @@ GamesController::GamesController(SessionState &session, UserPrompts &prompts, Sh
     m_dialog->setPersonalFolderLookup(
         [this](const QString &name) { return m_registry->personalFolder(name); });
     m_dialog->setHomeFolder(m_registry->roots().home);
-    findInstalledGameFolder();
     wireMenus(widgets);
 }
 
@@ -65,7 +64,6 @@ GamesController::~GamesController() = default;
 
 void GamesController::findInstalledGameFolder()
 {
-    // The key editor's music and font pickers open in the installed game's Data folders.
     m_session.setInstalledGameFolder(
         GamePaths::installedFolder(*m_registry, QStringLiteral("Oblivion")));
 }

@@ -69,6 +69,9 @@ public:
     void OnClickKasujGre(int index);
     void EdycjaListyGameClick();
     void RunGameClick();
+    // Where the installed game keeps its files, into the session state: the key editor's music
+    // and font pickers open in its Data folders. Read afresh each time, as the registry may change.
+    void findInstalledGameFolder();
 
     // Makes entry `index` the active game (asking first when the tree holds unsaved changes);
     // false when nothing was activated.
@@ -97,8 +100,6 @@ Q_SIGNALS:
 
 private:
     void wireMenus(const GamesWidgets &widgets);
-    // Where the installed game keeps its files, for the key editor's pickers.
-    void findInstalledGameFolder();
     void activate(int index);
     // ActiveGame: the index and the entry the games list holds there.
     void setActiveGame(int index);
