@@ -17,6 +17,7 @@
 #include "languages/LanguageSwitch.h"
 #include "platform/Shell.h"
 #include "platform/UserPrompts.h"
+#include "reports/ReportController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,6 +179,17 @@ void TFOblivionMain::createControllers()
             &DocumentController::findKey);
     connect(m_compareController, &CompareController::keyEditRequested, m_documentController,
             &DocumentController::editKeyWithValue);
+
+    ReportWidgets reports;
+    reports.window = this;
+    reports.print = named<QAction>(DrukujIDT);
+    reports.design = named<QAction>(Raport1);
+    m_reportController = new ReportController(
+        *m_session, m_descriptionController->tables().activeSet(), reports, this);
+    connect(m_reportController, &ReportController::tableToBeRead, m_descriptionController,
+            &DescriptionController::postPendingEdit);
+    connect(m_reportController, &ReportController::tableRead, m_documentController,
+            &DocumentController::TreeViewINIClick);
 }
 
 GamesController *TFOblivionMain::createGamesController()

@@ -28,6 +28,7 @@ class GamesController;
 class IniDocument;
 class IniTreeModel;
 class LanguageSwitch;
+class ReportController;
 class TAboutBox;
 class TZAnulujClose;
 
@@ -55,6 +56,7 @@ public:
     GamesController *gamesController() const { return m_gamesController; }
     // Makes a language active: the start-up and the language commands go through it.
     LanguageSwitch &languageSwitch() { return *m_languageSwitch; }
+    ReportController *reportController() const { return m_reportController; }
 
     // The games controller comes after the window: start-up makes it before the window shows,
     // on the system's registry; tests give roots and a starter of their own.
@@ -119,6 +121,7 @@ private:
     DescriptionController *m_descriptionController = nullptr;
     CompareController *m_compareController = nullptr;
     GamesController *m_gamesController = nullptr;
+    ReportController *m_reportController = nullptr;
     QTreeView *m_tree = nullptr;
     QWidget *m_treeArea = nullptr; // RPG21
     QSplitter *m_splitter = nullptr;
