@@ -403,6 +403,7 @@ void GamesController::OnClickKasujGre(int index)
     }
     if (!m_prompts.question(messageText(MessageTable::DeleteGame)))
         return;
+    const bool shownGameGoes = m_session.activeGame() == index;
     reportWriteFailure(m_games.eraseSection(entry.name));
     Q_EMIT descriptionTablesClosing();
     Settings &settings = Settings::instance();
@@ -438,11 +439,30 @@ void GamesController::OnClickKasujGre(int index)
             activate(i);
         return;
     }
-    // The shown game stays: its tables were closed only for the deletion.
-    if (shownFolderGoes)
+    if (shownFolderGoes) {
+        // With no Oblivion to take over, the window shows what the next start would: no game.
+        if (shownGameGoes && m_file.mayReplaceTree())
+            showNoGame();
         return;
+    }
+    // The shown game stays: its tables were closed only for the deletion.
     m_session.setGameDir(shownGameDir);
     Q_EMIT descriptionTablesReopenRequested();
+}
+
+void GamesController::showNoGame()
+{
+    m_session.setDescriptionTableName(QString());
+    Q_EMIT descriptionTableChosen(m_session.gameDir(), QString());
+    m_session.setIniFilePath(QString());
+    m_file.clearTree();
+    m_session.setModified(false);
+    m_session.setCurrentExePath(QString());
+    m_session.setRunGameAllowed(false);
+    m_session.UpdateState(StateCode::StatusReset);
+    m_session.setGame(QString(), QString());
+    m_session.UpdateState(StateCode::Caption);
+    m_session.UpdateState(StateCode::RunGameItem);
 }
 
 void GamesController::EdycjaListyGameClick()

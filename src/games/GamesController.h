@@ -108,6 +108,8 @@ private:
     void reportWriteFailure(bool written);
     // The renamed entry `index` keeps the description tables it had under oldName.
     void keepDescriptions(int index, const QString &oldName);
+    // The window as a start without any Oblivion entry leaves it: no game, file or table.
+    void showNoGame();
     void ask(const KnownGamePrompt &prompt);
     GameEntry dialogTexts() const;
     QString messageText(int number) const;

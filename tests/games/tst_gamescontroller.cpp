@@ -8,6 +8,7 @@
 #include "games/GamesController.h"
 #include "games/GamesMenu.h"
 #include "games/TFNowaGra.h"
+#include "languages/LanguageSwitch.h"
 
 #include <QAction>
 #include <QDialog>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void deletingKeepsActiveGameInRange();
     void deletingAnotherGameKeepsTheShownGamesFolder();
     void deletingActivatesTheOblivionEntry();
+    void deletingTheShownGameShowsWhatTheNextStartWould();
     void emptyListFailsNothing();
     void runGame();
     void listEditItemStaysHiddenAndLoadsTheList();
@@ -534,6 +536,34 @@ void TestGamesController::deletingActivatesTheOblivionEntry()
     QCOMPARE(m_window->session().activeGame(), 0);
     QCOMPARE(m_window->session().gameName(), u"Oblivion"_s);
     QCOMPARE(m_window->session().iniFilePath(), path(u"games/Oblivion/game.ini"_s));
+}
+
+// The deleted game's caption and file stayed in the window, its description memo empty.
+void TestGamesController::deletingTheShownGameShowsWhatTheNextStartWould()
+{
+    writeGames({u"Gothic"_s, u"Risen"_s});
+    start();
+    m_games->menu().gameItems().at(1)->trigger();
+    QCOMPARE(m_window->windowTitle(), u"PRisen: Risen"_s);
+    m_prompts->answerQuestion(true, Settings::instance().messages().text(19));
+    m_games->menu().deleteItems().at(1)->trigger();
+
+    const auto shown = [this] {
+        return QStringList{m_window->windowTitle(),
+                           m_window->session().iniFilePath(),
+                           m_window->session().gameName(),
+                           m_window->session().descriptionTableName(),
+                           QString::number(m_window->document().count()),
+                           QString::number(m_window->session().runGameAllowed()),
+                           QString::number(m_window->session().modified())};
+    };
+    const QStringList afterDeletion = shown();
+    QVERIFY(!afterDeletion.first().contains(u"Risen"_s));
+    // A start applies the language before the games' half of it.
+    start();
+    m_window->languageSwitch().ApplyLanguage(Settings::instance().langActive(), true);
+    m_games->finishStartUp();
+    QCOMPARE(afterDeletion, shown());
 }
 
 void TestGamesController::emptyListFailsNothing()
