@@ -281,7 +281,8 @@ int propertyIndex(const QMetaObject *meta, const QString &name)
 void setDeclaredProperty(QObject *object, const QString &name, const QString &value)
 {
     for (const QByteArray &dynamic : object->dynamicPropertyNames()) {
-        if (!isNamed(QString::fromLatin1(dynamic), name))
+        // Qt keeps its own state in properties named "_q_..."; a file never reaches them.
+        if (dynamic.startsWith("_q_") || !isNamed(QString::fromLatin1(dynamic), name))
             continue;
         const QVariant current = object->property(dynamic.constData());
         if (current.typeId() == QMetaType::QString) {
