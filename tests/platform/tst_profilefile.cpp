@@ -183,6 +183,7 @@ private Q_SLOTS:
     void lineEndsKeptAroundWrites_data();
     void lineEndsKeptAroundWrites();
     void lastLineWithoutLineEnd();
+    void sectionRenamedWhereItStands();
     void changesOnDiskAreSeen();
     void longValueRoundTrip();
     void unsafeEntriesRefused();
@@ -331,6 +332,26 @@ void TestProfileFile::lineEndsKeptAroundWrites()
 
     QVERIFY(ini.removeSection("Display"));
     QCOMPARE(readAll(path), join({"; top comment", "[Sound]", "", "", "[Extra]", "sName=x y"}));
+}
+
+void TestProfileFile::sectionRenamedWhereItStands()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    const QByteArray before = "; c\r\n [ Old ] \r\nk=1\r\n\r\n[Next]\nn=2\n";
+    QVERIFY(writeAll(path, before));
+    ProfileFile ini(path);
+    QVERIFY(ini.renameSection("old", " New "));
+    QCOMPARE(readAll(path), QByteArray("; c\r\n[New]\r\nk=1\r\n\r\n[Next]\nn=2\n"));
+    QCOMPARE(ini.value("New", "k"), QByteArray("1"));
+
+    // A name in use, a section that is not there, a name that would break the line: no change.
+    const QByteArray renamed = readAll(path);
+    QVERIFY(!ini.renameSection("New", "NEXT"));
+    QVERIFY(!ini.renameSection("Gone", "Other"));
+    QVERIFY(!ini.renameSection("New", "A\r\n[B"));
+    QVERIFY(!ini.renameSection("New", "  "));
+    QCOMPARE(readAll(path), renamed);
 }
 
 void TestProfileFile::lastLineWithoutLineEnd()
