@@ -12,8 +12,6 @@
 #include <QPdfWriter>
 #include <QStringEncoder>
 #include <cmath>
-#include <memory>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -220,8 +218,8 @@ Result writeJpeg(const ReportDocument &document, const QString &path)
     const QSize size(int(std::lround(document.pageSize().width() * scale)),
                      int(std::lround(document.pageSize().height() * scale)));
     const int dotsPerMetre = int(std::lround(kJpegDpi / 0.0254));
-    // Nothing is renamed into place until every page is written.
-    std::vector<std::unique_ptr<SafeSave>> files;
+    // Each page is a whole file of its own, written as soon as it is painted: a report of
+    // thousands of pages must not hold a file open for each.
     for (int i = 0; i < document.pageCount(); ++i) {
         QImage image(size, QImage::Format_RGB32);
         image.setDotsPerMeterX(dotsPerMetre);
@@ -236,14 +234,9 @@ Result writeJpeg(const ReportDocument &document, const QString &path)
         jpeg.open(QIODevice::WriteOnly);
         if (!image.save(&jpeg, "JPEG", 90))
             return failure(paths[i], jpeg.errorString());
-        auto file = std::make_unique<SafeSave>(paths[i]);
-        if (!file->open() || !file->write(jpeg.data()))
-            return failure(paths[i], file->errorString());
-        files.push_back(std::move(file));
-    }
-    for (qsizetype i = 0; i < qsizetype(files.size()); ++i) {
-        if (!files[size_t(i)]->commit())
-            return failure(paths[i], files[size_t(i)]->errorString());
+        const Result result = writeBytes(paths[i], jpeg.data());
+        if (!result.ok)
+            return result;
     }
     return {};
 }
