@@ -49,7 +49,6 @@ bool Startup::run()
     m_window = std::make_unique<TFOblivionMain>();
     // Before the known-games questions, which read the message table.
     m_window->languageSwitch().ApplyLanguage(Settings::instance().langActive(), true);
-    m_window->createSecondaryWindows();
     // Games list, known-games check and the start-up game choice, before the window shows.
     m_window->createGamesController()->runStartUp();
     m_window->show();

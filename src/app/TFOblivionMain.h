@@ -80,7 +80,8 @@ public:
     void OProgramieExecute();
     void Zakocz1Click();
 
-    // The other windows created after the main window.
+    // The about box and the closing question, built now; otherwise each is built when first
+    // needed, after the main window has shown.
     void createSecondaryWindows();
     TZAnulujClose *closeDialog() const { return m_closeDialog; }
     TAboutBox *aboutBox() const { return m_aboutBox; }

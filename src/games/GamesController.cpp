@@ -51,16 +51,26 @@ GamesController::GamesController(SessionState &session, UserPrompts &prompts, Sh
     m_games.setProgramDir(settings.programDir());
     m_games.setPath(gamesListPath(settings));
     m_known = std::make_unique<KnownGames>(m_games, *m_registry, settings.messages());
-    m_dialog = new TFNowaGra(widgets.window);
-    m_dialog->setInstalledFolderLookup(
-        [this](const QString &name) { return m_registry->installedPath(name); });
-    m_dialog->setPersonalFolderLookup(
-        [this](const QString &name) { return m_registry->personalFolder(name); });
-    m_dialog->setHomeFolder(m_registry->roots().home);
+    m_dialogParent = widgets.window;
     wireMenus(widgets);
 }
 
 GamesController::~GamesController() = default;
+
+TFNowaGra &GamesController::dialog()
+{
+    // Built when first needed, so that start-up does not wait for a window most sessions never
+    // open.
+    if (!m_dialog) {
+        m_dialog = new TFNowaGra(m_dialogParent);
+        m_dialog->setInstalledFolderLookup(
+            [this](const QString &name) { return m_registry->installedPath(name); });
+        m_dialog->setPersonalFolderLookup(
+            [this](const QString &name) { return m_registry->personalFolder(name); });
+        m_dialog->setHomeFolder(m_registry->roots().home);
+    }
+    return *m_dialog;
+}
 
 void GamesController::findInstalledGameFolder()
 {
@@ -286,9 +296,9 @@ void GamesController::OnClickPobierzGre(int index)
     m_session.UpdateState(StateCode::Caption);
 }
 
-GameEntry GamesController::dialogTexts() const
+GameEntry GamesController::dialogTexts()
 {
-    GameEntry texts = m_dialog->texts();
+    GameEntry texts = dialog().texts();
     for (QString *field : {&texts.name, &texts.exePath, &texts.producer, &texts.configPath,
                            &texts.subDir, &texts.iconPath})
         *field = withoutQuotes(*field);
@@ -310,9 +320,9 @@ void GamesController::refreshRunGame(const QString &exePath)
 
 void GamesController::Add1Click()
 {
-    m_dialog->prepareNew();
-    m_dialog->setPersonalDir(m_personalDir);
-    if (m_prompts.execDialog(*m_dialog) != TFNowaGra::Add)
+    dialog().prepareNew();
+    dialog().setPersonalDir(m_personalDir);
+    if (m_prompts.execDialog(dialog()) != TFNowaGra::Add)
         return;
     const GameEntry entry = dialogTexts();
     // A name of quotes only would make a section without a name.
@@ -339,9 +349,9 @@ void GamesController::OnClickEdytujGre(int index)
 {
     if (!m_games.contains(index))
         return;
-    m_dialog->prepareEdit(m_games.entry(index));
-    m_dialog->setPersonalDir(m_personalDir);
-    if (m_prompts.execDialog(*m_dialog) == TFNowaGra::Save) {
+    dialog().prepareEdit(m_games.entry(index));
+    dialog().setPersonalDir(m_personalDir);
+    if (m_prompts.execDialog(dialog()) == TFNowaGra::Save) {
         GameEntry edited = dialogTexts();
         // The sub-folder is the entry's own; the dialog does not let it change.
         edited.subDir = m_games.entry(index).subDir;

@@ -81,7 +81,7 @@ public:
 
     GamesList &games() { return m_games; }
     GamesMenu &menu() { return *m_menu; }
-    TFNowaGra &dialog() { return *m_dialog; }
+    TFNowaGra &dialog();
     Registry &registry() { return *m_registry; }
     // The entry ActiveGame names; an empty entry when the list has none there.
     GameEntry activeEntry() const;
@@ -111,7 +111,7 @@ private:
     // The window as a start without any Oblivion entry leaves it: no game, file or table.
     void showNoGame();
     void ask(const KnownGamePrompt &prompt);
-    GameEntry dialogTexts() const;
+    GameEntry dialogTexts();
     QString messageText(int number) const;
 
     SessionState &m_session;
@@ -122,6 +122,7 @@ private:
     GamesList m_games;
     std::unique_ptr<KnownGames> m_known;
     GamesMenu *m_menu = nullptr;
+    QWidget *m_dialogParent = nullptr;
     TFNowaGra *m_dialog = nullptr;
     QString m_personalDir;
 };

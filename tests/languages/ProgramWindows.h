@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <memory>
 
-// The program's windows as start-up makes them, before any language is applied. Settings must be
+// Every window of the program, built before any language is applied. Settings must be
 // initialised first.
 struct ProgramWindows
 {
@@ -23,7 +23,9 @@ struct ProgramWindows
         roots.home = scratchDir;
         roots.environment = QProcessEnvironment();
         roots.documentsFolder = scratchDir;
-        main->createGamesController(roots, [](const LaunchPlan &, QString *) { return false; });
+        // The game dialog is otherwise built when first opened.
+        main->createGamesController(roots, [](const LaunchPlan &, QString *) { return false; })
+            ->dialog();
     }
 
     // The main window first, then the others in the order they were made.
