@@ -137,6 +137,7 @@ void TFOblivionMain::createControllers()
     document.next = named<QPushButton>(ButtonININext);
     document.statusNumber = m_statusNumber;
     document.statusKey = m_statusKey;
+    document.statusReason = m_statusReason;
     document.expandAll = named<QAction>(RozwinListe);
     document.collapseAll = named<QAction>(ZwinListe);
     document.duplicate = named<QAction>(KopiaRow);
@@ -144,6 +145,7 @@ void TFOblivionMain::createControllers()
     document.addSubLine = named<QAction>(DodajKINI);
     document.deleteLine = named<QAction>(KasujLinie);
     document.moveLine = named<QAction>(PrzeniesWiersz);
+    document.goToGameLine = named<QAction>(PrzejdzDoWpisuGry);
     m_documentController =
         new DocumentController(*m_session, prompts, *m_document, *m_model, document, this);
 

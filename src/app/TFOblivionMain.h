@@ -137,6 +137,7 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusNumber = nullptr;
     QLabel *m_statusKey = nullptr;
+    QLabel *m_statusReason = nullptr;
 
     TAboutBox *m_aboutBox = nullptr;
     TZAnulujClose *m_closeDialog = nullptr;

@@ -181,6 +181,7 @@ void TFOblivionMain::buildMenus()
         {ObjectNames::DodajKINI, "Dodaj sublinię"},
         {ObjectNames::KasujLinie, "Kasuj linię"},
         {ObjectNames::PrzeniesWiersz, "Przenieś"},
+        {ObjectNames::PrzejdzDoWpisuGry, "Przejdź do wpisu gry"},
     };
     for (const auto &[name, caption] : treeItems) {
         if (name.isEmpty()) {
@@ -464,8 +465,13 @@ void TFOblivionMain::buildStatusBar()
     m_statusKey->setFixedWidth(450);
     m_statusKey->setAccessibleName(QStringLiteral("Klucz"));
     AccessibleTexts::readTextAsName(m_statusKey);
+    m_statusReason = new QLabel(m_statusBar);
+    m_statusReason->setObjectName(ObjectNames::StatusPanel2);
+    m_statusReason->setAccessibleName(QStringLiteral("Co czyta gra"));
+    AccessibleTexts::readTextAsName(m_statusReason);
     m_statusBar->addWidget(m_statusNumber);
     m_statusBar->addWidget(m_statusKey);
+    m_statusBar->addWidget(m_statusReason, 1);
     QPalette palette = m_statusBar->palette();
     palette.setColor(QPalette::WindowText, kNavy); // navy until the first lookup
     m_statusBar->setPalette(palette);

@@ -60,6 +60,16 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Nie można odczytać szablonu raportu !",
         // After the printer's name.
         u"Nie można drukować !",
+        u"Gra nie czyta tej linii: ten klucz ustawia już linia ",
+        u"Gra nie czyta tej linii: ta sekcja wystąpiła już wcześniej, w linii ",
+        u"Gra nie czyta linii przed pierwszą sekcją",
+        u"Gra nie czyta tej linii: brak w niej znaku \"=\"",
+        u"Gra nie widzi tego nagłówka sekcji: przed \"[\" stoją inne bajty (np. znacznik BOM)",
+        u"Gra czyta zamiast niej linię ",
+        u"Gra nie czyta tego klucza z żadnej linii",
+        u"Gra dostaje wartość: ",
+        u"Utworzyć go z pliku domyślnego gry ",
+        u"Brak pliku domyślnego gry:",
 };
 
 } // namespace

@@ -48,9 +48,23 @@ public:
         // After a report template's name, line and fault; after a printer's name.
         ReportTemplateUnreadable = 39,
         ReportNotPrinted = 40,
+        // Why the game skips a line: followed by the number of the line that sets the key; by
+        // the number and text of the section's first header; or nothing.
+        GameSkipsKeySetEarlier = 41,
+        GameSkipsRepeatedSection = 42,
+        GameSkipsBeforeFirstSection = 43,
+        GameSkipsNoEquals = 44,
+        GameSkipsHiddenHeader = 45,
+        // Followed by the number and text of the line; nothing; the value.
+        GameReadsLine = 46,
+        GameReadsNoLine = 47,
+        GameGetsValue = 48,
+        // Followed by the default file's path and " ?"; by a blank and that path.
+        CreateFromDefault = 49,
+        NoDefaultFile = 50,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 41;
+    static constexpr int ReadCount = 51;
 
     MessageTable();
 

@@ -3,6 +3,8 @@
 #include "common/DragPanel.h"
 #include "common/SessionState.h"
 #include "common/Settings.h"
+#include "document/GameReading.h"
+#include "document/GameReadingText.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <utility>
 
@@ -33,6 +36,23 @@ QString message(int number)
     return Settings::instance().messages().text(number);
 }
 
+// Lines the game skips: grey italics.
+class SkippedLineDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(IniTreeModel::GameSkipsRole).toInt() == 0)
+            return;
+        option->font.setItalic(true);
+        option->palette.setColor(QPalette::Text, QColor(128, 128, 128));
+    }
+};
+
 } // namespace
 
 DocumentController::DocumentController(SessionState &session, UserPrompts &prompts,
@@ -42,7 +62,7 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
       m_model(model), m_widgets(widgets), m_tree(widgets.tree), m_searchText(widgets.searchText),
       m_caseSensitive(widgets.caseSensitive), m_wholeLine(widgets.wholeLine),
       m_prev(widgets.previous), m_next(widgets.next), m_statusNumber(widgets.statusNumber),
-      m_statusKey(widgets.statusKey)
+      m_statusKey(widgets.statusKey), m_statusReason(widgets.statusReason)
 {
     setObjectName(QStringLiteral("DocumentController"));
     m_document->addObserver(this);
@@ -89,6 +109,14 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
     m_treeViewport = m_tree->viewport();
     m_treeViewport->installEventFilter(this);
 
+    m_tree->setItemDelegate(new SkippedLineDelegate(m_tree));
+    m_keyEditor->setGameReading(m_model.gameReading());
+    // Marks change with edits of other lines too.
+    connect(&m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.contains(IniTreeModel::GameSkipsRole))
+                    showGameReading();
+            });
     wireMenu();
     wireShortcuts();
 }
@@ -109,8 +137,11 @@ void DocumentController::wireMenu()
         {m_widgets.addSubLine, &DocumentController::DodajKINIClick},
         {m_widgets.deleteLine, &DocumentController::KasujLinieClick},
         {m_widgets.moveLine, &DocumentController::PrzeniesWierszClick},
+        {m_widgets.goToGameLine, &DocumentController::PrzejdzDoWpisuGryClick},
     };
     for (const auto &[action, handler] : items) {
+        if (!action)
+            continue;
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
@@ -188,6 +219,32 @@ void DocumentController::selectLine()
     Q_EMIT lineSelected(m_lookupKey);
     showPosition();
     m_statusKey->setText(IniTreeModel::shownText(m_lookupKey));
+    showGameReading();
+}
+
+void DocumentController::showGameReading()
+{
+    const GameReading *reading = m_model.gameReading();
+    const bool current = reading && m_document && m_document->contains(m_current);
+    if (m_statusReason)
+        m_statusReason->setText(current ? GameReadingText::reason(*reading, *m_document, m_current,
+                                                                  Settings::instance().messages())
+                                        : QString());
+    if (m_widgets.goToGameLine)
+        m_widgets.goToGameLine->setEnabled(current && reading->gameLine(m_current));
+    m_keyEditor->showGameNote();
+}
+
+void DocumentController::PrzejdzDoWpisuGryClick()
+{
+    const GameReading *reading = m_model.gameReading();
+    const IniNode *node = selectedNode();
+    const IniNode *target = reading && node ? reading->gameLine(node) : nullptr;
+    if (!target)
+        return;
+    m_tree->setFocus();
+    selectNode(target);
+    TreeViewINIClick();
 }
 
 void DocumentController::showPosition()
@@ -205,6 +262,7 @@ void DocumentController::clearCurrentLine()
     m_session.setCurrentLine(-1, QByteArray());
     m_statusNumber->clear();
     m_statusKey->clear();
+    showGameReading();
 }
 
 void DocumentController::followSelection()

@@ -37,6 +37,8 @@ struct DocumentWidgets
     QPushButton *next = nullptr;
     QLabel *statusNumber = nullptr;
     QLabel *statusKey = nullptr;
+    // Why the game skips the current line.
+    QLabel *statusReason = nullptr;
     // The tree's pop-up menu.
     QAction *expandAll = nullptr;
     QAction *collapseAll = nullptr;
@@ -45,6 +47,7 @@ struct DocumentWidgets
     QAction *addSubLine = nullptr;
     QAction *deleteLine = nullptr;
     QAction *moveLine = nullptr;
+    QAction *goToGameLine = nullptr;
 };
 
 // The handlers of the document's commands in the main window: selecting a line, the key editor,
@@ -81,6 +84,8 @@ public:
     void PrzeniesWierszClick();
     void RozwinListeClick();
     void ZwinListeClick();
+    // Selects the line the game reads in place of the selected one.
+    void PrzejdzDoWpisuGryClick();
 
     // The move panel.
     void BDPlMoveUpClick();
@@ -123,6 +128,8 @@ private:
     void clearCurrentLine();
     // The current line's position in the status bar and the session.
     void showPosition();
+    // What the game makes of the current line, in the status bar and the key editor.
+    void showGameReading();
     void afterMove(IniNode *moved, IniNode *current);
     std::function<bool(const IniNode *)> isExpanded() const;
     bool search(bool forward, bool focusTree = true);
@@ -157,6 +164,7 @@ private:
     QPushButton *m_next;
     QLabel *m_statusNumber;
     QLabel *m_statusKey;
+    QLabel *m_statusReason;
 
     IniNode *m_current = nullptr;
     QByteArray m_lookupKey;

@@ -404,6 +404,16 @@ std::optional<QByteArray> GameReading::effectiveValue(const IniNode *node) const
     return ProfileNames::withoutQuotes(trimmed(text.sliced(text.indexOf('=') + 1))).toByteArray();
 }
 
+const IniNode *GameReading::gameLine(const IniNode *node) const
+{
+    const Mark m = mark(node);
+    if (m.reason == Reason::Read)
+        return nullptr;
+    if (const IniNode *line = readLine(node))
+        return line;
+    return m.reason == Reason::RepeatedSection && !keyOf(node->text()) ? m.other : nullptr;
+}
+
 void GameReading::touch(const IniNode *header)
 {
     if (!header) {

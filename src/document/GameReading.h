@@ -55,6 +55,9 @@ public:
     // The value the game gets for the key of this key line: readLine()'s value, trimmed of blanks
     // and tabs, without one pair of enclosing quotes. Nothing when readLine() is nullptr.
     std::optional<QByteArray> effectiveValue(const IniNode *node) const;
+    // The line the game reads in place of a line it skips: the key's line, or the first header
+    // of a repeated section; nullptr when there is none or the game reads the line itself.
+    const IniNode *gameLine(const IniNode *node) const;
 
     // Whether the game takes this line for a section header.
     static bool isHeader(QByteArrayView text);

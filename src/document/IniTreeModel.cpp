@@ -1,5 +1,6 @@
 #include "document/IniTreeModel.h"
 
+#include "document/GameReading.h"
 #include "document/IniDocument.h"
 #include "platform/CodePage.h"
 
@@ -43,14 +44,37 @@ IniNode *nodeOf(quintptr id)
 IniTreeModel::IniTreeModel(IniDocument *document, QObject *parent)
     : QAbstractItemModel(parent), m_document(document)
 {
-    if (m_document)
-        m_document->addObserver(this);
+    if (!m_document)
+        return;
+    // Told of each edit before the model, so the views ask about lines it already knows.
+    m_reading = std::make_unique<GameReading>(*m_document);
+    m_reading->marksChanged = [this](const IniNode *first, const IniNode *last) {
+        m_changedMarks.emplace_back(first, last);
+    };
+    m_document->addObserver(this);
 }
 
 IniTreeModel::~IniTreeModel()
 {
     if (m_document)
         m_document->removeObserver(this);
+}
+
+void IniTreeModel::emitMarksChanged()
+{
+    // One signal for each run of siblings in a range.
+    for (const auto &[first, last] : std::exchange(m_changedMarks, {})) {
+        const IniNode *runStart = first;
+        for (const IniNode *n = first; n; n = m_document->next(n)) {
+            const IniNode *next = n == last ? nullptr : m_document->next(n);
+            if (!next || next->parent() != runStart->parent()) {
+                Q_EMIT dataChanged(indexOf(runStart), indexOf(n), {GameSkipsRole});
+                runStart = next;
+            }
+            if (!next)
+                break;
+        }
+    }
 }
 
 IniNode *IniTreeModel::node(const QModelIndex &index) const
@@ -111,6 +135,8 @@ QVariant IniTreeModel::data(const QModelIndex &index, int role) const
         return shownText(n->text());
     case RawBytesRole:
         return n->line().toByteArray();
+    case GameSkipsRole:
+        return m_reading ? int(m_reading->mark(n).reason) : 0;
     default:
         return {};
     }
@@ -139,6 +165,7 @@ void IniTreeModel::nodeAboutToBeInserted(IniNode *parent, int row)
 void IniTreeModel::nodeInserted(IniNode *)
 {
     endInsertRows();
+    emitMarksChanged();
 }
 
 void IniTreeModel::nodeAboutToBeRemoved(IniNode *node)
@@ -149,6 +176,7 @@ void IniTreeModel::nodeAboutToBeRemoved(IniNode *node)
 void IniTreeModel::nodeRemoved(IniNode *, int)
 {
     endRemoveRows();
+    emitMarksChanged();
 }
 
 void IniTreeModel::nodeAboutToBeMoved(IniNode *node, IniNode *newParent, int row)
@@ -165,17 +193,20 @@ void IniTreeModel::nodeAboutToBeMoved(IniNode *node, IniNode *newParent, int row
 void IniTreeModel::nodeMoved(IniNode *)
 {
     endMoveRows();
+    emitMarksChanged();
 }
 
 void IniTreeModel::nodeTextChanged(IniNode *node)
 {
     const QModelIndex i = indexOf(node);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole, RawBytesRole});
+    emitMarksChanged();
 }
 
 void IniTreeModel::documentDestroyed()
 {
     beginResetModel();
+    m_reading.reset();
     m_document = nullptr;
     endResetModel();
 }

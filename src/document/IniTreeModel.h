@@ -3,7 +3,11 @@
 #include "document/IniDocumentObserver.h"
 
 #include <QAbstractItemModel>
+#include <memory>
+#include <utility>
+#include <vector>
 
+class GameReading;
 class IniDocument;
 class IniNode;
 
@@ -18,6 +22,8 @@ public:
     {
         // The line's bytes as a QByteArray, exactly as held.
         RawBytesRole = Qt::UserRole + 1,
+        // Why the game skips the line, a GameReading::Reason as an int; 0 when it reads it.
+        GameSkipsRole,
     };
 
     explicit IniTreeModel(IniDocument *document, QObject *parent = nullptr);
@@ -25,6 +31,8 @@ public:
     Q_DISABLE_COPY_MOVE(IniTreeModel)
 
     IniDocument *document() const { return m_document; }
+    // What the game reads of the document; nullptr without one.
+    const GameReading *gameReading() const { return m_reading.get(); }
     // A line as the interface shows it: decoded, and cut after kShownLength characters with
     // "…", so a line of megabytes does not freeze every repaint. The line itself is untouched.
     static constexpr qsizetype kShownLength = 4096;
@@ -54,5 +62,10 @@ private:
     void nodeTextChanged(IniNode *node) override;
     void documentDestroyed() override;
 
+    // The ranges whose marks changed in the edit going on, told once the rows are in place.
+    void emitMarksChanged();
+
     IniDocument *m_document;
+    std::unique_ptr<GameReading> m_reading;
+    std::vector<std::pair<const IniNode *, const IniNode *>> m_changedMarks;
 };

@@ -4,6 +4,7 @@
 #include "common/DragPanel.h"
 #include "common/Settings.h"
 #include "common/WidgetHints.h"
+#include "document/GameReadingText.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyKind.h"
@@ -197,6 +198,14 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
     bottom->addWidget(m_close);
     grid->addLayout(bottom, 4, 0, 1, 3);
 
+    m_gameNote = new QLabel(this);
+    m_gameNote->setObjectName(QStringLiteral("LDPlGameRead"));
+    m_gameNote->setTextFormat(Qt::PlainText);
+    m_gameNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_gameNote->setAccessibleName(QStringLiteral("Co czyta gra"));
+    m_gameNote->hide();
+    grid->addWidget(m_gameNote, 5, 0, 1, 3);
+
     frame->bodyLayout()->addWidget(this);
 
     // The panel is built after the rest of the window: without this its boxes would come last
@@ -251,6 +260,21 @@ void KeyEditorPanel::fill(IniNode *node)
     m_filledValue = m_value->text();
     setPickerEnabled(true);
     selectValueKind(false);
+    showGameNote();
+}
+
+void KeyEditorPanel::showGameNote()
+{
+    const bool filled = m_node && m_document.contains(m_node) && m_gameReading;
+    const QString note = filled ? GameReadingText::note(*m_gameReading, m_document, m_node,
+                                                        Settings::instance().messages())
+                                : QString();
+    if (note == m_gameNote->text() && m_gameNote->isHidden() == note.isEmpty())
+        return;
+    m_gameNote->setText(note);
+    m_gameNote->setVisible(!note.isEmpty());
+    if (m_frame->isVisible())
+        m_frame->adjustSize();
 }
 
 void KeyEditorPanel::setPickerEnabled(bool enabled)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DragPanel;
+class GameReading;
 class IniDocument;
 class IniNode;
 class QAction;
@@ -59,6 +60,12 @@ public:
     void BLDPZamknijClick();
     void WykonajValueKeyExecute();
 
+    // What the game makes of the line: why it skips it, the line it reads instead, the value it
+    // gets. Shown under the boxes while there is something to say.
+    void setGameReading(const GameReading *reading) { m_gameReading = reading; }
+    void showGameNote();
+    QLabel *gameNoteLabel() const { return m_gameNote; }
+
     // The installed folder of the game whose music and fonts the pickers offer.
     void setGameFolder(const QString &folder) { m_gameFolder = folder; }
 
@@ -103,6 +110,8 @@ private:
     QLineEdit *m_value = nullptr;
     QPalette m_valuePalette;
     QLabel *m_checkMessage = nullptr;
+    QLabel *m_gameNote = nullptr;
+    const GameReading *m_gameReading = nullptr;
     QToolButton *m_picker = nullptr;
     QAction *m_pickAction = nullptr;
     QComboBox *m_kinds = nullptr;

@@ -10,6 +10,8 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/document/TreeEdits.cpp
     src/document/GameReading.h
     src/document/GameReading.cpp
+    src/document/GameReadingText.h
+    src/document/GameReadingText.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
     src/document/KeyEditorPanel.h

@@ -17,3 +17,5 @@ zantix_add_test(NAME tst_keyboard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keyboard
                 LIBS zantix_test_support)
 zantix_add_test(NAME tst_gamereading SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamereading.cpp
                 LIBS zantix_core)
+zantix_add_test(NAME tst_gamereadingview SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamereadingview.cpp
+                LIBS zantix_test_support)

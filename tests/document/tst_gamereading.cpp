@@ -200,6 +200,14 @@ void TestGameReading::readLineOfSkippedKeys()
     QCOMPARE(reading.readLine(line(9)), nullptr);
     QCOMPARE(reading.effectiveValue(line(9)), std::nullopt);
     QCOMPARE(reading.readLine(line(0)), nullptr);
+
+    // What "go to the game's line" selects.
+    QCOMPARE(reading.gameLine(line(1)), line(4));
+    QCOMPARE(reading.gameLine(line(4)), nullptr);
+    QCOMPARE(reading.gameLine(line(5)), line(4));
+    QCOMPARE(reading.gameLine(line(6)), nullptr);
+    QCOMPARE(reading.gameLine(line(7)), line(3));
+    QCOMPARE(reading.gameLine(line(9)), nullptr);
 }
 
 // Random edits of every kind; after each the marks are those of a fresh reading of the same

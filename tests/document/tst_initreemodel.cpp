@@ -92,7 +92,10 @@ void TestIniTreeModel::signalsOfEdits()
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     doc.setText(general->child(1), QByteArray("iSize W=640"));
-    QCOMPARE(changed.size(), 1);
+    // The line's text, apart from the marks of its section (what the game skips) told after it.
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>().contains(Qt::DisplayRole), true);
+    for (qsizetype i = 1; i < changed.size(); ++i)
+        QCOMPARE(changed.at(i).at(2).value<QList<int>>(), QList<int>{IniTreeModel::GameSkipsRole});
     QCOMPARE(changed.at(0).at(0).toModelIndex(), model.indexOf(general->child(1)));
     QCOMPARE(model.indexOf(general->child(1)).data().toString(), QStringLiteral("iSize W=640"));
 

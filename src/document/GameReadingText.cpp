@@ -1,0 +1,68 @@
+#include "document/GameReadingText.h"
+
+#include "common/MessageTable.h"
+#include "document/GameReading.h"
+#include "document/IniDocument.h"
+#include "document/IniTreeModel.h"
+#include "platform/CodePage.h"
+#include "platform/ProfileNames.h"
+
+namespace GameReadingText {
+
+namespace {
+
+QString numberAndText(const IniDocument &document, const IniNode *line)
+{
+    return QString::number(document.position(line)) + QStringLiteral(": ") +
+           IniTreeModel::shownText(line->text());
+}
+
+} // namespace
+
+QString reason(const GameReading &reading, const IniDocument &document, const IniNode *node,
+               const MessageTable &messages)
+{
+    const GameReading::Mark mark = reading.mark(node);
+    switch (mark.reason) {
+    case GameReading::Reason::Read:
+        return {};
+    case GameReading::Reason::KeySetEarlier:
+        return messages.text(MessageTable::GameSkipsKeySetEarlier) +
+               QString::number(document.position(mark.other));
+    case GameReading::Reason::RepeatedSection:
+        return messages.text(MessageTable::GameSkipsRepeatedSection) +
+               numberAndText(document, mark.other);
+    case GameReading::Reason::BeforeFirstSection:
+        return messages.text(MessageTable::GameSkipsBeforeFirstSection);
+    case GameReading::Reason::NoEquals:
+        return messages.text(MessageTable::GameSkipsNoEquals);
+    case GameReading::Reason::HiddenHeader:
+        return messages.text(MessageTable::GameSkipsHiddenHeader);
+    }
+    return {};
+}
+
+QString note(const GameReading &reading, const IniDocument &document, const IniNode *node,
+             const MessageTable &messages)
+{
+    QStringList lines;
+    if (const QString why = reason(reading, document, node, messages); !why.isEmpty())
+        lines.append(why);
+    if (reading.isRead(node))
+        return lines.join(u'\n');
+    const bool isKey = node->text().contains('=');
+    if (const IniNode *instead = reading.gameLine(node))
+        lines.append(messages.text(MessageTable::GameReadsLine) + numberAndText(document, instead));
+    else if (isKey)
+        lines.append(messages.text(MessageTable::GameReadsNoLine));
+    if (const std::optional<QByteArray> value = reading.effectiveValue(node); value && isKey) {
+        const QByteArrayView text = node->text();
+        const QByteArrayView own =
+            ProfileNames::withoutQuotes(ProfileNames::trimmed(text.sliced(text.indexOf('=') + 1)));
+        if (own != *value)
+            lines.append(messages.text(MessageTable::GameGetsValue) + CodePage::decode(*value));
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace GameReadingText
