@@ -176,6 +176,7 @@ void TFOblivionMain::createControllers()
     compare.tree = m_tree;
     compare.newComparison = named<QAction>(Nowewyszukiwanie1);
     compare.showResults = named<QAction>(Pokawyniki1);
+    compare.compareWithDefault = named<QAction>(PorownajZDomyslnym);
     m_compareController = new CompareController(*m_session, prompts, compare, this);
     connect(m_compareController, &CompareController::keyFindRequested, m_documentController,
             &DocumentController::findKey);

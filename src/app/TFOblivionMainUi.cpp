@@ -115,7 +115,8 @@ void TFOblivionMain::buildMenus()
     compare->menuAction()->setObjectName(ObjectNames::CompareFilesIniItem);
     for (const auto &[name, caption] :
          {std::pair{ObjectNames::Nowewyszukiwanie1, "Nowe wyszukiwanie"},
-          std::pair{ObjectNames::Pokawyniki1, "Pokaż wyniki"}}) {
+          std::pair{ObjectNames::Pokawyniki1, "Pokaż wyniki"},
+          std::pair{ObjectNames::PorownajZDomyslnym, "Porównaj z domyślnym"}}) {
         QAction *item = action(name, QString::fromUtf8(caption));
         item->setEnabled(false);
         compare->addAction(item);

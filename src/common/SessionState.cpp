@@ -79,6 +79,14 @@ void SessionState::setInstalledGameFolder(const QString &folder)
     Q_EMIT installedGameFolderChanged(folder);
 }
 
+void SessionState::setDefaultConfigFile(const QString &path)
+{
+    if (m_defaultConfigFile == path)
+        return;
+    m_defaultConfigFile = path;
+    Q_EMIT defaultConfigFileChanged(path);
+}
+
 void SessionState::setCurrentLine(int position, const QByteArray &lookupKey)
 {
     const bool changed = m_currentLine != position;

@@ -60,6 +60,9 @@ public:
     // The installed game's folder, whose music and fonts the key editor's pickers offer.
     QString installedGameFolder() const { return m_installedGameFolder; }
     void setInstalledGameFolder(const QString &folder);
+    // The active game's default configuration file ("Oblivion_default.ini"); empty without one.
+    QString defaultConfigFile() const { return m_defaultConfigFile; }
+    void setDefaultConfigFile(const QString &path);
 
     // The line last selected in the tree: its position (-1: none) and lookup key.
     int currentLine() const { return m_currentLine; }
@@ -84,6 +87,7 @@ Q_SIGNALS:
     void gameDirChanged(const QString &dir);
     void descriptionTableNameChanged(const QString &name);
     void installedGameFolderChanged(const QString &folder);
+    void defaultConfigFileChanged(const QString &path);
     void currentLineChanged(int position);
     void stateUpdated(StateCode code);
 
@@ -99,6 +103,7 @@ private:
     QString m_gameDir;
     QString m_descriptionTableName;
     QString m_installedGameFolder;
+    QString m_defaultConfigFile;
     int m_currentLine = -1;
     QByteArray m_currentLookupKey;
     bool m_autoHint = false;

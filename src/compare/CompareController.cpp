@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QListView>
@@ -54,6 +55,15 @@ CompareController::CompareController(SessionState &session, UserPrompts &prompts
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
+    if (QAction *withDefault = widgets.compareWithDefault) {
+        connect(withDefault, &QAction::triggered, this,
+                &CompareController::PorownajZDomyslnymClick);
+        const auto enable = [withDefault](const QString &path) {
+            withDefault->setEnabled(!path.isEmpty());
+        };
+        enable(m_session.defaultConfigFile());
+        connect(&m_session, &SessionState::defaultConfigFileChanged, withDefault, enable);
+    }
 }
 
 bool CompareController::WskazPlikiINI()
@@ -79,14 +89,31 @@ void CompareController::CompareINIExecute()
     WskazPlikiINI();
     if (m_secondFilePath.trimmed().isEmpty())
         return;
+    compareWith(m_secondFilePath);
+}
 
+void CompareController::PorownajZDomyslnymClick()
+{
+    if (m_session.iniFilePath().trimmed().isEmpty())
+        return;
+    const QString path = m_session.defaultConfigFile();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        m_prompts.warning(message(MessageTable::NoDefaultFile) + u' ' +
+                          QDir::toNativeSeparators(path));
+        return;
+    }
+    compareWith(path);
+}
+
+void CompareController::compareWith(const QString &path)
+{
     QStringList lines;
     QString error;
     {
         const WaitCursor wait;
         const ProfileView file1 = ProfileView::fromFile(m_session.iniFilePath(), &error);
         const ProfileView file2 =
-            error.isEmpty() ? ProfileView::fromFile(m_secondFilePath, &error) : ProfileView();
+            error.isEmpty() ? ProfileView::fromFile(path, &error) : ProfileView();
         if (error.isEmpty())
             lines = IniComparison::CompareINI(file1, file2);
     }

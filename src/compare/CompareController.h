@@ -19,6 +19,7 @@ struct CompareWidgets
     QTreeView *tree = nullptr;
     QAction *newComparison = nullptr;
     QAction *showResults = nullptr;
+    QAction *compareWithDefault = nullptr;
 };
 
 // The comparison commands of the main window: choosing the second file, comparing it with the
@@ -44,6 +45,8 @@ public:
     void CompareINIExecute();
     // "Pokaż wyniki".
     void Pokawyniki1Click();
+    // "Porównaj z domyślnym": the comparison with the game's default file, without a dialog.
+    void PorownajZDomyslnymClick();
     // "Zamknij okno".
     void SBOKDiffClick();
     // A double click on a line of the list, or Enter in it: finds the line's key in the tree.
@@ -56,6 +59,9 @@ Q_SIGNALS:
     void keyEditRequested(const QString &key, const QString &value);
 
 private:
+    // The open file as saved beside `path`, the result in the panel.
+    void compareWith(const QString &path);
+
     SessionState &m_session;
     UserPrompts &m_prompts;
     QTreeView *m_tree;

@@ -263,6 +263,7 @@ void GamesController::activate(int index)
     m_session.setIniFilePath(onDisk.isEmpty() ? config : onDisk);
     m_session.setRunGameAllowed(GamePaths::fileExists(entry.exePath));
     m_session.setGameDir(settings.programDir() + entry.subDir);
+    m_session.setDefaultConfigFile(m_known->defaultConfigFile(index));
     Q_EMIT descriptionTableChosen(m_session.gameDir(), m_session.descriptionTableName());
     m_file.ReloadActiveFile();
     m_session.setModified(false);
@@ -290,7 +291,13 @@ void GamesController::OnClickPobierzGre(int index)
             m_session.setGame(QString(), QString());
         }
         checkKnownGame(index);
-        m_prompts.warning(messageText(MessageTable::GameConfigMissing));
+        // A Yes made the file from the game's default one: it is shown like any other.
+        if (GamePaths::fileExists(GamePaths::trimmed(m_games.entry(index).configPath))) {
+            if (index == 0 || m_file.mayReplaceTree())
+                activate(index);
+        } else {
+            m_prompts.warning(messageText(MessageTable::GameConfigMissing));
+        }
     }
     m_session.UpdateState(StateCode::RunGameItem);
     m_session.UpdateState(StateCode::Caption);

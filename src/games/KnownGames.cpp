@@ -5,8 +5,11 @@
 #include "games/GamesList.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +35,24 @@ QString asOnDisk(const QString &path)
 {
     const QString found = PathResolver::resolve(path);
     return found.isEmpty() ? path : found;
+}
+
+// The default file's bytes as they are, through the save helper, into a folder made when
+// missing. A file that appeared there meanwhile is kept as it is. Empty on success, else why not.
+QString copyDefaultFile(const KnownGamePrompt &prompt)
+{
+    if (QFileInfo::exists(prompt.path))
+        return {};
+    QFile source(prompt.defaultFile);
+    QByteArray bytes;
+    if (source.open(QIODevice::ReadOnly))
+        bytes = source.readAll();
+    if (!source.isOpen() || source.error() != QFileDevice::NoError)
+        return QDir::toNativeSeparators(prompt.defaultFile) + u": "_s + source.errorString();
+    QDir().mkpath(QFileInfo(prompt.path).absolutePath());
+    if (const QString reason = SafeSave::writeFile(prompt.path, bytes); !reason.isEmpty())
+        return QDir::toNativeSeparators(prompt.path) + u": "_s + reason;
+    return {};
 }
 
 } // namespace
@@ -107,6 +128,18 @@ std::optional<KnownGameCheck> KnownGames::check(int index) const
         } else {
             prompt.kind = KnownGamePrompt::Kind::ConfigMissing;
             prompt.text = boxText(file, u": "_s, m_messages.text(MessageTable::NoConfigFile));
+            prompt.defaultFile = defaultConfigFile(index);
+            if (!prompt.defaultFile.isEmpty()) {
+                // Named as the default file names it, in the folder as the disk spells it.
+                QString name = QFileInfo(prompt.defaultFile).fileName();
+                name.remove(u"_default"_s, Qt::CaseInsensitive);
+                prompt.kind = KnownGamePrompt::Kind::ConfigFromDefault;
+                prompt.path = GamePaths::withTrailingSeparator(asOnDisk(folder)) + name;
+                prompt.text = questionText(file, u": "_s, prompt.path,
+                                           m_messages.text(MessageTable::NoConfigFile)) +
+                              u'\r' + m_messages.text(MessageTable::CreateFromDefault) +
+                              QDir::toNativeSeparators(prompt.defaultFile) + u" ?"_s;
+            }
         }
         result.config = prompt;
     }
@@ -139,6 +172,21 @@ QString KnownGames::personalDirFor(const QString &registryName) const
     return m_games.personalDir();
 }
 
+QString KnownGames::defaultConfigFile(int index) const
+{
+    if (!m_games.contains(index))
+        return {};
+    const QString known = knownNameFor(m_games.entry(index).name);
+    const QString folder =
+        known.isEmpty() ? QString()
+                        : GamePaths::installedFolder(m_registry, GamePaths::withoutBlanks(known));
+    if (folder.isEmpty())
+        return {};
+    const QString base = GamePaths::trimmed(GamePaths::beforeFirstDigit(known));
+    const QString onDisk = PathResolver::resolve(folder + base + u"_default.ini"_s);
+    return !onDisk.isEmpty() && QFileInfo(onDisk).isFile() ? onDisk : QString();
+}
+
 std::optional<KnownGamePrompt> KnownGames::startupNotice() const
 {
     if (!m_games.personalDir().isEmpty())
@@ -160,6 +208,13 @@ KnownGameAnswer KnownGames::accept(const KnownGamePrompt &prompt)
         break;
     case KnownGamePrompt::Kind::ExeCorrection:
         m_games.setExePath(prompt.entry, prompt.path);
+        break;
+    case KnownGamePrompt::Kind::ConfigFromDefault:
+        answer.error = copyDefaultFile(prompt);
+        if (!answer.error.isEmpty())
+            return answer;
+        answer.createdConfig = true;
+        m_games.setConfigPath(prompt.entry, prompt.path);
         break;
     case KnownGamePrompt::Kind::ConfigMissing:
     case KnownGamePrompt::Kind::NoPersonalFolder:

@@ -16,14 +16,22 @@ struct KnownGamePrompt
     {
         ConfigCorrection, // Yes/No: file name, ": ", CR, the path, CR, message 21
         ConfigMissing,    // warning: file name, ": ", CR, message 22
+        // Yes/No: file name, ": ", CR, the path, CR, message 22, CR, message 49, the default
+        // file and " ?"; a Yes copies the game's default file there and stores that path.
+        ConfigFromDefault,
         ExeCorrection,    // Yes/No: file name, " : ", CR, the path, CR, message 23
         NoPersonalFolder, // confirmation with a single Yes button: message 34
     };
     Kind kind = Kind::ConfigMissing;
     int entry = -1;
     QString text;
-    QString path; // the corrected path a Yes stores
-    bool asksYesNo() const { return kind == Kind::ConfigCorrection || kind == Kind::ExeCorrection; }
+    QString path;        // the corrected path a Yes stores
+    QString defaultFile; // ConfigFromDefault: the game's default file
+    bool asksYesNo() const
+    {
+        return kind == Kind::ConfigCorrection || kind == Kind::ExeCorrection ||
+               kind == Kind::ConfigFromDefault;
+    }
 };
 
 // The check of one entry that names a known game.
@@ -44,6 +52,7 @@ struct KnownGameAnswer
     QString error;               // why it was not
     QString currentExePath;      // CurrentExePath after the write (the entry's executable)
     bool refreshRunGame = false; // UpdateState code 7 is due (after every correction)
+    bool createdConfig = false;  // the configuration file was made from the default file
 };
 
 // Oblivion, Morrowind and Fallout 3: where their setups put the configuration file and the
@@ -68,6 +77,11 @@ public:
     // Start-up: message 34's prompt when PersonalDir is empty (then no entry is examined);
     // none when every entry is to be checked.
     std::optional<KnownGamePrompt> startupNotice() const;
+
+    // The default configuration file beside the executable of the known game of entry `index`
+    // ("Oblivion_default.ini"), as the disk spells it; empty when there is none. The game makes
+    // its configuration file from it on its first start.
+    QString defaultConfigFile(int index) const;
 
     // A Yes to a correction: stores the path in the entry and writes the entry with the key
     // "EXE". Other prompts change nothing.

@@ -3,7 +3,11 @@
 #include "TestFiles.h"
 #include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
+#include "common/DragPanel.h"
+#include "common/MessageTable.h"
 #include "common/Settings.h"
+#include "compare/CompareController.h"
+#include "compare/DifferencesPanel.h"
 #include "document/IniDocument.h"
 #include "games/GamesController.h"
 #include "games/GamesMenu.h"
@@ -31,6 +35,7 @@ private Q_SLOTS:
     void knownGameCorrections_data();
     void knownGameCorrections();
     void unreadableGamesList();
+    void missingFileMadeFromTheDefaultFile();
     void runGameStartsSteamGamesThroughSteam_data();
     void runGameStartsSteamGamesThroughSteam();
 
@@ -117,6 +122,58 @@ void TestGamesStartup::firstStartAgainstAProtonPrefix()
     QCOMPARE(m_window->session().iniFilePath(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
     QCOMPARE(m_window->session().gameName(), u"Oblivion"_s);
     QVERIFY(m_window->session().runGameAllowed());
+}
+
+// The game's folder holds Oblivion_default.ini and My Games no Oblivion.ini: a Yes copies the
+// default file there byte for byte and opens it; the comparison with it needs no file dialog.
+void TestGamesStartup::missingFileMadeFromTheDefaultFile()
+{
+    makeProtonOblivion();
+    const QString ini = documents() + u"/My Games/Oblivion/Oblivion.ini"_s;
+    QVERIFY(QFile::remove(ini));
+    const QString defaultFile = steamapps() + u"common/Oblivion/Oblivion_default.ini"_s;
+    const QByteArray bytes =
+        "\xEF\xBB\xBF[General]\r\nsLocal=\xE9t\xE9\r\n\r\n\tx = 1\n[Display]\r\n"
+        "iSize W=1024\r\niSize W=640";
+    makeFile(defaultFile, bytes);
+    const QString exe = steamapps() + u"common/Oblivion/Oblivion.exe"_s;
+    m_prompts->answerQuestion(true, u"OBLIVION.ini: \r"_s + ini + u'\r' + messageText(22) + u'\r' +
+                                        messageText(MessageTable::CreateFromDefault) + defaultFile +
+                                        u" ?"_s);
+    m_prompts->answerQuestion(true, u"OBLIVION.exe : \r"_s + exe + u'\r' + messageText(23));
+    start(roots());
+
+    QCOMPARE(readAll(ini), bytes);
+    QCOMPARE(m_games->games().entry(0).configPath, ini);
+    QCOMPARE(m_window->session().iniFilePath(), ini);
+    QCOMPARE(m_window->document().count(), 6);
+    QCOMPARE(m_window->document().last()->text(), "iSize W=640");
+    QCOMPARE(m_window->session().defaultConfigFile(), defaultFile);
+
+    // The file changes; "Porównaj z domyślnym" lists what differs, with no file dialog.
+    makeFile(ini, "[General]\r\nsLocal=x\r\n[Display]\r\niSize W=1024\r\n");
+    auto *withDefault = m_window->findChild<QAction *>(u"PorownajZDomyslnym"_s);
+    QVERIFY(withDefault->isEnabled());
+    withDefault->trigger();
+    DifferencesPanel *panel = m_window->compareController()->panel();
+    QVERIFY(!panel->frame()->isHidden());
+    QVERIFY(panel->lines().join(u'\n').contains(u"sLocal"_s));
+    QVERIFY(!panel->lines().join(u'\n').contains(u"iSize W"_s));
+    QVERIFY(m_prompts->problems().isEmpty());
+
+    // Without the default file the command says so.
+    QVERIFY(QFile::remove(defaultFile));
+    m_prompts->expectWarning(messageText(MessageTable::NoDefaultFile));
+    withDefault->trigger();
+
+    // The game chosen from the menu while its file is missing: the same offer, then the file.
+    QVERIFY(QFile::remove(ini));
+    makeFile(defaultFile, bytes);
+    m_prompts->answerQuestion(true, messageText(MessageTable::CreateFromDefault));
+    m_games->menu().gameItems().at(0)->trigger();
+    QCOMPARE(readAll(ini), bytes);
+    QCOMPARE(m_window->session().iniFilePath(), ini);
+    QCOMPARE(m_window->document().count(), 6);
 }
 
 void TestGamesStartup::emptyPersonalFolder()
