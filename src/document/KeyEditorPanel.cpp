@@ -203,6 +203,7 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
     m_gameNote->setTextFormat(Qt::PlainText);
     m_gameNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_gameNote->setAccessibleName(QStringLiteral("Co czyta gra"));
+    AccessibleTexts::readTextAsName(m_gameNote);
     m_gameNote->hide();
     grid->addWidget(m_gameNote, 5, 0, 1, 3);
 
