@@ -88,6 +88,8 @@ private Q_SLOTS:
     void printsInRecordOrderUnderTheIniPath_data();
     void printsInRecordOrderUnderTheIniPath();
     void cancelledDialogShowsNothing();
+    void titleObjectFoundByName_data();
+    void titleObjectFoundByName();
     void unreadableTemplateIsShownWithItsLine();
     void designingTemplateIsEditedAndPreviewed();
     void linesShowOnlyForEmptyFields();
@@ -222,6 +224,30 @@ void TestReportWindows::cancelledDialogShowsNothing()
     QCOMPARE(reports.reports().preview()->document(), nullptr);
     QCOMPARE(m_table.indexExpression(), u"Upper(klucz)"_s);
     QVERIFY(m_table.find("{", true, false));
+}
+
+void TestReportWindows::titleObjectFoundByName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("other letter case") << QByteArray("rt1") << true;
+    QTest::newRow("no such object") << QByteArray("Naglowek") << false;
+}
+
+void TestReportWindows::titleObjectFoundByName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, replaced);
+    QByteArray bytes =
+        readAll(QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/DescriptionKey_PLK.zrt"));
+    bytes.replace("name=\"RT1\"", "name=\"" + name + '"');
+    writeTemplate(u"PLK"_s, bytes);
+    ScriptedPrompts prompts;
+    prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
+    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
+    QVERIFY(reports.DrukujIDTClick(m_sources));
+    QCOMPARE(reports.reports().preview()->document()->title(),
+             replaced ? m_sources.iniFilePath : u"Opisy kluczy"_s);
 }
 
 void TestReportWindows::unreadableTemplateIsShownWithItsLine()
