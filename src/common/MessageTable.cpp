@@ -70,6 +70,8 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Gra dostaje wartość: ",
         u"Utworzyć go z pliku domyślnego gry ",
         u"Brak pliku domyślnego gry:",
+        // Followed by a blank and the text looked for.
+        u"Nie znaleziono:",
 };
 
 } // namespace

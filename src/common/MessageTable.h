@@ -62,9 +62,11 @@ public:
         // Followed by the default file's path and " ?"; by a blank and that path.
         CreateFromDefault = 49,
         NoDefaultFile = 50,
+        // Followed by a blank and the text looked for in a report.
+        ReportTextNotFound = 51,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 51;
+    static constexpr int ReadCount = 52;
 
     MessageTable();
 

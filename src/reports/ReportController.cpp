@@ -75,6 +75,7 @@ ReportMessages ReportController::messages() const
     messages.notWritten = table.text(MessageTable::NotSaved);
     messages.templateUnreadable = table.text(MessageTable::ReportTemplateUnreadable);
     messages.notPrinted = table.text(MessageTable::ReportNotPrinted);
+    messages.notFound = table.text(MessageTable::ReportTextNotFound);
     return messages;
 }
 

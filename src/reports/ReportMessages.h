@@ -10,4 +10,6 @@ struct ReportMessages
     QString notWritten = QStringLiteral("Pliku nie zapisano !");
     QString templateUnreadable = QStringLiteral("Nie można odczytać szablonu raportu !");
     QString notPrinted = QStringLiteral("Nie można drukować !");
+    // Before a blank and the text looked for.
+    QString notFound = QStringLiteral("Nie znaleziono:");
 };

@@ -1,5 +1,6 @@
 #include "reports/ReportPreview.h"
 
+#include "languages/Translator.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportPageView.h"
@@ -33,15 +34,15 @@ struct FormatInfo
 {
     const char *action;
     const char *caption;
-    const char *filter;
+    const char *patterns;
     const char *suffix;
 };
 
 constexpr FormatInfo kFormats[] = {
-    {"PreviewExportPdf", "Plik PDF", "Pliki PDF (*.pdf)", "pdf"},
-    {"PreviewExportHtml", "Plik HTML", "Pliki HTML (*.html *.htm)", "html"},
-    {"PreviewExportRtf", "Plik RTF", "Pliki RTF (*.rtf)", "rtf"},
-    {"PreviewExportJpeg", "Obrazy JPEG", "Obrazy JPEG (*.jpg *.jpeg)", "jpg"},
+    {"PreviewExportPdf", "Plik PDF", "*.pdf", "pdf"},
+    {"PreviewExportHtml", "Plik HTML", "*.html *.htm", "html"},
+    {"PreviewExportRtf", "Plik RTF", "*.rtf", "rtf"},
+    {"PreviewExportJpeg", "Obrazy JPEG", "*.jpg *.jpeg", "jpg"},
 };
 
 const FormatInfo &info(ReportExport::Format format)
@@ -67,7 +68,9 @@ ReportPreview::ReportPreview(QWidget *parent) : QMainWindow(parent, Qt::Window)
     m_viewport->installEventFilter(this);
     setCentralWidget(m_scroll);
 
-    auto *bar = addToolBar(u"Podgląd"_s);
+    // The one tool bar is never hidden, so it needs no title and no menu to toggle it.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    auto *bar = addToolBar(QString());
     bar->setObjectName(u"PreviewToolBar"_s);
     bar->setMovable(false);
 
@@ -82,6 +85,7 @@ ReportPreview::ReportPreview(QWidget *parent) : QMainWindow(parent, Qt::Window)
     exportMenu->setObjectName(u"PreviewExportMenu"_s);
     for (int i = 0; i < 4; ++i) {
         QAction *item = addCommand(kFormats[i].action, QString::fromUtf8(kFormats[i].caption), {});
+        m_formatActions.append(item);
         connect(item, &QAction::triggered, this, [this, i] { exportAs(ReportExport::Format(i)); });
         exportMenu->addAction(item);
     }
@@ -136,9 +140,6 @@ ReportPreview::ReportPreview(QWidget *parent) : QMainWindow(parent, Qt::Window)
     connect(m_pageNumber, &QSpinBox::valueChanged, this,
             [this](int number) { showPage(number - 1); });
     bar->addWidget(m_pageNumber);
-    m_pageCount = new QLabel(bar);
-    m_pageCount->setObjectName(u"PreviewPageCount"_s);
-    bar->addWidget(m_pageCount);
     bar->addAction(m_next);
     bar->addAction(m_last);
     bar->addSeparator();
@@ -167,6 +168,7 @@ ReportPreview::ReportPreview(QWidget *parent) : QMainWindow(parent, Qt::Window)
 
     statusBar()->setObjectName(u"PreviewStatus"_s);
     updateNavigation();
+    Translator::translateNewWindow(this);
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -269,7 +271,7 @@ void ReportPreview::updateNavigation()
         m_pageNumber->setRange(count > 0 ? 1 : 0, count);
         m_pageNumber->setValue(count > 0 ? page + 1 : 0);
     }
-    m_pageCount->setText(u" / "_s + QString::number(count) + u' ');
+    m_pageNumber->setSuffix(u" / "_s + QString::number(count));
     m_first->setEnabled(page > 0);
     m_prior->setEnabled(page > 0);
     m_next->setEnabled(page + 1 < count);
@@ -296,7 +298,7 @@ void ReportPreview::findFromEdit()
     if (text.isEmpty())
         return;
     if (!findNext(text))
-        statusBar()->showMessage(u"Nie znaleziono: "_s + text);
+        statusBar()->showMessage(m_messages.notFound + u' ' + text);
     else
         statusBar()->clearMessage();
 }
@@ -408,13 +410,15 @@ void ReportPreview::exportAs(ReportExport::Format format)
     if (!m_document)
         return;
     const FormatInfo &format_ = info(format);
+    // The dialog speaks the interface's language through the command's own caption.
+    const QString caption = m_formatActions.at(int(format))->text().remove(u'&');
     FileDialogRequest request;
-    request.title = QString::fromUtf8(format_.caption);
+    request.title = caption;
     request.directory = m_lastFolder;
     const QString base = QFileInfo(m_document->title()).completeBaseName();
     request.fileName =
         (base.isEmpty() ? u"Raport"_s : base) + u'.' + QLatin1StringView(format_.suffix);
-    request.filters = {QString::fromUtf8(format_.filter)};
+    request.filters = {caption + u" ("_s + QLatin1StringView(format_.patterns) + u')'};
     request.defaultSuffix = QLatin1StringView(format_.suffix);
     const QString path = UserPrompts::instance().saveFileName(request);
     if (path.isEmpty())

@@ -9,7 +9,6 @@
 
 class QAction;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPrinter;
 class QScrollArea;
@@ -85,13 +84,13 @@ private:
     QWidget *m_viewport;
     QComboBox *m_zoomBox;
     QSpinBox *m_pageNumber;
-    QLabel *m_pageCount;
     QLineEdit *m_findText;
     QAction *m_first;
     QAction *m_prior;
     QAction *m_next;
     QAction *m_last;
     QAction *m_quickExport;
+    QList<QAction *> m_formatActions;
     ZoomMode m_zoomMode = ZoomMode::FitWidth;
     double m_percent = 100;
     std::optional<ReportExport::Format> m_lastFormat;

@@ -1,5 +1,6 @@
 #include "reports/TFRaporty.h"
 
+#include "languages/Translator.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportDialogPage.h"
 #include "reports/ReportDocument.h"
@@ -12,6 +13,9 @@ TFRaporty::TFRaporty(QWidget *parent) : QWidget(parent, Qt::Window)
     setObjectName(u"FRaporty"_s);
     setWindowTitle(u"Raport"_s);
     setWindowState(Qt::WindowMaximized);
+    // Made with the report window, so that the language files find it like the other windows.
+    preview();
+    Translator::translateNewWindow(this);
 }
 
 TFRaporty::~TFRaporty()

@@ -357,8 +357,7 @@ void TestReportWindows::pagesAreTurnedFromTheToolBarAndTheKeys()
     QCOMPARE(preview->currentPage(), 2);
     click(commandButton(*preview, "PreviewFirst"));
     QCOMPARE(preview->currentPage(), 0);
-    QCOMPARE(preview->findChild<QLabel *>(u"PreviewPageCount"_s)->text().trimmed(),
-             u"/ "_s + QString::number(pages));
+    QCOMPARE(number->suffix(), u" / "_s + QString::number(pages));
 }
 
 void TestReportWindows::findGoesFromLineToLine()
@@ -441,7 +440,7 @@ void TestReportWindows::exportAsksForAFileAndSaysWhyItFailed()
     prompts.answerSaveFile(html);
     preview->findChild<QAction *>(u"PreviewExportHtml"_s)->trigger();
     QVERIFY(readAll(html).contains("opis numer 9"));
-    QCOMPARE(prompts.fileRequests().first().filters.first(), u"Pliki HTML (*.html *.htm)"_s);
+    QCOMPARE(prompts.fileRequests().first().filters.first(), u"Plik HTML (*.html *.htm)"_s);
 
     // The quick export takes the last format and asks before it overwrites.
     QVERIFY(quick->isEnabled());
