@@ -14,7 +14,9 @@
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
 #include "games/GamesController.h"
+#include "languages/LanguageController.h"
 #include "languages/LanguageSwitch.h"
+#include "languages/TFVerLanguage.h"
 #include "platform/Shell.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportController.h"
@@ -88,6 +90,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     };
     m_languageSwitch =
         std::make_unique<LanguageSwitch>(Settings::instance(), std::move(languageHooks));
+    createLanguageController();
 
     named<QMenu>(ObjectNames::Wersjejzykowe1)
         ->menuAction()
@@ -105,6 +108,7 @@ TFOblivionMain::~TFOblivionMain()
 {
     // The controllers go first: the widgets they drive, torn down after them, still send signals,
     // and the session state they write to is an earlier child.
+    delete m_languageController;
     delete m_gamesController;
     delete m_compareController;
     delete m_descriptionController;
@@ -226,10 +230,37 @@ GamesController *TFOblivionMain::createGamesController(RegistryRoots roots,
     return m_gamesController;
 }
 
+void TFOblivionMain::createLanguageController()
+{
+    using namespace ObjectNames;
+    LanguageWidgets widgets;
+    widgets.window = this;
+    widgets.treeArea = m_treeArea;
+    widgets.pathPanel = m_pathPanel;
+    widgets.centralArea = centralWidget();
+    widgets.statusBar = m_statusBar;
+    widgets.languageButton = m_languageButton;
+    widgets.languageMenu = named<QMenu>(PopupMenuLng);
+    widgets.languagesMenu = named<QMenu>(Wersjejzykowe1);
+    widgets.add = named<QAction>(VerAdd);
+    widgets.editMenu = named<QMenu>(VerEdit);
+    widgets.deleteMenu = named<QMenu>(VerDel);
+    m_languageController =
+        new LanguageController(*m_session, UserPrompts::instance(), Settings::instance(),
+                               *m_languageSwitch, widgets, this);
+    connect(m_languageController, &LanguageController::pendingEditToPost, m_descriptionController,
+            &DescriptionController::postPendingEdit);
+    connect(m_languageController, &LanguageController::descriptionLanguageChosen,
+            m_descriptionController, &DescriptionController::setLanguage);
+    m_languageController->BuildLanguageMenus();
+}
+
 void TFOblivionMain::createSecondaryWindows()
 {
     m_aboutBox = new TAboutBox(this);
     m_closeDialog = new TZAnulujClose(this);
+    m_languageDialog = new TFVerLanguage(this);
+    m_languageController->setDialog(m_languageDialog);
 }
 
 void TFOblivionMain::UpdateState(StateCode code)
@@ -382,6 +413,8 @@ bool TFOblivionMain::confirmClose()
 {
     // A key still being edited is a change too; written back, it sets Modified.
     if (!m_documentController->keyEditor()->settleUnwrittenEdit())
+        return false;
+    if (m_languageDialog && !m_languageDialog->mayDropEditorChanges())
         return false;
     if (!m_session->modified())
         return true;

@@ -27,7 +27,9 @@ class DragPanel;
 class GamesController;
 class IniDocument;
 class IniTreeModel;
+class LanguageController;
 class LanguageSwitch;
+class TFVerLanguage;
 class ReportController;
 class TAboutBox;
 class TZAnulujClose;
@@ -57,6 +59,7 @@ public:
     // Makes a language active: the start-up and the language commands go through it.
     LanguageSwitch &languageSwitch() { return *m_languageSwitch; }
     ReportController *reportController() const { return m_reportController; }
+    LanguageController *languageController() const { return m_languageController; }
 
     // The games controller comes after the window: start-up makes it before the window shows,
     // on the system's registry; tests give roots and a starter of their own.
@@ -85,6 +88,7 @@ public:
     void createSecondaryWindows();
     TZAnulujClose *closeDialog() const { return m_closeDialog; }
     TAboutBox *aboutBox() const { return m_aboutBox; }
+    TFVerLanguage *languageDialog() const { return m_languageDialog; }
 
 protected:
     bool event(QEvent *event) override;
@@ -107,6 +111,7 @@ private:
     bool confirmClose();
     void showState(StateCode code);
     void createControllers();
+    void createLanguageController();
     QAction *action(QLatin1String name, const QString &caption);
     // A widget of this window by its object name; it was built by this window, so it is there.
     template <typename T> T *named(QLatin1String name) const;
@@ -123,6 +128,7 @@ private:
     CompareController *m_compareController = nullptr;
     GamesController *m_gamesController = nullptr;
     ReportController *m_reportController = nullptr;
+    LanguageController *m_languageController = nullptr;
     QTreeView *m_tree = nullptr;
     QWidget *m_treeArea = nullptr; // RPG21
     QSplitter *m_splitter = nullptr;
@@ -141,4 +147,5 @@ private:
 
     TAboutBox *m_aboutBox = nullptr;
     TZAnulujClose *m_closeDialog = nullptr;
+    TFVerLanguage *m_languageDialog = nullptr;
 };

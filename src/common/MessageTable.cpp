@@ -72,6 +72,10 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Brak pliku domyślnego gry:",
         // Followed by a blank and the text looked for.
         u"Nie znaleziono:",
+        u"Tekst w edytorze nie został zapisany. Porzucić zmiany ?",
+        // Followed by the file's name and the reason.
+        u"Nie można odczytać pliku: ",
+        u"Pole nie może zawierać znaku \";\" - rozdziela on pola zapisanego rekordu",
 };
 
 } // namespace

@@ -34,6 +34,7 @@ public:
         ExePathDiffers = 23,
         SaveConfigTitle = 24,
         ConfigFileTitle = 25,
+        AddToMenu = 26,
         NewLine = 29,
         // The key editor's value kinds.
         KindTextOrNumber = 30,
@@ -64,9 +65,14 @@ public:
         NoDefaultFile = 50,
         // Followed by a blank and the text looked for in a report.
         ReportTextNotFound = 51,
+        // The language editor's: unsaved text, a file that cannot be read (before its name and
+        // the reason), a record field holding the separator.
+        EditorChangesUnsaved = 52,
+        FileUnreadable = 53,
+        FieldHoldsSeparator = 54,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 52;
+    static constexpr int ReadCount = 55;
 
     MessageTable();
 

@@ -23,4 +23,6 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/common/AccessibleTexts.cpp
     src/common/ElidedLabel.h
     src/common/ElidedLabel.cpp
+    src/common/FileNameEdit.h
+    src/common/FileNameEdit.cpp
 )

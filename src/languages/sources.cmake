@@ -3,13 +3,33 @@
 list(APPEND ZANTIX_CORE_SOURCES
     src/languages/LanguageFile.h
     src/languages/LanguageFile.cpp
+    src/languages/EditedTextFile.h
+    src/languages/EditedTextFile.cpp
+    src/languages/LanguageRecords.h
+    src/languages/LanguageRecords.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
     src/languages/Translator.h
     src/languages/Translator.cpp
     src/languages/LanguageSwitch.h
     src/languages/LanguageSwitch.cpp
+    src/languages/Qsci.h
+    src/languages/TFVerLanguage.h
+    src/languages/TFVerLanguage.cpp
+    src/languages/LanguageController.h
+    src/languages/LanguageController.cpp
 )
+
+# The language editor's text component.
+find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h PATH_SUFFIXES qt6 x86_64-linux-gnu/qt6
+          REQUIRED)
+find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)
+if(NOT TARGET QScintilla::QScintilla)
+    add_library(QScintilla::QScintilla UNKNOWN IMPORTED)
+    set_target_properties(QScintilla::QScintilla PROPERTIES
+                          IMPORTED_LOCATION ${QSCINTILLA_LIBRARY}
+                          INTERFACE_INCLUDE_DIRECTORIES ${QSCINTILLA_INCLUDE_DIR})
+endif()
 
 # The shipped language files stand beside the program, in the folder it reads them from.
 set(zantix_language_outputs)

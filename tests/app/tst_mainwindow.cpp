@@ -127,8 +127,10 @@ void TestMainWindow::controlsCarryTheirNames_data()
         {"CopyM", "Kopjuj"},
         {"DeleteM", "Wytnij"},
         {"PasteM", "Wklej"},
-        {"lngENU", "Angielski"},
-        {"lngPLK", "Polski"},
+        // One entry of each language menu for each language record.
+        {"PUL0", "polski"},
+        {"MLE0", "polski"},
+        {"MLD0", "polski"},
     };
     for (const auto &[name, caption] : actions)
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);

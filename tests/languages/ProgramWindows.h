@@ -28,11 +28,12 @@ struct ProgramWindows
             ->dialog();
     }
 
-    // The main window first, then the others in the order they were made.
+    // The main window first, then the others in the order they were made; a dialog's own
+    // dialogs (the language editor's find and replace) are windows too.
     QList<QWidget *> all() const
     {
         QList<QWidget *> windows{main.get()};
-        for (QWidget *child : main->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        for (QWidget *child : main->findChildren<QWidget *>()) {
             if (child->isWindow() && child->windowType() != Qt::Popup)
                 windows.append(child);
         }

@@ -33,6 +33,8 @@ QString corrected(QString text)
         {QRegularExpression(QStringLiteral("\\bsie\\b")), QStringLiteral("się")},
         {QRegularExpression(QStringLiteral("\\bZapomiany\\b")), QStringLiteral("Zapomniany")},
         {QRegularExpression(QStringLiteral("\\bmwnu\\b")), QStringLiteral("menu")},
+        {QRegularExpression(QStringLiteral("\\bPrzywróc zmiay\\b")),
+         QStringLiteral("Przywróć zmiany")},
         {QRegularExpression(QStringLiteral("(?<=\\w)\\.\\.(?!\\.)")), QStringLiteral(".")},
         {QRegularExpression(QStringLiteral("(?<=\\S)  +(?=\\S)")), QStringLiteral(" ")},
     };
@@ -186,7 +188,12 @@ void TestLanguageFiles::englishNamesEveryText()
 {
     const LanguageFile english = LanguageFile::read(shipped("english.xml"));
     // The language button shows the language's code, which the program sets itself.
-    const QSet<QString> programSetCaptions{QStringLiteral("ABLng"), QStringLiteral("Version")};
+    // So do the language menus' entries, captioned with the records' language names.
+    static const QRegularExpression languageEntry(QStringLiteral("^(PUL|MLE|MLD)\\d+$"));
+    const QSet<QString> programSetNames{QStringLiteral("ABLng"), QStringLiteral("Version")};
+    const auto programSetCaption = [&](const QString &name) {
+        return programSetNames.contains(name) || languageEntry.match(name).hasMatch();
+    };
     QStringList missing;
     for (QWidget *window : m_windows->all()) {
         const LanguageElement *windowElement = english.window(window->objectName());
@@ -199,8 +206,8 @@ void TestLanguageFiles::englishNamesEveryText()
         for (const auto &[name, texts] : textsOf(window)) {
             const LanguageElement *element =
                 name == window->objectName() ? windowElement : names.value(name.toLower());
-            const bool onlyProgramSet = programSetCaptions.contains(name) && texts.hint.isEmpty() &&
-                                        texts.accessibleName.isEmpty();
+            const bool onlyProgramSet =
+                programSetCaption(name) && texts.hint.isEmpty() && texts.accessibleName.isEmpty();
             if (!element && !onlyProgramSet) {
                 missing.append(window->objectName() + u'.' + name);
                 continue;
@@ -213,7 +220,7 @@ void TestLanguageFiles::englishNamesEveryText()
                     missing.append(window->objectName() + u'.' + name + u'.' +
                                    attribute.toString());
             };
-            if (!programSetCaptions.contains(name))
+            if (!programSetCaption(name))
                 need(texts.caption, u"Caption");
             need(texts.hint, u"Hint");
             need(texts.accessibleName, u"AccessibleName");

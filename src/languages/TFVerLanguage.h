@@ -1,0 +1,144 @@
+#pragma once
+
+#include "common/Settings.h"
+#include "languages/EditedTextFile.h"
+
+#include <QDialog>
+#include <memory>
+
+class FileNameEdit;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QToolButton;
+class QsciLexer;
+class QsciPrinter;
+class QsciScintilla;
+
+// The find and replace dialogs of the language editor; the replace one has a second text and
+// its two replace buttons.
+class VerFindDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    VerFindDialog(bool withReplace, QWidget *parent);
+
+    QString text() const;
+    QString replacement() const;
+    bool matchCase() const;
+    bool wholeWord() const;
+    bool downwards() const;
+    void setDownwards(bool down);
+
+Q_SIGNALS:
+    void findRequested();
+    void replaceRequested(bool all);
+
+private:
+    QLineEdit *m_text = nullptr;
+    QLineEdit *m_replacement = nullptr;
+    QCheckBox *m_matchCase = nullptr;
+    QCheckBox *m_wholeWord = nullptr;
+    QRadioButton *m_up = nullptr;
+    QRadioButton *m_down = nullptr;
+};
+
+// The language dialog: the four fields of a language record over an editor in which a
+// translation file (or an INI or HTML file) is read, edited, searched, saved and printed.
+// Add mode takes a new record; view mode shows one, locked, with its file loaded.
+class TFVerLanguage final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFVerLanguage(QWidget *parent = nullptr);
+    ~TFVerLanguage() override;
+    TFVerLanguage(const TFVerLanguage &) = delete;
+    TFVerLanguage &operator=(const TFVerLanguage &) = delete;
+
+    void prepareAdd();
+    void prepareView(const LanguageFields &fields, const QString &path);
+    // Covers the given area of the main window.
+    void placeOver(const QRect &area);
+
+    // The record as typed: name, code, description text and the translation file's name.
+    LanguageFields typedFields() const;
+    QString translationPath() const;
+    bool viewMode() const { return m_viewMode; }
+    QString lastOpenedFile() const { return m_lastOpenedFile; }
+
+    // Unsaved editor changes: asks before they are dropped; true when there are none left.
+    bool mayDropEditorChanges();
+
+    QsciScintilla *editor() const { return m_editor; }
+    QsciLexer *currentLexer() const;
+    QsciPrinter &printer() { return *m_printer; }
+    VerFindDialog *findDialog() const { return m_findDialog; }
+    VerFindDialog *replaceDialog() const { return m_replaceDialog; }
+    const EditedTextFile &editedFile() const { return m_file; }
+
+    // Tool-bar commands.
+    void VerOpenButtonClick();
+    void VerSaveButtonClick();
+    void VerPrintButtonClick();
+    void VerFontButtonClick();
+    void VerSearchButtonClick();
+    void VerReplaceButtonClick();
+    void searchAgain(bool downwards);
+
+    void done(int result) override;
+
+Q_SIGNALS:
+    // A find or replace found nothing or had no text; the system beep sounded.
+    void beeped();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildStrip();
+    void buildToolBar(QWidget *parent);
+    void buildEditor(QWidget *parent);
+    void layoutStrip();
+    void applySaveButtonRule();
+    bool loadFile(const QString &path);
+    void chooseLexerFor(const QString &path);
+    void setLexer(QsciLexer *lexer);
+    void applyEditorFont(const QFont &font);
+    void find(const VerFindDialog &dialog, bool downwards);
+    void replace(bool all);
+    void beep();
+    QString message(int number) const;
+
+    bool m_viewMode = false;
+    bool m_loadOnShow = false;
+    QString m_lastOpenedFile;
+    EditedTextFile m_file;
+
+    QWidget *m_strip = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_codeLabel = nullptr;
+    QLabel *m_emptyLabel = nullptr;
+    QLabel *m_fileLabel = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_code = nullptr;
+    QLineEdit *m_empty = nullptr;
+    FileNameEdit *m_path = nullptr;
+    QToolButton *m_add = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QsciScintilla *m_editor = nullptr;
+    QsciLexer *m_xml = nullptr;
+    QsciLexer *m_ini = nullptr;
+    QsciLexer *m_html = nullptr;
+    QMenu *m_editMenu = nullptr;
+    VerFindDialog *m_findDialog = nullptr;
+    VerFindDialog *m_replaceDialog = nullptr;
+    std::unique_ptr<QsciPrinter> m_printer;
+    QFont m_font;
+};
