@@ -468,6 +468,8 @@ void TFOblivionMain::buildStatusBar()
     AccessibleTexts::readTextAsName(m_statusKey);
     m_statusReason = new QLabel(m_statusBar);
     m_statusReason->setObjectName(ObjectNames::StatusPanel2);
+    // A long reason is cut, never widens the window.
+    m_statusReason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusReason->setAccessibleName(QStringLiteral("Co czyta gra"));
     AccessibleTexts::readTextAsName(m_statusReason);
     m_statusBar->addWidget(m_statusNumber);

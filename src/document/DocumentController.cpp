@@ -226,10 +226,14 @@ void DocumentController::showGameReading()
 {
     const GameReading *reading = m_model.gameReading();
     const bool current = reading && m_document && m_document->contains(m_current);
-    if (m_statusReason)
-        m_statusReason->setText(current ? GameReadingText::reason(*reading, *m_document, m_current,
-                                                                  Settings::instance().messages())
-                                        : QString());
+    if (m_statusReason) {
+        const QString reason = current ? GameReadingText::reason(*reading, *m_document, m_current,
+                                                                 Settings::instance().messages())
+                                       : QString();
+        m_statusReason->setText(reason);
+        // The panel may cut it.
+        m_statusReason->setToolTip(reason);
+    }
     if (m_widgets.goToGameLine)
         m_widgets.goToGameLine->setEnabled(current && reading->gameLine(m_current));
     m_keyEditor->showGameNote();
