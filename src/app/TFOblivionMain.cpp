@@ -164,10 +164,16 @@ void TFOblivionMain::createControllers()
     descriptions.copy = named<QAction>(CopyM);
     descriptions.cut = named<QAction>(DeleteM);
     descriptions.paste = named<QAction>(PasteM);
+    descriptions.load = named<QAction>(MenuItemLoad);
+    descriptions.restore = named<QAction>(MenuItemRestore);
+    descriptions.saveCopy = named<QAction>(MenuItemSave);
+    descriptions.merge = named<QAction>(UzupelnijOpis1);
+    descriptions.repair = named<QAction>(Naprawatabel1);
     descriptions.statusBar = m_statusBar;
     descriptions.statusNumber = m_statusNumber;
     descriptions.statusKey = m_statusKey;
-    m_descriptionController = new DescriptionController(*m_session, prompts, descriptions, this);
+    m_descriptionController =
+        new DescriptionController(*m_session, prompts, *this, descriptions, this);
     connect(m_documentController, &DocumentController::lineSelected, m_descriptionController,
             &DescriptionController::describeLine);
     connect(m_documentController, &DocumentController::descriptionCommitRequested,
@@ -227,6 +233,8 @@ GamesController *TFOblivionMain::createGamesController(RegistryRoots roots,
             &GamesController::findInstalledGameFolder);
     connect(m_gamesController, &GamesController::descriptionTablesReopenRequested,
             m_descriptionController, &DescriptionController::TabelaOpisowKluczy);
+    connect(m_descriptionController, &DescriptionController::startUpGameChoiceRequested,
+            m_gamesController, &GamesController::chooseStartUpGame);
     return m_gamesController;
 }
 

@@ -76,6 +76,16 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         // Followed by the file's name and the reason.
         u"Nie można odczytać pliku: ",
         u"Pole nie może zawierać znaku \";\" - rozdziela on pola zapisanego rekordu",
+        // Followed by the file's name and why.
+        u"Nie skopiowano plików opisów!",
+        // Followed by the folder.
+        u"Folder kopii opisów jest pełny (kopie od 1 do 999), więc opisów nie pobrano. Przenieś "
+        u"lub usuń stare kopie z folderu:",
+        // Followed by the file's name and why.
+        u"Nie można zrobić kopii Twojego pliku opisów, więc opisów nie pobrano!",
+        // Followed by the backup's name, a line break and why.
+        u"Pobieranie opisów przerwano, część opisów już dopisano. Twój plik sprzed pobierania "
+        u"jest w kopii:",
 };
 
 } // namespace

@@ -17,7 +17,12 @@ public:
         NotSaved = 1,
         NoData = 3,
         MemoUnreadable = 4,
+        DescriptionFilesMissing = 5,
         OverwriteFile = 6,
+        LoadedIsOwnTable = 7,
+        // Followed by the table's name and " ?".
+        MergeFromTable = 8,
+        MergeDone = 9,
         OpenConfigTitle = 10,
         // Followed by the line and " ?".
         DeleteLine = 12,
@@ -40,6 +45,7 @@ public:
         KindTextOrNumber = 30,
         KindMusic = 31,
         KindFont = 32,
+        DescriptionFileTitle = 33,
         NoDocumentsFolder = 34,
         GameConfigMissing = 35,
         // The program's own additions, after the numbers the table always had.
@@ -70,9 +76,17 @@ public:
         EditorChangesUnsaved = 52,
         FileUnreadable = 53,
         FieldHoldsSeparator = 54,
+        // Followed by a blank and the file's name with the reason.
+        DescriptionCopyFailed = 55,
+        // Followed by a blank and the backup folder.
+        HistoryFull = 56,
+        // Followed by a blank and the file's name with the reason.
+        BackupFailed = 57,
+        // Followed by a blank, the backup's name, a line break and the reason.
+        MergeStopped = 58,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 55;
+    static constexpr int ReadCount = 59;
 
     MessageTable();
 

@@ -2,11 +2,14 @@
 
 #include "common/SessionState.h"
 #include "common/Settings.h"
+#include "common/ShownFile.h"
 #include "platform/CodePage.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
@@ -57,11 +60,14 @@ LanguageFields languageAt(int index)
 } // namespace
 
 DescriptionController::DescriptionController(SessionState &session, UserPrompts &prompts,
-                                             const DescriptionWidgets &widgets, QObject *parent)
-    : QObject(parent), m_session(session), m_prompts(prompts), m_window(widgets.window),
+                                             ShownFile &file, const DescriptionWidgets &widgets,
+                                             QObject *parent)
+    : QObject(parent), m_session(session), m_prompts(prompts), m_file(file),
+      m_window(widgets.window),
+      m_files(m_tables, [this] { warn(message(MessageTable::MemoUnreadable)); }),
       m_memo(widgets.memo), m_save(widgets.save), m_cancel(widgets.cancel),
       m_statusBar(widgets.statusBar), m_statusNumber(widgets.statusNumber),
-      m_statusKey(widgets.statusKey)
+      m_statusKey(widgets.statusKey), m_load(widgets.load), m_merge(widgets.merge)
 {
     setObjectName(u"DescriptionController"_s);
 
@@ -78,11 +84,18 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
         {widgets.copy, &DescriptionController::CopyMClick},
         {widgets.cut, &DescriptionController::DeleteMClick},
         {widgets.paste, &DescriptionController::PasteMClick},
+        {widgets.load, &DescriptionController::MenuItemLoadClick},
+        {widgets.restore, &DescriptionController::MenuItemRestoreClick},
+        {widgets.saveCopy, &DescriptionController::MenuItemSaveClick},
+        {widgets.merge, &DescriptionController::UzupelnijOpis1Click},
     };
     for (const auto &[action, handler] : items) {
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
+    setLoadedFileShown(false);
+    // Stays hidden and disabled; the command is there for whoever shows it.
+    connect(widgets.repair, &QAction::triggered, this, &DescriptionController::Naprawatabel1Click);
 
     // "Zapisz" is enabled once, when the window first shows, by whether a table is open then.
     if (m_window->isVisible())
@@ -124,6 +137,7 @@ void DescriptionController::TabelaOpisowKluczy()
 {
     if (m_tables.descriptionTableName().trimmed().isEmpty())
         return;
+    ++m_openings;
     detachMemo();
     QString gameDir = m_session.gameDir();
     const DescriptionTables::OpenResult result =
@@ -380,4 +394,147 @@ QString DescriptionController::languageCode(int index) const
 void DescriptionController::warn(const QString &text) const
 {
     m_prompts.warning(text);
+}
+
+namespace {
+
+FileDialogRequest tableDialog(const QString &title)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.directory = Settings::instance().programDir();
+    request.filters = {u"*.dbf (*.dbf *.DBF)"_s};
+    request.defaultSuffix = u"dbf"_s;
+    return request;
+}
+
+QString historyDir()
+{
+    return Settings::instance().programDir() + u"History"_s;
+}
+
+} // namespace
+
+void DescriptionController::MenuItemLoadClick()
+{
+    const QString chosen =
+        m_prompts.openFileName(tableDialog(message(MessageTable::DescriptionFileTitle)));
+    if (!chosen.isEmpty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        detachMemo();
+        const DescriptionFileCommands::LoadResult result = m_files.load(chosen);
+        attachMemo();
+        QApplication::restoreOverrideCursor();
+        if (!result.found)
+            warn(message(MessageTable::DescriptionFilesMissing));
+        for (const QString &problem : result.problems)
+            warn(problem);
+        // Modified stays: the tree's unsaved edits are not saved by showing another table.
+        setLoadedFileShown(true);
+    }
+    m_session.UpdateState(StateCode::StatusReset);
+}
+
+void DescriptionController::MenuItemRestoreClick()
+{
+    if (!m_file.mayReplaceTree())
+        return;
+    showOwnTableAgain();
+    setLoadedFileShown(false);
+}
+
+void DescriptionController::MenuItemSaveClick()
+{
+    FileDialogRequest request = tableDialog(message(MessageTable::SaveConfigTitle));
+    request.fileName = QFileInfo(m_session.iniFilePath()).fileName();
+    const QString chosen = m_prompts.saveFileName(request);
+    if (!chosen.isEmpty()) {
+        // The question is about the files the copy writes, which a name holding dots changes.
+        const QString target = DescriptionFileCommands::copyTargetFor(chosen);
+        if (!DescriptionFileCommands::pairExists(target) ||
+            m_prompts.question(message(MessageTable::OverwriteFile)))
+            CopyDescriptionFiles(target);
+    }
+    m_session.UpdateState(StateCode::StatusReset);
+}
+
+void DescriptionController::CopyDescriptionFiles(const QString &targetDbf)
+{
+    detachMemo();
+    const QStringList problems = m_files.copyShownTable(targetDbf);
+    attachMemo();
+    for (const QString &problem : problems)
+        warn(message(MessageTable::DescriptionCopyFailed) + u' ' + problem);
+}
+
+void DescriptionController::UzupelnijOpis1Click()
+{
+    const DbfDataset &shown = m_tables.activeSet();
+    if (shown.fileName() == m_tables.uwagiSet().fileName() &&
+        !m_prompts.question(message(MessageTable::LoadedIsOwnTable)))
+        return;
+    if (!m_prompts.question(message(MessageTable::MergeFromTable) + shown.fileName() + u" ?"_s))
+        return;
+    if (!m_file.mayReplaceTree())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    detachMemo();
+    const DescriptionFileCommands::MergeResult result =
+        m_files.merge(historyDir(), CodePage::encode(Settings::defaultDescriptionText()));
+    QApplication::restoreOverrideCursor();
+    using Outcome = DescriptionFileCommands::MergeResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Merged:
+        showOwnTableAgain();
+        warn(message(MessageTable::MergeDone));
+        setLoadedFileShown(false);
+        return;
+    case Outcome::NotWritable:
+        warn(result.detail);
+        break;
+    case Outcome::HistoryFull:
+        warn(message(MessageTable::HistoryFull) + u' ' + QDir::toNativeSeparators(historyDir()));
+        break;
+    case Outcome::BackupFailed:
+        warn(message(MessageTable::BackupFailed) + u' ' + result.detail);
+        break;
+    case Outcome::Stopped:
+        warn(message(MessageTable::MergeStopped) + u' ' +
+             QDir::toNativeSeparators(result.backupPath) + u'\r' + result.detail);
+        break;
+    }
+    // The shown table stays, so the merge can be tried again.
+    attachMemo();
+}
+
+void DescriptionController::Naprawatabel1Click()
+{
+    detachMemo();
+    const DescriptionFileCommands::RepairResult result =
+        m_files.repair(m_session.gameDir(), m_session.iniFilePath(), descriptionText());
+    attachMemo();
+    for (const QString &problem : result.problems)
+        warn(problem);
+    if (m_tables.activeSet().isOpen())
+        Q_EMIT activeTableOpened();
+}
+
+QString DescriptionController::message(int number) const
+{
+    return Settings::instance().messages().text(number);
+}
+
+void DescriptionController::setLoadedFileShown(bool shown)
+{
+    m_load->setEnabled(!shown);
+    m_merge->setEnabled(shown);
+}
+
+void DescriptionController::showOwnTableAgain()
+{
+    const int openings = m_openings;
+    Q_EMIT startUpGameChoiceRequested();
+    // Making the game active reloaded already, unless no game was found.
+    if (m_openings == openings)
+        m_file.ReloadActiveFile();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "descriptions/DescriptionFileCommands.h"
 #include "descriptions/DescriptionTable.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@ class QPushButton;
 class QStatusBar;
 class QWidget;
 class SessionState;
+class ShownFile;
 class UserPrompts;
 
 // The widgets of the main window the description commands drive.
@@ -33,6 +35,12 @@ struct DescriptionWidgets
     QAction *copy = nullptr;
     QAction *cut = nullptr;
     QAction *paste = nullptr;
+    // The commands on whole description files: four of the pop-up menu, the hidden repair.
+    QAction *load = nullptr;
+    QAction *restore = nullptr;
+    QAction *saveCopy = nullptr;
+    QAction *merge = nullptr;
+    QAction *repair = nullptr;
     QStatusBar *statusBar = nullptr;
     QLabel *statusNumber = nullptr;
     QLabel *statusKey = nullptr;
@@ -47,7 +55,7 @@ class DescriptionController final : public QObject
     Q_OBJECT
 
 public:
-    DescriptionController(SessionState &session, UserPrompts &prompts,
+    DescriptionController(SessionState &session, UserPrompts &prompts, ShownFile &file,
                           const DescriptionWidgets &widgets, QObject *parent);
     DescriptionController(const DescriptionController &) = delete;
     DescriptionController &operator=(const DescriptionController &) = delete;
@@ -105,9 +113,19 @@ public:
     // table has none.
     void commitKeyEditor(const QByteArray &keyBoxText);
 
+    // The commands on whole description files.
+    void MenuItemLoadClick();
+    void MenuItemRestoreClick();
+    void MenuItemSaveClick();
+    void CopyDescriptionFiles(const QString &targetDbf);
+    void UzupelnijOpis1Click();
+    void Naprawatabel1Click();
+
 Q_SIGNALS:
     // The active table opened: the selected line's description is due again.
     void activeTableOpened();
+    // Restoring and merging make the start-up game active again.
+    void startUpGameChoiceRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -121,11 +139,18 @@ private:
     QByteArray descriptionText() const;
     QString languageCode(int index) const;
     void warn(const QString &text) const;
+    QString message(int number) const;
+    // Loading enables the merge and disables itself; restoring and merging the other way round.
+    void setLoadedFileShown(bool shown);
+    // The start-up game made active again and its file and own table reloaded.
+    void showOwnTableAgain();
 
     SessionState &m_session;
     UserPrompts &m_prompts;
+    ShownFile &m_file;
     QWidget *m_window;
     DescriptionTables m_tables;
+    DescriptionFileCommands m_files;
     QString m_gameName;
 
     QPlainTextEdit *m_memo;
@@ -134,10 +159,14 @@ private:
     QStatusBar *m_statusBar;
     QLabel *m_statusNumber;
     QLabel *m_statusKey;
+    QAction *m_load;
+    QAction *m_merge;
 
     bool m_attached = false;
     // The memo's text differs from the record's: the user typed, cut or pasted.
     bool m_memoChanged = false;
     bool m_showing = false;
     bool m_startupDone = false;
+    // Counts the openings of the own table, so a reload that already happened is not repeated.
+    int m_openings = 0;
 };

@@ -2,6 +2,8 @@
 list(APPEND ZANTIX_CORE_SOURCES
     src/descriptions/DescriptionTable.h
     src/descriptions/DescriptionTable.cpp
+    src/descriptions/DescriptionFileCommands.h
+    src/descriptions/DescriptionFileCommands.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
     src/descriptions/DescriptionController.h

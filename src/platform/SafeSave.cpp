@@ -14,6 +14,7 @@ SafeSave::SafeSave(const QString &path) : m_file(path) {}
 bool SafeSave::open()
 {
     m_failed = false;
+    m_synced = false;
     m_error.clear();
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(errno);
@@ -25,6 +26,7 @@ bool SafeSave::write(QByteArrayView bytes)
 {
     if (m_failed || !m_file.isOpen())
         return false;
+    m_synced = false;
     // A write may stop short (a full disk, a size limit); the next one then says why.
     while (!bytes.isEmpty()) {
         errno = 0;
@@ -36,7 +38,7 @@ bool SafeSave::write(QByteArrayView bytes)
     return true;
 }
 
-bool SafeSave::commit()
+bool SafeSave::sync()
 {
     if (m_failed || !m_file.isOpen())
         return false;
@@ -48,6 +50,16 @@ bool SafeSave::commit()
     if (::fsync(m_file.handle()) != 0 && errno != EINVAL && errno != EROFS)
         return fail(errno, true);
 #endif
+    m_synced = true;
+    return true;
+}
+
+bool SafeSave::commit()
+{
+    if (!m_synced && !sync())
+        return false;
+    if (m_failed || !m_file.isOpen())
+        return false;
     errno = 0;
     if (!m_file.commit())
         return fail(errno);

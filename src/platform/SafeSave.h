@@ -22,6 +22,9 @@ public:
     bool open();
     // All of bytes, or false.
     bool write(QByteArrayView bytes);
+    // Puts every byte written on disk without replacing anything yet, so that a pair of files can
+    // both be made whole before either replaces its old file. commit() then only renames.
+    bool sync();
     // Replaces the old file. After a failure nothing more is written and the old file stays.
     bool commit();
 
@@ -39,4 +42,5 @@ private:
     QSaveFile m_file;
     QString m_error;
     bool m_failed = false;
+    bool m_synced = false;
 };

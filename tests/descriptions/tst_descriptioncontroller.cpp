@@ -374,10 +374,10 @@ void TestDescriptionController::popupMenuAndClipboardCommands()
     activate();
     select(1);
     auto *menu = find<QMenu>("PopupMenuOpisIni");
-    for (const char *name : {"MenuItemPowrot", "SelectAll", "CopyM", "DeleteM", "PasteM"})
+    for (const char *name : {"MenuItemPowrot", "MenuItemLoad", "MenuItemRestore", "MenuItemSave",
+                             "SelectAll", "CopyM", "DeleteM", "PasteM"})
         QVERIFY2(find<QAction>(name)->isEnabled(), name);
-    for (const char *name : {"MenuItemLoad", "MenuItemRestore", "MenuItemSave", "UzupelnijOpis1"})
-        QVERIFY2(!find<QAction>(name)->isEnabled(), name);
+    QVERIFY(!find<QAction>("UzupelnijOpis1")->isEnabled());
 
     Q_EMIT menu->aboutToShow();
     QCOMPARE(find<QLabel>("StatusPanel0")->minimumWidth(), 254);

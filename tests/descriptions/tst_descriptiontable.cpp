@@ -1,3 +1,4 @@
+#include "StoredDescriptions.h"
 #include "TestFiles.h"
 #include "TestText.h"
 #include "descriptions/DescriptionTable.h"
@@ -46,20 +47,9 @@ Records recordsInFileOrder(DbfDataset &ds)
     return records;
 }
 
-// A table pair made directly, holding these records in this order.
 bool makeTable(const QString &dbfPath, const Records &records)
 {
-    QDir().mkpath(QFileInfo(dbfPath).absolutePath());
-    DbfDataset ds;
-    ds.setFileName(dbfPath);
-    if (!CreateDescriptionTable(ds))
-        return false;
-    for (const auto &[key, text] : records) {
-        if (!ds.append() || !ds.setFieldText(u"klucz"_s, key) ||
-            (!text.isEmpty() && !ds.writeMemo(u"tekst"_s, text)) || !ds.post())
-            return false;
-    }
-    return true;
+    return makeDescriptionTable(dbfPath, records);
 }
 
 int countKey(DbfDataset &ds, const QByteArray &key)

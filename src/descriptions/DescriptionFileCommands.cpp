@@ -1,0 +1,387 @@
+#include "descriptions/DescriptionFileCommands.h"
+
+#include "descriptions/DescriptionTable.h"
+#include "descriptions/dbase/DbfTable.h"
+#include "document/TextUtilities.h"
+#include "platform/SafeSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kKey = QLatin1String(Descriptions::KeyField);
+const QString kText = QLatin1String(Descriptions::TextField);
+const QString kExpression = QLatin1String(Descriptions::KeyExpression);
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString described(const QString &path, const QString &reason)
+{
+    return native(path) + u": "_s + reason;
+}
+
+// Building reports false for an empty table too; that is no failure.
+bool buildIndex(DbfDataset &dataset, const QString &name, const QString &expression = kExpression)
+{
+    return dataset.buildIndex(name, expression) || dataset.errorString().isEmpty();
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+// Streams one file into a save that has not replaced anything yet.
+QString copyInto(const QString &source, SafeSave &target, const QString &targetPath)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return described(source, in.errorString());
+    if (!target.open())
+        return described(targetPath, target.errorString());
+    QByteArray chunk;
+    while (!in.atEnd()) {
+        chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return described(source, in.errorString());
+        if (!target.write(chunk))
+            return described(targetPath, target.errorString());
+    }
+    if (!target.sync())
+        return described(targetPath, target.errorString());
+    return {};
+}
+
+bool holdsVisibleCharacters(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (uchar(c) > 32)
+            return true;
+    }
+    return false;
+}
+
+QByteArray comparable(QByteArrayView text)
+{
+    return UpperAZ(StripLowCharacters(text));
+}
+
+} // namespace
+
+DescriptionFileCommands::DescriptionFileCommands(DescriptionTables &tables,
+                                                 std::function<void()> memoUnreadable)
+    : m_tables(tables), m_memoUnreadable(std::move(memoUnreadable))
+{}
+
+QString DescriptionFileCommands::stem(const QString &fileName)
+{
+    const qsizetype dot = fileName.indexOf(u'.');
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+QString DescriptionFileCommands::copyTargetFor(const QString &chosenPath)
+{
+    const QFileInfo chosen(chosenPath);
+    return chosen.dir().filePath(stem(chosen.fileName()) + u".dbf"_s);
+}
+
+bool DescriptionFileCommands::pairExists(const QString &dbfPath)
+{
+    return QFileInfo::exists(dbfPath) || QFileInfo::exists(DbfTable::memoPathFor(dbfPath));
+}
+
+QString DescriptionFileCommands::copyTablePair(const QString &sourceDbf, const QString &targetDbf,
+                                               bool replace)
+{
+    const QString sourceMemo = DbfTable::memoPathFor(sourceDbf);
+    // An existing memo file of the target keeps its letter case, so no second one appears.
+    const QString targetMemo = DbfTable::memoPathFor(targetDbf);
+    if (!replace) {
+        for (const QString &path : {targetDbf, targetMemo}) {
+            if (QFileInfo::exists(path))
+                return described(path, u"the file exists"_s);
+        }
+    }
+    SafeSave table(targetDbf);
+    SafeSave memo(targetMemo);
+    if (QString error = copyInto(sourceDbf, table, targetDbf); !error.isEmpty())
+        return error;
+    if (QString error = copyInto(sourceMemo, memo, targetMemo); !error.isEmpty())
+        return error;
+    if (!replace && pairExists(targetDbf))
+        return described(targetDbf, u"the file exists"_s);
+    if (!table.commit())
+        return described(targetDbf, table.errorString());
+    if (!memo.commit()) {
+        const QString error = described(targetMemo, memo.errorString());
+        // A table without its memo file is no copy; one we made new is taken back.
+        if (!replace)
+            QFile::remove(targetDbf);
+        return error;
+    }
+    return {};
+}
+
+QString DescriptionFileCommands::backupPath(const QString &historyDir, const QString &stem, int n)
+{
+    return QDir(historyDir).filePath(stem + QString::number(n) + u".dbf"_s);
+}
+
+int DescriptionFileCommands::freeBackupNumber(const QString &historyDir, const QString &stem)
+{
+    // One listing instead of two look-ups per number; Windows would not tell the cases apart.
+    QSet<QString> taken;
+    const QStringList entries =
+        QDir(historyDir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs);
+    for (const QString &entry : entries)
+        taken.insert(entry.toLower());
+    const QString base = stem.toLower();
+    for (int n = 1; n <= MaxBackups; ++n) {
+        const QString name = base + QString::number(n);
+        if (!taken.contains(name + u".dbf"_s) && !taken.contains(name + u".dbt"_s))
+            return n;
+    }
+    return 0;
+}
+
+DescriptionFileCommands::LoadResult DescriptionFileCommands::load(const QString &dbfPath)
+{
+    LoadResult result;
+    const QFileInfo chosen(dbfPath);
+    if (!chosen.isFile() || !QFileInfo(DbfTable::memoPathFor(dbfPath)).isFile())
+        return result;
+    result.found = true;
+
+    DbfDataset &temp = m_tables.uwagiTempSet();
+    temp.close();
+    temp.setFolder(Descriptions::withSeparator(chosen.absolutePath()));
+    temp.setFileName(chosen.fileName());
+    // The engine shares one state per file, so the own table or one open elsewhere opens too.
+    if (!temp.open() || !buildIndex(temp, u"UwagiTemp.cdx"_s)) {
+        result.problems.append(temp.errorString());
+        return result;
+    }
+
+    DbfDataset &active = m_tables.activeSet();
+    active.close();
+    active.setFolder(temp.folder());
+    active.setFileName(temp.fileName());
+    if (!active.open() || !buildIndex(active, u"ActiveSe.cdx"_s)) {
+        result.problems.append(active.errorString());
+        active.close();
+        return result;
+    }
+    if (active.isReadOnly())
+        result.problems.append(active.readOnlyReason());
+    return result;
+}
+
+QStringList DescriptionFileCommands::copyShownTable(const QString &targetDbf)
+{
+    QStringList problems;
+    DbfDataset &active = m_tables.activeSet();
+    // The shown table's own files: a loaded one lies in its own folder, not in GameDir.
+    const QString source = active.tablePath();
+    active.close();
+    if (!sameFile(source, targetDbf)) {
+        const std::vector<OpenDataset> onTarget = closeDatasetsOn(targetDbf);
+        const QString error = copyTablePair(source, targetDbf, true);
+        if (!error.isEmpty())
+            problems.append(error);
+        reopen(onTarget, problems);
+    }
+    if (!active.open() || !buildIndex(active, u"ActiveSe.cdx"_s)) {
+        problems.append(active.errorString());
+        active.close();
+    }
+    return problems;
+}
+
+DescriptionFileCommands::Backup DescriptionFileCommands::BackupToHistory(const QString &historyDir)
+{
+    Backup backup;
+    if (!QFileInfo(historyDir).isDir()) {
+        errno = 0;
+        if (!QDir().mkdir(historyDir)) {
+            backup.error = described(historyDir, qt_error_string(errno ? errno : EIO));
+            return backup;
+        }
+    }
+    const DbfDataset &own = m_tables.uwagiSet();
+    const QString base = stem(own.fileName());
+    const int n = freeBackupNumber(historyDir, base);
+    if (n == 0) {
+        backup.full = true;
+        return backup;
+    }
+    const QString target = backupPath(historyDir, base, n);
+    backup.error = copyTablePair(own.tablePath(), target, false);
+    if (backup.error.isEmpty())
+        backup.path = target;
+    return backup;
+}
+
+DescriptionFileCommands::MergeResult DescriptionFileCommands::merge(const QString &historyDir,
+                                                                    const QByteArray &defaultText)
+{
+    MergeResult result;
+    DbfDataset &own = m_tables.uwagiSet();
+    DbfDataset &shown = m_tables.activeSet();
+    if (!shown.isOpen())
+        return result;
+    if ((!own.isOpen() && !own.open()) || !buildIndex(own, u"UwagiSet.cdx"_s)) {
+        result.outcome = MergeResult::Outcome::NotWritable;
+        result.detail = own.errorString();
+        return result;
+    }
+    // Refused before the backup: every write into it would fail.
+    if (own.isReadOnly()) {
+        result.outcome = MergeResult::Outcome::NotWritable;
+        result.detail = own.readOnlyReason();
+        return result;
+    }
+    const Backup backup = BackupToHistory(historyDir);
+    if (backup.full || !backup.error.isEmpty()) {
+        result.outcome =
+            backup.full ? MergeResult::Outcome::HistoryFull : MergeResult::Outcome::BackupFailed;
+        result.detail = backup.error;
+        return result;
+    }
+    result.backupPath = backup.path;
+
+    const auto stop = [&result, &own] {
+        result.outcome = MergeResult::Outcome::Stopped;
+        result.detail = own.errorString();
+        own.cancel();
+        return result;
+    };
+    for (bool more = shown.first(); more; more = shown.next()) {
+        const QByteArray key = UpperAZ(shown.fieldText(kKey));
+        if (key.isEmpty())
+            continue;
+        bool unreadable = false;
+        const QByteArray other = wholeText(shown, &unreadable);
+        // Nothing is taken from a text that could not be read, nor from one nobody wrote.
+        if (unreadable || (!defaultText.isEmpty() && other.contains(defaultText)))
+            continue;
+        if (!own.find(key, true, true)) {
+            if (!own.errorString().isEmpty())
+                return stop();
+            if (!own.append() || !own.setFieldText(kKey, key) || !own.writeMemo(kText, other) ||
+                !own.post())
+                return stop();
+            ++result.added;
+            continue;
+        }
+        // A description the user emptied stays empty.
+        const QByteArray mine = wholeText(own);
+        if (mine.isEmpty())
+            continue;
+        const QByteArray mineComparable = comparable(mine);
+        if (mineComparable.isEmpty() || comparable(other) == mineComparable)
+            continue;
+        if (!own.edit() || !own.writeMemo(kText, mine + other) || !own.post())
+            return stop();
+        ++result.extended;
+    }
+    return result;
+}
+
+DescriptionFileCommands::RepairResult
+DescriptionFileCommands::repair(const QString &gameDir, const QString &iniFilePath,
+                                const QByteArray &descriptionText)
+{
+    RepairResult result;
+    if (m_tables.descriptionTableName().trimmed().isEmpty())
+        return result;
+    DbfDataset &copy = m_tables.uwagiTempSet();
+    copy.close();
+    copy.setFolder(Descriptions::withSeparator(gameDir));
+    copy.setFileName(u'_' + m_tables.descriptionTableName());
+    if (!QFileInfo(copy.tablePath()).isFile()) {
+        if (!CreateDescriptionTable(copy)) {
+            result.problems.append(copy.errorString());
+            return result;
+        }
+        if (!FillFromIniFile(copy, iniFilePath, descriptionText))
+            result.problems.append(copy.errorString());
+    }
+    if (!copy.open() || !buildIndex(copy, u"UwagiTempSet.cdx"_s)) {
+        result.problems.append(copy.errorString());
+        return result;
+    }
+    if (copy.isReadOnly()) {
+        result.problems.append(copy.readOnlyReason());
+        return result;
+    }
+
+    DbfDataset &shown = m_tables.activeSet();
+    if (!shown.isOpen())
+        return result;
+    const QString expression = shown.indexExpression();
+    shown.dropIndexes();
+    for (bool more = shown.first(); more; more = shown.next()) {
+        const QByteArray key = UpperAZ(shown.fieldText(kKey));
+        if (key.isEmpty())
+            continue;
+        const QByteArray text = wholeText(shown);
+        if (!holdsVisibleCharacters(text) || !copy.find(key, true, true))
+            continue;
+        if (!copy.edit() || !copy.writeMemo(kText, text) || !copy.post()) {
+            result.problems.append(copy.errorString());
+            copy.cancel();
+            break;
+        }
+        ++result.written;
+    }
+    if (!expression.isEmpty() && !buildIndex(shown, u"ActiveSet.cdx"_s, expression))
+        result.problems.append(shown.errorString());
+    return result;
+}
+
+std::vector<DescriptionFileCommands::OpenDataset>
+DescriptionFileCommands::closeDatasetsOn(const QString &dbfPath)
+{
+    std::vector<OpenDataset> closed;
+    for (DbfDataset *dataset :
+         {&m_tables.uwagiSet(), &m_tables.activeSet(), &m_tables.uwagiTempSet()}) {
+        if (!dataset->isOpen() || !sameFile(dataset->tablePath(), dbfPath))
+            continue;
+        closed.push_back({dataset, dataset->indexName(), dataset->indexExpression()});
+        dataset->close();
+    }
+    return closed;
+}
+
+void DescriptionFileCommands::reopen(const std::vector<OpenDataset> &datasets,
+                                     QStringList &problems)
+{
+    for (const OpenDataset &open : datasets) {
+        if (!open.dataset->open() || (!open.expression.isEmpty() &&
+                                      !buildIndex(*open.dataset, open.index, open.expression))) {
+            problems.append(open.dataset->errorString());
+            open.dataset->close();
+        }
+    }
+}
+
+QByteArray DescriptionFileCommands::wholeText(DbfDataset &dataset, bool *readFailed)
+{
+    bool failed = false;
+    const QByteArrayList text = readDescriptionText(dataset, &failed);
+    if (failed && m_memoUnreadable)
+        m_memoUnreadable();
+    if (readFailed)
+        *readFailed = failed;
+    return text.isEmpty() ? QByteArray() : text.first() + "\r\n";
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class DbfDataset;
+class DescriptionTables;
+
+// The commands on whole description files: another table shown in place of the own one, a copy
+// of the shown table, the shown table's descriptions merged into the own one after a numbered
+// backup, and the repaired copy of the own table made from the configuration file.
+//
+// Every copy goes through temporary files and renames, a pair at a time, and every dataset open
+// on a pair that is written over is closed first and opened again after.
+class DescriptionFileCommands
+{
+public:
+    static constexpr int MaxBackups = 999;
+
+    // memoUnreadable is told of each description whose memo cannot be read; it counts as empty.
+    DescriptionFileCommands(DescriptionTables &tables, std::function<void()> memoUnreadable);
+
+    // A file name up to its first ".": copies and backups are named after it.
+    static QString stem(const QString &fileName);
+    // Where a copy for a chosen name goes: the chosen folder, the name's stem and ".dbf".
+    static QString copyTargetFor(const QString &chosenPath);
+    // Whether the table or a memo file of its name (in any letter case) exists.
+    static bool pairExists(const QString &dbfPath);
+    // Copies a table and its memo file. Both are written whole under temporary names before
+    // either takes its place, so a failure leaves no half pair. Without replace, an existing
+    // file of either name stops the copy. Empty, or the reason with the file's name.
+    static QString copyTablePair(const QString &sourceDbf, const QString &targetDbf, bool replace);
+    // The backup number n of a table stem in the backup folder.
+    static QString backupPath(const QString &historyDir, const QString &stem, int n);
+    // The first number from 1 to MaxBackups whose table and memo names are both free; 0 when none.
+    static int freeBackupNumber(const QString &historyDir, const QString &stem);
+
+    struct LoadResult
+    {
+        // False when the table or its memo file is missing; nothing changed then.
+        bool found = false;
+        QStringList problems;
+    };
+    // Opens a table in UwagiTempSet and shows it through ActiveSet.
+    LoadResult load(const QString &dbfPath);
+
+    // CopyDescriptionFiles: the shown table's pair, from its own folder, to targetDbf and its
+    // memo file, replacing them. ActiveSet is closed around the copy and opened again. Returns
+    // the problems, each with the file's name and the reason.
+    QStringList copyShownTable(const QString &targetDbf);
+
+    struct Backup
+    {
+        QString path;  // the table file of the backup made
+        QString error; // why no backup was made
+        bool full = false;
+    };
+    // The own table's pair copied to the backup folder under the first free number; never over
+    // an existing file.
+    Backup BackupToHistory(const QString &historyDir);
+
+    struct MergeResult
+    {
+        enum class Outcome
+        {
+            Merged,
+            // The own table could not be opened, or cannot be written: nothing was done.
+            NotWritable,
+            HistoryFull,
+            BackupFailed,
+            // A write failed after the backup: the records before it were merged.
+            Stopped,
+        };
+        Outcome outcome = Outcome::Merged;
+        QString detail;
+        QString backupPath;
+        int added = 0;
+        int extended = 0;
+    };
+    // The shown table's descriptions, in its key order, taken into the own table: keys it lacks
+    // get a record, texts that differ by more than blanks, punctuation and letter case are
+    // appended to the own one. defaultText marks a description nobody wrote.
+    MergeResult merge(const QString &historyDir, const QByteArray &defaultText);
+
+    struct RepairResult
+    {
+        QStringList problems;
+        int written = 0;
+    };
+    // The repaired copy "_" + the table's name in gameDir: made from the configuration file when
+    // missing, then every key of the shown table found in it gets the shown text.
+    RepairResult repair(const QString &gameDir, const QString &iniFilePath,
+                        const QByteArray &descriptionText);
+
+private:
+    struct OpenDataset
+    {
+        DbfDataset *dataset;
+        QString index;
+        QString expression;
+    };
+    // Closes the datasets open on this table; they are given back for reopen().
+    std::vector<OpenDataset> closeDatasetsOn(const QString &dbfPath);
+    void reopen(const std::vector<OpenDataset> &datasets, QStringList &problems);
+    // The current record's description as a whole, each line ended by CR LF; empty when there is
+    // none or it cannot be read.
+    QByteArray wholeText(DbfDataset &dataset, bool *readFailed = nullptr);
+
+    DescriptionTables &m_tables;
+    std::function<void()> m_memoUnreadable;
+};
