@@ -270,7 +270,7 @@ void TestDescriptionFileCommands::saveCopy()
     if (overwrite >= 0)
         m_prompts->answerQuestion(overwrite == 1, message(6));
     if (!error.isEmpty())
-        m_prompts->expectWarning(message(41));
+        m_prompts->expectWarning(message(MessageTable::DescriptionCopyFailed));
 
     choose("MenuItemSave");
     const FileDialogRequest request = m_prompts->fileRequests().constLast();
@@ -348,11 +348,12 @@ void TestDescriptionFileCommands::mergeRefusedOrStopped_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QStringList>("details");
     QTest::newRow("backups 1 to 999 exist: the folder named")
-        << u"full"_s << 42 << QStringList{u"<History>"_s};
+        << u"full"_s << int(MessageTable::HistoryFull) << QStringList{u"<History>"_s};
     QTest::newRow("no backup folder can be made: the reason")
-        << u"file"_s << 43 << QStringList{u"History: File exists"_s};
+        << u"file"_s << int(MessageTable::BackupFailed) << QStringList{u"History: File exists"_s};
     QTest::newRow("a write fails half way: the backup named")
-        << u"limit"_s << 44 << QStringList{u"Oblivion_PLK1.dbf\r"_s, u"File too large"_s};
+        << u"limit"_s << int(MessageTable::MergeStopped)
+        << QStringList{u"Oblivion_PLK1.dbf\r"_s, u"File too large"_s};
 }
 
 void TestDescriptionFileCommands::mergeRefusedOrStopped()
