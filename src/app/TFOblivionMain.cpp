@@ -13,6 +13,7 @@
 #include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
+#include "document/SaveGuard.h"
 #include "games/GamesController.h"
 #include "languages/LanguageController.h"
 #include "languages/LanguageSwitch.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -55,7 +57,8 @@ QStringList iniFileFilters()
 TFOblivionMain::TFOblivionMain(QWidget *parent)
     : QMainWindow(parent), m_session(new SessionState(this)),
       m_document(std::make_unique<IniDocument>()),
-      m_model(std::make_unique<IniTreeModel>(m_document.get()))
+      m_model(std::make_unique<IniTreeModel>(m_document.get())),
+      m_saveGuard(std::make_unique<SaveGuard>())
 {
     setObjectName(ObjectNames::FOblivionMain);
     setWindowTitle(QStringLiteral("Plik konfiguracyjny gry: "));
@@ -71,8 +74,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     Settings &settings = Settings::instance();
     m_session->setActiveGameIndex(settings.activeGame());
     connect(m_session, &SessionState::stateUpdated, this, &TFOblivionMain::showState);
-    connect(m_session, &SessionState::iniFilePathChanged, this,
-            [this](const QString &path) { m_pathPanel->setText(QDir::toNativeSeparators(path)); });
+    connect(m_session, &SessionState::iniFilePathChanged, this, &TFOblivionMain::showPath);
     createControllers();
 
     LanguageSwitch::Hooks languageHooks;
@@ -312,6 +314,8 @@ bool TFOblivionMain::mayReplaceTree()
 void TFOblivionMain::INIToTreeView()
 {
     const QString error = IniFileIo::load(m_session->iniFilePath(), *m_document);
+    m_saveGuard->remember(m_session->iniFilePath());
+    showPath();
     if (!error.isEmpty())
         UserPrompts::instance().warning(error);
 }
@@ -379,11 +383,62 @@ bool TFOblivionMain::Zapisz_INIExecute()
         m_session->setModified(true);
         return false;
     }
-    const QString error = IniFileIo::save(*m_document, m_session->iniFilePath());
+    if (!mayWriteOver(m_session->iniFilePath())) {
+        m_session->setModified(true);
+        return false;
+    }
+    return writeShownFile();
+}
+
+void TFOblivionMain::showPath()
+{
+    const QString path = m_session->iniFilePath();
+    QString text = QDir::toNativeSeparators(path);
+    if (SaveGuard::isReadOnly(path))
+        text += Settings::instance().messages().text(MessageTable::ReadOnlyMark);
+    m_pathPanel->setText(text);
+}
+
+bool TFOblivionMain::mayWriteOver(const QString &path)
+{
+    const MessageTable &messages = Settings::instance().messages();
+    const QString shown = QDir::toNativeSeparators(path);
+    if (SaveGuard::isReadOnly(path) &&
+        !UserPrompts::instance().question(messages.text(MessageTable::SaveReadOnly) + shown))
+        return false;
+    return !m_saveGuard->changedOnDisk(path) ||
+           UserPrompts::instance().question(messages.text(MessageTable::SaveOverOtherChange) +
+                                            shown);
+}
+
+bool TFOblivionMain::writeShownFile()
+{
+    const QString path = m_session->iniFilePath();
+    const QString backups =
+        QDir::cleanPath(Settings::instance().programDir() + QStringLiteral("Backups/") +
+                        m_session->activeEntry().subDir);
+    if (const QString failed = m_saveGuard->backUpOnce(path, backups); !failed.isEmpty()) {
+        UserPrompts::instance().warning(
+            Settings::instance().messages().text(MessageTable::ConfigBackupFailed) +
+            QDir::toNativeSeparators(path) + QStringLiteral(": ") + failed);
+        return false;
+    }
+    // The new file takes the old one's permission bits, so a read-only file is made writable
+    // for the save and read-only again after it, whether it was written or not.
+    const bool readOnly = SaveGuard::isReadOnly(path);
+    // The user bits tell what this process may do; setting them would set the owner's.
+    const QFile::Permissions permissions =
+        QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    if (readOnly)
+        QFile::setPermissions(path, permissions | QFile::WriteOwner);
+    const QString error = IniFileIo::save(*m_document, path);
+    if (readOnly)
+        QFile::setPermissions(path, permissions);
     if (!error.isEmpty()) {
         UserPrompts::instance().warning(error);
         return false;
     }
+    m_saveGuard->remember(path);
     m_session->setModified(false);
     return true;
 }

@@ -31,6 +31,7 @@ class LanguageController;
 class LanguageSwitch;
 class TFVerLanguage;
 class ReportController;
+class SaveGuard;
 class TAboutBox;
 class TZAnulujClose;
 
@@ -109,6 +110,12 @@ private:
     bool storeGeometryInSettings();
     void placeDifferencesPanel();
     bool confirmClose();
+    // The path panel names the file and says when it is read-only.
+    void showPath();
+    // Asks before writing over a read-only file or one another program changed.
+    bool mayWriteOver(const QString &path);
+    // Backs the file up first, then writes the tree to it.
+    bool writeShownFile();
     void showState(StateCode code);
     void createControllers();
     void createLanguageController();
@@ -122,6 +129,7 @@ private:
     std::unique_ptr<IniDocument> m_document;
     std::unique_ptr<IniTreeModel> m_model;
     std::unique_ptr<LanguageSwitch> m_languageSwitch;
+    std::unique_ptr<SaveGuard> m_saveGuard;
 
     DocumentController *m_documentController = nullptr;
     DescriptionController *m_descriptionController = nullptr;

@@ -86,6 +86,12 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         // Followed by the backup's name, a line break and why.
         u"Pobieranie opisów przerwano, część opisów już dopisano. Twój plik sprzed pobierania "
         u"jest w kopii:",
+        u"Ten plik jest tylko do odczytu. Zapisać go mimo to i znów ustawić tylko do odczytu ? ",
+        u"Inny program zmienił ten plik od wczytania lub zapisu. Zapisać i nadpisać jego zmiany ? ",
+        u"Nie można zrobić kopii zapasowej, pliku nie zapisano: ",
+        u" (tylko do odczytu)",
+        u"Inny program zmienił plik na dysku.",
+        u"Inny program zmienił plik na dysku. Zapisanie nadpisze jego zmiany.",
 };
 
 } // namespace

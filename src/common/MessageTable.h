@@ -84,9 +84,19 @@ public:
         BackupFailed = 57,
         // Followed by a blank, the backup's name, a line break and the reason.
         MergeStopped = 58,
+        // Followed by the file's path.
+        SaveReadOnly = 59,
+        SaveOverOtherChange = 60,
+        // Followed by the file's path and the reason.
+        ConfigBackupFailed = 61,
+        // After the path in the path panel.
+        ReadOnlyMark = 62,
+        // The bar above the tree when another program changed the file.
+        ChangedOnDisk = 63,
+        ChangedOnDiskUnsaved = 64,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 59;
+    static constexpr int ReadCount = 65;
 
     MessageTable();
 

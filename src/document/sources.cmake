@@ -10,6 +10,8 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/document/IniTreeModel.cpp
     src/document/IniFileIo.h
     src/document/IniFileIo.cpp
+    src/document/SaveGuard.h
+    src/document/SaveGuard.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
 )

@@ -1,0 +1,111 @@
+#include "document/SaveGuard.h"
+
+#include "platform/SafeSave.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto kTimeFormat = "yyyy-MM-dd_HH-mm-ss";
+
+} // namespace
+
+SaveGuard::Stamp SaveGuard::Stamp::of(const QString &path)
+{
+    Stamp stamp;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    stamp.modified = info.lastModified().toUTC();
+    // A program that writes the same size within the time stamp's grain is caught by the content.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(&file);
+        stamp.hash = hash.result();
+    }
+    return stamp;
+}
+
+void SaveGuard::remember(const QString &path)
+{
+    m_path = path;
+    m_stamp = Stamp::of(path);
+}
+
+bool SaveGuard::changedOnDisk(const QString &path) const
+{
+    return !m_path.isEmpty() && path == m_path && Stamp::of(path) != m_stamp;
+}
+
+bool SaveGuard::isReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    // The owner's bit, not access(): root may write anything, yet a player's read-only mark
+    // still means the game must not reset the file.
+    return info.isFile() && (!info.isWritable() || !(info.permissions() & QFile::WriteOwner));
+}
+
+QString SaveGuard::backupName(const QString &fileName, const QDateTime &when)
+{
+    return fileName + u'.' + when.toString(QLatin1String(kTimeFormat)) + u".ini"_s;
+}
+
+QString SaveGuard::backUpOnce(const QString &path, const QString &folder, const QDateTime &when)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (m_backedUp.contains(key) || !QFileInfo(path).isFile())
+        return {};
+    const QString error = backUp(path, folder, when);
+    if (error.isEmpty())
+        m_backedUp.insert(key);
+    return error;
+}
+
+QString SaveGuard::backUp(const QString &path, const QString &folder, const QDateTime &when)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return source.errorString();
+    if (!QDir().mkpath(folder))
+        return u"nie można utworzyć katalogu %1"_s.arg(QDir::toNativeSeparators(folder));
+
+    const QString fileName = QFileInfo(path).fileName();
+    const QDir dir(folder);
+    QString target = dir.filePath(backupName(fileName, when));
+    // Two runs within one second keep both backups.
+    for (int n = 1; QFileInfo::exists(target); ++n)
+        target = dir.filePath(backupName(fileName, when).chopped(4) + u'_' + QString::number(n) +
+                              u".ini"_s);
+    const QString error = SafeSave::writeFile(target, bytes);
+    if (!error.isEmpty())
+        return error;
+    dropOldBackups(fileName, folder);
+    return {};
+}
+
+void SaveGuard::dropOldBackups(const QString &fileName, const QString &folder)
+{
+    const QRegularExpression ours(u"^"_s + QRegularExpression::escape(fileName) +
+                                  uR"(\.\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_\d+)?\.ini$)"_s);
+    QStringList backups;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        if (ours.match(name).hasMatch())
+            backups.append(name);
+    // The time in the name sorts them oldest first; a "_n" of the same second sorts after it.
+    std::sort(backups.begin(), backups.end());
+    for (qsizetype i = 0; i + KeptBackups < backups.size(); ++i)
+        QFile::remove(QDir(folder).filePath(backups.at(i)));
+}

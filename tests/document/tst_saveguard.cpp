@@ -1,0 +1,137 @@
+#include "TestFiles.h"
+#include "document/SaveGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSaveGuard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void changesByOthersAreSeen_data();
+    void changesByOthersAreSeen();
+    void backupIsTheOldFileOncePerRun();
+    void tenNewestBackupsOfAFileAreKept();
+    void failedBackupSaysWhy();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestSaveGuard::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSaveGuard::changesByOthersAreSeen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("seen");
+    QTest::newRow("untouched") << "none" << false;
+    QTest::newRow("same size, same second") << "same-size" << true;
+    QTest::newRow("replaced by rename") << "rename" << true;
+    QTest::newRow("deleted") << "delete" << true;
+    QTest::newRow("another file") << "other-path" << false;
+}
+
+void TestSaveGuard::changesByOthersAreSeen()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, seen);
+    const QString file = path(QStringLiteral("Game.ini"));
+    makeFile(file, "[A]\r\nx=1\r\n");
+    const QDateTime stamped = QFileInfo(file).lastModified();
+    SaveGuard guard;
+    guard.remember(file);
+    QString checked = file;
+    if (change == u"same-size") {
+        makeFile(file, "[A]\r\nx=2\r\n");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(stamped, QFileDevice::FileModificationTime));
+    } else if (change == u"rename") {
+        makeFile(path(QStringLiteral("new.tmp")), "[A]\r\nx=1\r\ny=2\r\n");
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(path(QStringLiteral("new.tmp")), file));
+    } else if (change == u"delete") {
+        QVERIFY(QFile::remove(file));
+    } else if (change == u"other-path") {
+        checked = path(QStringLiteral("Other.ini"));
+        makeFile(checked, "z\r\n");
+    }
+    QCOMPARE(guard.changedOnDisk(checked), seen);
+    guard.remember(checked);
+    QVERIFY(!guard.changedOnDisk(checked));
+}
+
+void TestSaveGuard::backupIsTheOldFileOncePerRun()
+{
+    const QString file = path(QStringLiteral("Oblivion.ini"));
+    const QString folder = path(QStringLiteral("Backups/Oblivion"));
+    makeFile(file, "old\r\n");
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    SaveGuard guard;
+    QCOMPARE(guard.backUpOnce(file, folder, when), QString());
+    const QString backup = folder + QStringLiteral("/Oblivion.ini.2026-03-04_05-06-07.ini");
+    QCOMPARE(readAll(backup), QByteArray("old\r\n"));
+
+    // Later saves of the run keep the file as it was before the first.
+    makeFile(file, "new\r\n");
+    QCOMPARE(guard.backUpOnce(file, folder, when.addSecs(60)), QString());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+
+    // The next run, within the same second, keeps both.
+    SaveGuard nextRun;
+    QCOMPARE(nextRun.backUpOnce(file, folder, when), QString());
+    QCOMPARE(readAll(folder + QStringLiteral("/Oblivion.ini.2026-03-04_05-06-07_1.ini")),
+             QByteArray("new\r\n"));
+    QCOMPARE(readAll(backup), QByteArray("old\r\n"));
+
+    // A file not there yet has nothing to back up.
+    QCOMPARE(nextRun.backUpOnce(path(QStringLiteral("New.ini")), folder, when), QString());
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+void TestSaveGuard::tenNewestBackupsOfAFileAreKept()
+{
+    const QString folder = path(QStringLiteral("Backups"));
+    const QString file = path(QStringLiteral("Oblivion.ini"));
+    makeFile(file, "x\r\n");
+    // Another file's backups and foreign files are never removed.
+    const QDateTime start(QDate(2025, 12, 31), QTime(23, 59, 0));
+    makeFile(folder + u'/' + SaveGuard::backupName(QStringLiteral("Other.ini"), start), "o");
+    makeFile(folder + QStringLiteral("/Oblivion.ini.notes.ini"), "n");
+    for (int i = 0; i < 12; ++i) {
+        SaveGuard run;
+        QCOMPARE(run.backUpOnce(file, folder, start.addSecs(i * 30)), QString());
+    }
+    QStringList kept = QDir(folder).entryList({QStringLiteral("Oblivion.ini.2*")}, QDir::Files);
+    QCOMPARE(kept.size(), SaveGuard::KeptBackups);
+    QCOMPARE(kept.first(),
+             SaveGuard::backupName(QStringLiteral("Oblivion.ini"), start.addSecs(60)));
+    QCOMPARE(kept.last(),
+             SaveGuard::backupName(QStringLiteral("Oblivion.ini"), start.addSecs(330)));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), SaveGuard::KeptBackups + 2);
+}
+
+void TestSaveGuard::failedBackupSaysWhy()
+{
+    const QString file = path(QStringLiteral("Oblivion.ini"));
+    makeFile(file, "x\r\n");
+    // A file where the folder should be.
+    makeFile(path(QStringLiteral("Backups")), "");
+    SaveGuard guard;
+    QVERIFY(!guard.backUpOnce(file, path(QStringLiteral("Backups/Oblivion"))).isEmpty());
+    // Not marked as done: the next save tries again.
+    QVERIFY(QFile::remove(path(QStringLiteral("Backups"))));
+    QCOMPARE(guard.backUpOnce(file, path(QStringLiteral("Backups/Oblivion"))), QString());
+}
+
+QTEST_GUILESS_MAIN(TestSaveGuard)
+#include "tst_saveguard.moc"
