@@ -9,6 +9,7 @@
 #include "compare/CompareController.h"
 #include "descriptions/DescriptionController.h"
 #include "document/DocumentController.h"
+#include "document/FileWatchController.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
@@ -111,6 +112,7 @@ TFOblivionMain::~TFOblivionMain()
     // The controllers go first: the widgets they drive, torn down after them, still send signals,
     // and the session state they write to is an earlier child.
     delete m_languageController;
+    delete m_fileWatch;
     delete m_gamesController;
     delete m_compareController;
     delete m_descriptionController;
@@ -205,6 +207,8 @@ void TFOblivionMain::createControllers()
             &DescriptionController::postPendingEdit);
     connect(m_reportController, &ReportController::tableRead, m_documentController,
             &DocumentController::TreeViewINIClick);
+
+    m_fileWatch = new FileWatchController(*m_session, *this, *m_saveGuard, m_fileBar, this);
 }
 
 GamesController *TFOblivionMain::createGamesController()

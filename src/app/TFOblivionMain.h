@@ -24,6 +24,8 @@ class CompareController;
 class DescriptionController;
 class DocumentController;
 class DragPanel;
+class FileChangedBar;
+class FileWatchController;
 class GamesController;
 class IniDocument;
 class IniTreeModel;
@@ -61,6 +63,7 @@ public:
     LanguageSwitch &languageSwitch() { return *m_languageSwitch; }
     ReportController *reportController() const { return m_reportController; }
     LanguageController *languageController() const { return m_languageController; }
+    FileWatchController *fileWatch() const { return m_fileWatch; }
 
     // The games controller comes after the window: start-up makes it before the window shows,
     // on the system's registry; tests give roots and a starter of their own.
@@ -137,6 +140,8 @@ private:
     GamesController *m_gamesController = nullptr;
     ReportController *m_reportController = nullptr;
     LanguageController *m_languageController = nullptr;
+    FileWatchController *m_fileWatch = nullptr;
+    FileChangedBar *m_fileBar = nullptr;
     QTreeView *m_tree = nullptr;
     QWidget *m_treeArea = nullptr; // RPG21
     QSplitter *m_splitter = nullptr;

@@ -8,6 +8,7 @@
 #include "common/HintText.h"
 #include "common/ObjectNames.h"
 #include "common/WidgetHints.h"
+#include "document/FileChangedBar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -303,6 +304,8 @@ void TFOblivionMain::buildCentralArea()
     auto *treeLayout = new QVBoxLayout(m_treeArea);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->addWidget(m_treeArea);
+    m_fileBar = new FileChangedBar(m_treeArea);
+    treeLayout->addWidget(m_fileBar);
 
     m_tree = new QTreeView(m_treeArea);
     m_tree->setObjectName(ObjectNames::TreeViewINI);

@@ -120,6 +120,11 @@ ZANTIX_OBJECT_NAME(ButtonININext)
 ZANTIX_OBJECT_NAME(CBLiterki)
 ZANTIX_OBJECT_NAME(CBFragment)
 ZANTIX_OBJECT_NAME(ImageWWW)
+// The bar that says another program changed the file.
+ZANTIX_OBJECT_NAME(PanelZmianaPliku)
+ZANTIX_OBJECT_NAME(LZmianaPliku)
+ZANTIX_OBJECT_NAME(BWczytajPonownie)
+ZANTIX_OBJECT_NAME(BZostaw)
 
 #undef ZANTIX_OBJECT_NAME
 

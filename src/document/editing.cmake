@@ -14,6 +14,10 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/document/GameReadingText.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
+    src/document/FileChangedBar.h
+    src/document/FileChangedBar.cpp
+    src/document/FileWatchController.h
+    src/document/FileWatchController.cpp
     src/document/KeyEditorPanel.h
     src/document/KeyEditorPanel.cpp
     src/document/MovePanel.h

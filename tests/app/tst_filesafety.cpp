@@ -62,9 +62,7 @@ void TestFileSafety::cleanup()
 TFOblivionMain &TestFileSafety::openFile()
 {
     makeFile(file(), kFile);
-    TFOblivionMain &window = m_fixture.makeWindow();
-    m_fixture.prompts->answerOpenFile(file());
-    window.CzytajZANTIXIniExecute();
+    TFOblivionMain &window = m_fixture.makeWindowShowing(file());
     return window;
 }
 

@@ -21,6 +21,14 @@ TFOblivionMain &WindowFixture::makeWindow(bool secondaryWindows)
     return *window;
 }
 
+TFOblivionMain &WindowFixture::makeWindowShowing(const QString &path)
+{
+    TFOblivionMain &shown = makeWindow();
+    prompts->answerOpenFile(path);
+    shown.CzytajZANTIXIniExecute();
+    return shown;
+}
+
 QString WindowFixture::finish()
 {
     window.reset();

@@ -18,6 +18,8 @@ public:
     // A new main window in place of the one there was; with the about box and the closing dialog
     // when secondaryWindows is set.
     TFOblivionMain &makeWindow(bool secondaryWindows = false);
+    // A new main window with the file at path opened by the open command.
+    TFOblivionMain &makeWindowShowing(const QString &path);
     // Closes the window, then the prompts, the settings and the folder. Returns what the prompts
     // found wrong; empty when every prompt came as scripted.
     QString finish();

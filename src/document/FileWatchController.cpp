@@ -1,0 +1,92 @@
+#include "document/FileWatchController.h"
+
+#include "common/SessionState.h"
+#include "common/Settings.h"
+#include "common/ShownFile.h"
+#include "document/FileChangedBar.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kSettleMs = 150;
+
+} // namespace
+
+FileWatchController::FileWatchController(SessionState &session, ShownFile &shown,
+                                         const SaveGuard &guard, FileChangedBar *bar,
+                                         QObject *parent)
+    : QObject(parent), m_session(session), m_shown(shown), m_guard(guard), m_bar(bar),
+      m_watcher(new QFileSystemWatcher(this))
+{
+    setObjectName(QStringLiteral("FileWatchController"));
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &FileWatchController::check);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle,
+            qOverload<>(&QTimer::start));
+    connect(&m_session, &SessionState::iniFilePathChanged, this, &FileWatchController::watch);
+    // The warning follows whether the tree holds edits the save would write over the change.
+    connect(&m_session, &SessionState::modifiedChanged, this, [this] {
+        if (m_bar->isVisible())
+            check();
+    });
+    connect(m_bar->reloadButton(), &QPushButton::clicked, this, &FileWatchController::reload);
+    connect(m_bar->keepButton(), &QPushButton::clicked, this, &FileWatchController::keep);
+    watch(m_session.iniFilePath());
+}
+
+void FileWatchController::watch(const QString &path)
+{
+    m_bar->hide();
+    m_kept = {};
+    if (!m_watcher->files().isEmpty())
+        m_watcher->removePaths(m_watcher->files());
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (info.isFile())
+        m_watcher->addPath(path);
+    if (info.absoluteDir().exists())
+        m_watcher->addPath(info.absolutePath());
+}
+
+void FileWatchController::check()
+{
+    const QString path = m_session.iniFilePath();
+    // A file replaced by a rename is a new file: the watch goes on to it.
+    if (QFileInfo(path).isFile() && !m_watcher->files().contains(path))
+        m_watcher->addPath(path);
+    const bool changed = m_guard.changedOnDisk(path) && SaveGuard::Stamp::of(path) != m_kept;
+    if (changed) {
+        const MessageTable &messages = Settings::instance().messages();
+        m_bar->text()->setText(messages.text(m_session.modified()
+                                                 ? MessageTable::ChangedOnDiskUnsaved
+                                                 : MessageTable::ChangedOnDisk));
+    }
+    m_bar->setVisible(changed);
+    Q_EMIT diskChecked();
+}
+
+void FileWatchController::reload()
+{
+    // Unsaved edits are asked about first, as before opening any file.
+    if (!m_shown.mayReplaceTree())
+        return;
+    m_shown.INIToTreeView();
+    m_session.setModified(false);
+    m_bar->hide();
+}
+
+void FileWatchController::keep()
+{
+    m_kept = SaveGuard::Stamp::of(m_session.iniFilePath());
+    m_bar->hide();
+}

@@ -1,0 +1,149 @@
+#include "ScriptedPrompts.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
+#include "app/TFOblivionMain.h"
+#include "document/FileWatchController.h"
+#include "document/IniDocument.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QByteArray kFile = "[General]\r\nx=1\r\n";
+const QByteArray kTheirs = "[General]\r\nx=1\r\nfromLauncher=1\r\n";
+
+} // namespace
+
+// The shown file changed on disk by another program.
+class TestFileWatch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void anotherProgramsChangeShowsTheBar_data();
+    void anotherProgramsChangeShowsTheBar();
+    void unsavedEditsAreWarnedAbout();
+    void ownSaveShowsNoBar();
+
+private:
+    WindowFixture m_fixture;
+    QString file() const { return m_fixture.path(QStringLiteral("Game.ini")); }
+    TFOblivionMain &openFile();
+    QWidget *bar() const;
+    QString barText() const;
+    void click(const char *name) const;
+    // Waits until the window looked at the file after a change.
+    static bool waitForCheck(QSignalSpy &spy);
+};
+
+void TestFileWatch::init()
+{
+    QVERIFY(m_fixture.start());
+}
+
+void TestFileWatch::cleanup()
+{
+    const QString problems = m_fixture.finish();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+}
+
+TFOblivionMain &TestFileWatch::openFile()
+{
+    makeFile(file(), kFile);
+    TFOblivionMain &window = m_fixture.makeWindowShowing(file());
+    window.show();
+    return window;
+}
+
+QWidget *TestFileWatch::bar() const
+{
+    return m_fixture.window->findChild<QWidget *>(QStringLiteral("PanelZmianaPliku"));
+}
+
+QString TestFileWatch::barText() const
+{
+    return m_fixture.window->findChild<QLabel *>(QStringLiteral("LZmianaPliku"))->text();
+}
+
+void TestFileWatch::click(const char *name) const
+{
+    auto *button = m_fixture.window->findChild<QPushButton *>(QLatin1String(name));
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool TestFileWatch::waitForCheck(QSignalSpy &spy)
+{
+    return spy.wait(5000);
+}
+
+void TestFileWatch::anotherProgramsChangeShowsTheBar_data()
+{
+    QTest::addColumn<bool>("byRename");
+    QTest::newRow("written in place") << false;
+    QTest::newRow("replaced by rename") << true;
+}
+
+void TestFileWatch::anotherProgramsChangeShowsTheBar()
+{
+    QFETCH(bool, byRename);
+    TFOblivionMain &window = openFile();
+    // Another process, as a game's launcher would be.
+    const QString script =
+        byRename ? QStringLiteral("printf '%s' \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"")
+                 : QStringLiteral("printf '%s' \"$1\" > \"$2\"");
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                                 QString::fromLatin1(kTheirs), file()}),
+        0);
+    QTRY_VERIFY(bar()->isVisible());
+    QCOMPARE(barText(), QStringLiteral("Inny program zmienił plik na dysku."));
+    click("BWczytajPonownie");
+    QVERIFY(!bar()->isVisible());
+    QCOMPARE(window.document().child(window.document().child(nullptr, 0), 1)->text(),
+             QByteArray("fromLauncher=1"));
+
+    // The watch goes on after a replace: a second change shows the bar again; Zostaw keeps the
+    // tree as it is.
+    QVERIFY(writeAll(file(), kFile));
+    QTRY_VERIFY(bar()->isVisible());
+    click("BZostaw");
+    QVERIFY(!bar()->isVisible());
+    QCOMPARE(window.document().childCount(window.document().child(nullptr, 0)), 2);
+    QVERIFY(!window.session().modified());
+}
+
+void TestFileWatch::unsavedEditsAreWarnedAbout()
+{
+    TFOblivionMain &window = openFile();
+    window.UpdateState(StateCode::Modified);
+    QVERIFY(writeAll(file(), kTheirs));
+    QTRY_VERIFY(bar()->isVisible());
+    QCOMPARE(barText(),
+             QStringLiteral("Inny program zmienił plik na dysku. Zapisanie nadpisze jego zmiany."));
+    // Reloading asks about the edits first, as any opening does; No gives them up.
+    m_fixture.prompts->answerQuestion(false, QStringLiteral("Zapisać ?"));
+    click("BWczytajPonownie");
+    QCOMPARE(window.document().childCount(window.document().child(nullptr, 0)), 2);
+}
+
+void TestFileWatch::ownSaveShowsNoBar()
+{
+    TFOblivionMain &window = openFile();
+    QSignalSpy checks(window.fileWatch(), &FileWatchController::diskChecked);
+    window.UpdateState(StateCode::Modified);
+    m_fixture.prompts->answerSaveFile(file()).answerQuestion(true, QStringLiteral("nadpisać"));
+    QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
+    QVERIFY(waitForCheck(checks));
+    QVERIFY(!bar()->isVisible());
+}
+
+QTEST_MAIN(TestFileWatch)
+#include "tst_filewatch.moc"
