@@ -393,7 +393,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("recno");
 
         const QByteArray zolw = cp(u"ŻÓŁW"_s);
-        // Index order: A, Display, fszybkość, IFOOBAR, ISIZE H, ISIZE W (2, 8), SLANGUAGE, {, ŻÓŁW
+        // Index order: A, Display, fszybkość, IFOOBAR, ISHADOWMAPRESOLU (and two longer), ISIZE H,
+        // ISIZE W (2, 8), SLANGUAGE, {, ŻÓŁW
         QTest::newRow("exact") << QByteArray("SLANGUAGE") << true << false << true
                                << QByteArray("SLANGUAGE") << 1;
         QTest::newRow("exact, trailing blanks") << QByteArray("SLANGUAGE      ") << true << true
@@ -422,6 +423,16 @@ private Q_SLOTS:
             << cp(u"FSZYBKOŚĆ"_s) << true << false << true << cp(u"fszybkość"_s) << 7;
         QTest::newRow("placeholder")
             << QByteArray("{") << true << true << true << QByteArray("{") << 9;
+        // Keys that share their first sixteen bytes are told apart by the rest.
+        const QByteArray shadow = "ISHADOWMAPRESOLUTION";
+        QTest::newRow("first bytes shared, longer")
+            << shadow + '2' << true << false << true << shadow + '2' << 11;
+        QTest::newRow("first bytes shared, those alone")
+            << shadow.first(16) << true << false << true << shadow.first(16) << 12;
+        QTest::newRow("first bytes shared, begins with")
+            << shadow << false << false << true << shadow << 13;
+        QTest::newRow("first bytes shared, near")
+            << shadow + '1' << false << true << false << shadow + '2' << 11;
         QTest::newRow("empty text: first")
             << QByteArray() << false << false << true << QByteArray("A") << 10;
     }
@@ -445,7 +456,10 @@ private Q_SLOTS:
                                                           {cp(u"fszybkość"_s), "7"},
                                                           {"ISIZE W", "8"},
                                                           {"{", "9"},
-                                                          {"A", "10"}});
+                                                          {"A", "10"},
+                                                          {"ISHADOWMAPRESOLUTION2", "11"},
+                                                          {"ISHADOWMAPRESOLU", "12"},
+                                                          {"ISHADOWMAPRESOLUTION", "13"}});
         QVERIFY(!path.isEmpty());
         DbfDataset ds;
         ds.setFileName(path);

@@ -23,6 +23,16 @@ int compareKeys(QByteArrayView a, QByteArrayView b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// A key's first sixteen bytes as two numbers, zeros after a shorter key. Comparing these orders
+// keys as comparing the keys does, except that equal prefixes leave it open.
+DbfIndex::Prefix prefixOf(QByteArrayView key)
+{
+    quint64 words[2] = {0, 0};
+    for (qsizetype i = 0; i < 16; ++i)
+        words[i / 8] = words[i / 8] << 8 | (i < key.size() ? quint8(key[i]) : 0u);
+    return {words[0], words[1]};
+}
+
 qsizetype trimmedLength(QByteArrayView bytes)
 {
     qsizetype n = bytes.size();
@@ -66,6 +76,9 @@ std::optional<DbfIndex> DbfIndex::make(const DbfTable &table, const QString &nam
     }
     std::sort(index.m_order.begin(), index.m_order.end(),
               [&index](quint32 a, quint32 b) { return index.less(a, b); });
+    index.m_prefixes.reserve(index.m_order.size());
+    for (const quint32 recno : index.m_order)
+        index.m_prefixes.push_back(prefixOf(index.keyOf(recno)));
     index.m_indexed = count;
     index.m_seenChanges = table.changeLog().size();
     return index;
@@ -79,8 +92,10 @@ void DbfIndex::refresh(const DbfTable &table)
         if (recno > m_indexed)
             continue; // taken in below with the appended records
         const qsizetype pos = positionOf(recno);
-        if (pos >= 0)
+        if (pos >= 0) {
             m_order.erase(m_order.begin() + pos);
+            m_prefixes.erase(m_prefixes.begin() + pos);
+        }
         storeKey(table, recno);
         if (!table.isDeleted(recno))
             insert(recno);
@@ -112,9 +127,15 @@ QByteArray DbfIndex::searchKey(QByteArrayView text) const
 
 qsizetype DbfIndex::lowerBound(QByteArrayView key) const
 {
-    const auto it = std::lower_bound(
-        m_order.begin(), m_order.end(), key,
-        [this](quint32 recno, QByteArrayView k) { return compareKeys(keyOf(recno), k) < 0; });
+    // The prefixes lie side by side in index order, so most of the search reads no key; only the
+    // keys that share the search key's first sixteen bytes are compared whole.
+    const Prefix prefix = prefixOf(key);
+    const auto [from, to] = std::equal_range(m_prefixes.begin(), m_prefixes.end(), prefix);
+    const auto first = m_order.begin() + (from - m_prefixes.begin());
+    const auto last = m_order.begin() + (to - m_prefixes.begin());
+    const auto it = std::lower_bound(first, last, key, [this](quint32 recno, QByteArrayView k) {
+        return compareKeys(keyOf(recno), k) < 0;
+    });
     return it - m_order.begin();
 }
 
@@ -147,5 +168,6 @@ void DbfIndex::insert(quint32 recno)
 {
     const auto it = std::upper_bound(m_order.begin(), m_order.end(), recno,
                                      [this](quint32 a, quint32 b) { return less(a, b); });
+    m_prefixes.insert(m_prefixes.begin() + (it - m_order.begin()), prefixOf(keyOf(recno)));
     m_order.insert(it, recno);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <compare>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,14 @@ public:
     qsizetype lowerBound(QByteArrayView key) const;
     QByteArrayView keyAt(qsizetype pos) const { return keyOf(recordAt(pos)); }
 
+    // A key's first bytes, as numbers that sort like them.
+    struct Prefix
+    {
+        quint64 high;
+        quint64 low;
+        friend auto operator<=>(const Prefix &, const Prefix &) = default;
+    };
+
 private:
     DbfIndex() = default;
     QByteArrayView keyOf(quint32 recno) const;
@@ -47,6 +56,8 @@ private:
     int m_width = 0;
     bool m_upper = false;
     std::vector<quint32> m_order;
+    // The first sixteen bytes of each key, in index order (with m_order).
+    std::vector<Prefix> m_prefixes;
     QByteArray m_keys;              // m_width bytes per record, by record number
     std::vector<quint16> m_lengths; // key lengths without trailing blanks, by record number
     quint32 m_indexed = 0;
