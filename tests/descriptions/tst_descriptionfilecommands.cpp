@@ -299,17 +299,23 @@ void TestDescriptionFileCommands::merge_data()
 {
     QTest::addColumn<QString>("loaded");
     QTest::addColumn<QList<bool>>("answers"); // to messages 7 (own table only) and 8
+    QTest::addColumn<bool>("unsaved");        // the tree holds changes whose save is cancelled
     QTest::addColumn<bool>("merged");
-    QTest::newRow("another table, Yes") << u"other"_s << QList<bool>{true} << true;
-    QTest::newRow("another table, No") << u"other"_s << QList<bool>{false} << false;
-    QTest::newRow("the own table, No to message 7") << u"own"_s << QList<bool>{false} << false;
-    QTest::newRow("the own table, Yes and Yes") << u"own"_s << QList<bool>{true, true} << true;
+    QTest::newRow("another table, Yes") << u"other"_s << QList<bool>{true} << false << true;
+    QTest::newRow("another table, No") << u"other"_s << QList<bool>{false} << false << false;
+    QTest::newRow("unsaved tree changes, their save cancelled")
+        << u"other"_s << QList<bool>{true} << true << false;
+    QTest::newRow("the own table, No to message 7")
+        << u"own"_s << QList<bool>{false} << false << false;
+    QTest::newRow("the own table, Yes and Yes")
+        << u"own"_s << QList<bool>{true, true} << false << true;
 }
 
 void TestDescriptionFileCommands::merge()
 {
     QFETCH(QString, loaded);
     QFETCH(QList<bool>, answers);
+    QFETCH(bool, unsaved);
     QFETCH(bool, merged);
     m_prompts->answerOpenFile(loaded == u"own" ? ownPath() : otherPath());
     choose("MenuItemLoad");
@@ -318,6 +324,11 @@ void TestDescriptionFileCommands::merge()
         m_prompts->answerQuestion(answers.takeFirst(), message(7));
     if (!answers.isEmpty())
         m_prompts->answerQuestion(answers.takeFirst(), message(8) + name + u" ?"_s);
+    if (unsaved) {
+        m_window->session().setModified(true);
+        m_prompts->answerQuestion(true, message(20));
+        m_prompts->answerSaveFile(QString());
+    }
     if (merged)
         m_prompts->expectWarning(message(9));
     const QByteArray before = readAll(ownPath());
