@@ -499,6 +499,7 @@ bool TFVerLanguage::loadFile(const QString &path)
         return false;
     }
     m_file = std::move(file);
+    // setText empties the undo history: undoing stops at the loaded text.
     m_editor->setText(m_file.text());
     m_editor->setModified(false);
     return true;

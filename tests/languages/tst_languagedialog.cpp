@@ -283,6 +283,9 @@ void TestLanguageDialog::openingChoosesTheHighlighting()
     QCOMPARE(m_dialog->currentLexer()->objectName(), lexer);
     QCOMPARE(m_dialog->editor()->text(), QStringLiteral("b=2"));
     QCOMPARE(m_dialog->lastOpenedFile(), m_fixture.path(second));
+    // Undo stops at the opened text.
+    click("VerUndoButton");
+    QCOMPARE(m_dialog->editor()->text(), QStringLiteral("b=2"));
     // The edge marker and the font survive a change of highlighting.
     QCOMPARE(m_dialog->editor()->edgeColumn(), 128);
     QCOMPARE(m_dialog->currentLexer()->font(0).family(), QStringLiteral("Courier New"));
