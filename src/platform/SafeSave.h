@@ -1,21 +1,28 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
-#include <QSaveFile>
 #include <QString>
+
+#ifndef Q_OS_UNIX
+#include <QSaveFile>
+#endif
 
 // Writes a file through a temporary one that replaces it only when every byte is on disk; a
 // failed save leaves the old file whole. The new file keeps the old one's permission bits (and
-// owner, when we may set it).
+// owner, when we may set it). A link is written through: its target is replaced, the link stays.
 //
-// QSaveFile alone is not enough: writes under its buffer size fail only at the flush inside
-// commit(), which then renames the cut file over the old one and reports success. So the file is
-// opened unbuffered, every write is checked, and the data is synced before the rename.
+// On Unix the temporary file has no name until the moment it replaces the old one, so a save
+// killed on the way leaves nothing behind; the one name it takes for that moment is our own, and
+// the next save of the same file removes it if a kill left it there. (QSaveFile is not used:
+// writes under its buffer fail only inside commit(), which then reports success over a cut file,
+// and the name its temporary file takes cannot be told from a user's own file.)
 class SafeSave
 {
 public:
     // Nothing is replaced unless commit() succeeds.
     explicit SafeSave(const QString &path);
+    ~SafeSave();
     SafeSave(const SafeSave &) = delete;
     SafeSave &operator=(const SafeSave &) = delete;
 
@@ -34,13 +41,25 @@ public:
     // The whole save in one call: an empty text on success, else the reason.
     static QString writeFile(const QString &path, QByteArrayView bytes);
 
+    // The prefix of the names a save's temporary file may be left under beside path.
+    static QString leftoverPrefix(const QString &path);
+
 private:
-    // Records why a step failed, in Qt's words or, when Qt has none, in errno's.
-    bool fail(int savedErrno, bool errnoOnly = false);
+    bool fail(int savedErrno);
+    void discard();
     void keepAttributesOfOldFile();
 
-    QSaveFile m_file;
+    QString m_path;
     QString m_error;
     bool m_failed = false;
     bool m_synced = false;
+#ifdef Q_OS_UNIX
+    QString m_target;
+    int m_fd = -1;
+    // Set when the file system has no unnamed files and the temporary file had a name from the
+    // start.
+    QByteArray m_tempName;
+#else
+    QSaveFile m_file;
+#endif
 };

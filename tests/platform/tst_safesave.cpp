@@ -22,6 +22,7 @@ private Q_SLOTS:
     void keepsPermissionBits();
     void keepsOwnerWhenRoot();
     void missingFolderSaysWhy();
+    void nextSaveRemovesOnlyItsOwnLeftovers();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -178,6 +179,26 @@ void TestSafeSave::missingFolderSaysWhy()
 {
     const QString error = SafeSave::writeFile(path("no/such/a.ini"), "x");
     QVERIFY2(error.contains(QStringLiteral("No such file or directory")), qPrintable(error));
+}
+
+void TestSafeSave::nextSaveRemovesOnlyItsOwnLeftovers()
+{
+    // What a save killed just before its rename leaves, beside files of the user's own.
+    const QString target = path("Oblivion.ini");
+    makeFile(target, kOld);
+    makeFile(m_dir->filePath(SafeSave::leftoverPrefix(target) + QStringLiteral("k3x9")),
+             "[New]\r\n");
+    makeFile(path("Oblivion.ini.backup"), kOld);
+    makeFile(path("Oblivion.ini.abc123"), kOld);
+    makeFile(m_dir->filePath(SafeSave::leftoverPrefix(path("Other.ini")) + QStringLiteral("k3x9")),
+             kOld);
+
+    QCOMPARE(SafeSave::writeFile(target, "[S]\r\n"), QString());
+    QCOMPARE(readAll(target), QByteArray("[S]\r\n"));
+    verifyOnlyFiles(m_dir->path(),
+                    {SafeSave::leftoverPrefix(path("Other.ini")) + QStringLiteral("k3x9"),
+                     QStringLiteral("Oblivion.ini"), QStringLiteral("Oblivion.ini.abc123"),
+                     QStringLiteral("Oblivion.ini.backup")});
 }
 
 QTEST_GUILESS_MAIN(TestSafeSave)

@@ -1,9 +1,10 @@
 // A save killed at any moment: the file is always the whole old or the whole new content, and
-// no temporary file is left beside it.
+// no temporary file stays beside it once the file is saved again.
 #include "SaverContent.h"
 #include "TestFiles.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
+#include "platform/SafeSave.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -52,6 +53,7 @@ void TestKilledWriter::killedSaveKeepsAWholeFile()
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("one save: %lld ms; seed %u", saveMs, seed);
     QRandomGenerator random(seed);
+    int leftovers = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         QProcess saver;
         saver.start(QStringLiteral(ZANTIX_SAVER), {path, QString::number(kMegabytes)});
@@ -66,9 +68,23 @@ void TestKilledWriter::killedSaveKeepsAWholeFile()
         QVERIFY2(bytes == contents[0] || bytes == contents[1],
                  qPrintable(u"kill %1: the file holds %2 bytes of neither content"_s.arg(kill).arg(
                      bytes.size())));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{u"Oblivion.ini"_s});
+        // A kill between naming the new file and the rename may leave it, under our own name only.
+        const QStringList names =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : names)
+            QVERIFY2(name == u"Oblivion.ini"_s || name.startsWith(SafeSave::leftoverPrefix(path)),
+                     qPrintable(name));
+        if (names.size() > 1) {
+            ++leftovers;
+            IniDocument next;
+            next.setContent(bytes);
+            QCOMPARE(IniFileIo::save(next, path), QString());
+            QCOMPARE(
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList{u"Oblivion.ini"_s});
+        }
     }
+    qInfo("kills that left the new file under its temporary name: %d", leftovers);
 }
 
 QTEST_GUILESS_MAIN(TestKilledWriter)
