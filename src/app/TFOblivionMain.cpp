@@ -154,6 +154,8 @@ void TFOblivionMain::createControllers()
     document.deleteLine = named<QAction>(KasujLinie);
     document.moveLine = named<QAction>(PrzeniesWiersz);
     document.goToGameLine = named<QAction>(PrzejdzDoWpisuGry);
+    document.undo = named<QAction>(Cofnij);
+    document.redo = named<QAction>(Ponow);
     m_documentController =
         new DocumentController(*m_session, prompts, *m_document, *m_model, document, this);
 

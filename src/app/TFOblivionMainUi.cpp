@@ -194,6 +194,18 @@ void TFOblivionMain::buildMenus()
         item->setEnabled(false);
         treeMenu->addAction(item);
     }
+    // Also the window's shortcuts, so they work wherever the focus is; a text box takes its own.
+    treeMenu->addSeparator();
+    QAction *undo = action(ObjectNames::Cofnij, QStringLiteral("Cofnij"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction *redo = action(ObjectNames::Ponow, QStringLiteral("Ponów"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction *item : {undo, redo}) {
+        item->setEnabled(false);
+        treeMenu->addAction(item);
+        addAction(item);
+    }
 
     // Description memo pop-up menu.
     auto *memoMenu = new QMenu(this);

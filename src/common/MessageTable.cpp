@@ -92,6 +92,9 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u" (tylko do odczytu)",
         u"Inny program zmienił plik na dysku.",
         u"Inny program zmienił plik na dysku. Zapisanie nadpisze jego zmiany.",
+        u"Cofnij",
+        u"Ponów",
+        u"Edycja klucza",
 };
 
 } // namespace

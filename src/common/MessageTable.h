@@ -94,9 +94,14 @@ public:
         // The bar above the tree when another program changed the file.
         ChangedOnDisk = 63,
         ChangedOnDiskUnsaved = 64,
+        // The history commands, followed by ": " and the step's name when there is one.
+        Undo = 65,
+        Redo = 66,
+        // The step of a line written back from the key editor.
+        KeyEditStep = 67,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 65;
+    static constexpr int ReadCount = 68;
 
     MessageTable();
 

@@ -76,6 +76,8 @@ ZANTIX_OBJECT_NAME(DodajKINI)
 ZANTIX_OBJECT_NAME(KasujLinie)
 ZANTIX_OBJECT_NAME(PrzeniesWiersz)
 ZANTIX_OBJECT_NAME(PrzejdzDoWpisuGry)
+ZANTIX_OBJECT_NAME(Cofnij)
+ZANTIX_OBJECT_NAME(Ponow)
 
 // The description memo's pop-up menu.
 ZANTIX_OBJECT_NAME(PopupMenuOpisIni)

@@ -11,6 +11,7 @@
 #include "document/KeyKind.h"
 #include "document/MovePanel.h"
 #include "document/TreeEdits.h"
+#include "document/TreeHistory.h"
 #include "document/TreeSearch.h"
 #include "platform/CodePage.h"
 #include "platform/UserPrompts.h"
@@ -27,6 +28,7 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <QUndoStack>
 #include <utility>
 
 namespace {
@@ -70,8 +72,11 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
     m_keyEditor = new KeyEditorPanel(widgets.keyPanel, *m_document);
     connect(m_keyEditor, &KeyEditorPanel::descriptionCommitRequested, this,
             &DocumentController::descriptionCommitRequested);
-    connect(m_keyEditor, &KeyEditorPanel::lineWritten, this,
-            [this] { m_session.UpdateState(StateCode::Modified); });
+    connect(m_keyEditor, &KeyEditorPanel::lineWritten, this, [this] {
+        // The same bytes written back leave the tree as saved.
+        if (!m_history->stack().isClean())
+            m_session.UpdateState(StateCode::Modified);
+    });
     m_keyEditor->setGameFolder(m_session.installedGameFolder());
     connect(m_keyEditor, &KeyEditorPanel::gameFolderWanted, this,
             &DocumentController::gameFolderWanted);
@@ -86,6 +91,7 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
             &DocumentController::BDPlMoveDnClick);
     connect(m_movePanel->closeButton(), &QPushButton::clicked, this,
             &DocumentController::BDPlMoveZamknijClick);
+    m_history = new TreeHistory(*m_document, this);
 
     m_searchText->installEventFilter(this);
     // The focus stays in the box, so the next Enter finds the next line.
@@ -118,6 +124,7 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
                     showGameReading();
             });
     wireMenu();
+    wireHistory();
     wireShortcuts();
 }
 
@@ -145,6 +152,96 @@ void DocumentController::wireMenu()
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
+}
+
+void DocumentController::wireHistory()
+{
+    TreeHistory::View view;
+    view.isExpanded = isExpanded();
+    view.setExpanded = [this](const IniNode *node, bool expanded) {
+        m_tree->setExpanded(m_model.indexOf(node), expanded);
+    };
+    view.selected = [this] {
+        return selectedNode();
+    };
+    view.select = [this](IniNode *node) {
+        if (!node) {
+            m_tree->selectionModel()->clear();
+            clearCurrentLine();
+            return;
+        }
+        selectNode(node);
+        TreeViewINIClick();
+    };
+    m_history->setView(std::move(view));
+    m_history->setDefaultLabel(message(MessageTable::KeyEditStep));
+
+    QUndoStack *stack = &m_history->stack();
+    for (auto changed : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
+        connect(stack, changed, this, &DocumentController::showHistoryTexts);
+    for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
+        connect(stack, changed, this, &DocumentController::showHistoryTexts);
+    // Modified is whether the tree differs from the state last loaded or saved.
+    connect(stack, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { m_session.setModified(!clean); });
+    connect(&m_session, &SessionState::modifiedChanged, this, [this](bool modified) {
+        if (!modified)
+            m_history->stack().setClean();
+    });
+    if (m_widgets.undo)
+        connect(m_widgets.undo, &QAction::triggered, this, &DocumentController::CofnijClick);
+    if (m_widgets.redo)
+        connect(m_widgets.redo, &QAction::triggered, this, &DocumentController::PonowClick);
+    showHistoryTexts();
+}
+
+void DocumentController::showHistoryTexts()
+{
+    const QUndoStack &stack = m_history->stack();
+    const auto show = [](QAction *action, int base, bool enabled, const QString &step) {
+        if (!action)
+            return;
+        action->setEnabled(enabled);
+        action->setText(enabled && !step.isEmpty() ? message(base) + QStringLiteral(": ") + step
+                                                   : message(base));
+    };
+    show(m_widgets.undo, MessageTable::Undo, stack.canUndo(), stack.undoText());
+    show(m_widgets.redo, MessageTable::Redo, stack.canRedo(), stack.redoText());
+}
+
+QString DocumentController::stepName(const QAction *action) const
+{
+    return action ? QString(action->text()).remove(u'&') : QString();
+}
+
+void DocumentController::CofnijClick()
+{
+    stepHistory(false);
+}
+
+void DocumentController::PonowClick()
+{
+    stepHistory(true);
+}
+
+void DocumentController::stepHistory(bool forward)
+{
+    QUndoStack &stack = m_history->stack();
+    if (!(forward ? stack.canRedo() : stack.canUndo()))
+        return;
+    const int index = stack.index();
+    if (!m_keyEditor->settleUnwrittenEdit())
+        return;
+    // The edit just written back is the step to undo next, not one before it.
+    if (stack.index() != index)
+        return;
+    // The panel's line may change or go.
+    closeKeyEditor();
+    m_tree->setFocus(Qt::OtherFocusReason);
+    if (forward)
+        stack.redo();
+    else
+        stack.undo();
 }
 
 void DocumentController::wireShortcuts()
@@ -308,10 +405,12 @@ bool DocumentController::TreeViewINIDblClick()
     return m_keyEditor->open(selectedNode());
 }
 
-void DocumentController::openNewLine(IniNode *node)
+void DocumentController::openNewLine(IniNode *node, TreeHistory::Step &step)
 {
     selectNode(node);
     TreeViewINIClick();
+    // An edit of another line the key editor settles now is a step of its own.
+    step.finish();
     TreeViewINIDblClick();
     m_keyEditor->selectValueKind(true);
     m_session.UpdateState(StateCode::Modified);
@@ -319,16 +418,18 @@ void DocumentController::openNewLine(IniNode *node)
 
 void DocumentController::DodajSINIClick()
 {
+    TreeHistory::Step step(*m_history, stepName(m_widgets.addLine));
     if (IniNode *added = TreeEdits::addLine(*m_document, selectedNode(),
                                             CodePage::encode(message(MessageTable::NewLine))))
-        openNewLine(added);
+        openNewLine(added, step);
 }
 
 void DocumentController::DodajKINIClick()
 {
+    TreeHistory::Step step(*m_history, stepName(m_widgets.addSubLine));
     if (IniNode *added = TreeEdits::addSubLine(*m_document, selectedNode(),
                                                CodePage::encode(u"Nowy_klucz=wartość")))
-        openNewLine(added);
+        openNewLine(added, step);
 }
 
 void DocumentController::KasujLinieClick()
@@ -340,6 +441,7 @@ void DocumentController::KasujLinieClick()
                             IniTreeModel::shownText(node->text()) + QStringLiteral(" ?")))
         return;
     // The tree moves the selection to a neighbour, which becomes the current line.
+    const TreeHistory::Step step(*m_history, stepName(m_widgets.deleteLine));
     TreeEdits::deleteLine(*m_document, node);
     m_session.UpdateState(StateCode::Modified);
 }
@@ -350,10 +452,12 @@ void DocumentController::DuplikatRExecute()
     if (!node || !m_keyEditor->settleUnwrittenEdit())
         return;
     m_keyEditor->frame()->hide();
+    TreeHistory::Step step(*m_history, stepName(m_widgets.duplicate));
     TreeEdits::duplicateLine(*m_document, node);
     selectNode(node);
     m_tree->setFocus();
     TreeViewINIClick();
+    step.finish();
     TreeViewINIDblClick();
     m_session.UpdateState(StateCode::Modified);
 }
@@ -386,12 +490,14 @@ std::function<bool(const IniNode *)> DocumentController::isExpanded() const
 
 void DocumentController::BDPlMoveUpClick()
 {
+    const TreeHistory::Step step(*m_history, stepName(m_widgets.moveLine));
     const TreeEdits::MoveResult result = TreeEdits::moveUp(*m_document, m_current, isExpanded());
     afterMove(result.moved, result.current);
 }
 
 void DocumentController::BDPlMoveDnClick()
 {
+    const TreeHistory::Step step(*m_history, stepName(m_widgets.moveLine));
     const TreeEdits::MoveResult result = TreeEdits::moveDown(*m_document, m_current, isExpanded());
     afterMove(result.moved, result.current);
 }

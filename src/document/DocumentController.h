@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/IniDocumentObserver.h"
+#include "document/TreeHistory.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -48,6 +49,9 @@ struct DocumentWidgets
     QAction *deleteLine = nullptr;
     QAction *moveLine = nullptr;
     QAction *goToGameLine = nullptr;
+    // The history commands, in the pop-up menu and as the window's shortcuts.
+    QAction *undo = nullptr;
+    QAction *redo = nullptr;
 };
 
 // The handlers of the document's commands in the main window: selecting a line, the key editor,
@@ -68,6 +72,7 @@ public:
     QByteArray lookupKey() const { return m_lookupKey; }
     KeyEditorPanel *keyEditor() const { return m_keyEditor; }
     MovePanel *movePanel() const { return m_movePanel; }
+    TreeHistory &history() const { return *m_history; }
 
     // Selecting a line.
     void TreeViewINIClick();
@@ -86,6 +91,8 @@ public:
     void ZwinListeClick();
     // Selects the line the game reads in place of the selected one.
     void PrzejdzDoWpisuGryClick();
+    void CofnijClick();
+    void PonowClick();
 
     // The move panel.
     void BDPlMoveUpClick();
@@ -120,6 +127,12 @@ protected:
 private:
     void wireShortcuts();
     void wireMenu();
+    void wireHistory();
+    void showHistoryTexts();
+    // Undo (false) or redo (true) of a step, after an edit left in the key editor is settled.
+    void stepHistory(bool forward);
+    // A menu item's text as a step's name.
+    QString stepName(const QAction *action) const;
     IniNode *selectedNode() const;
     void selectNode(const IniNode *node);
     void selectLine();
@@ -138,7 +151,7 @@ private:
     void hideKeepingFocus(QWidget *panel);
     void focusSearchText();
     // A new line selected and opened in the key editor as a new line.
-    void openNewLine(IniNode *node);
+    void openNewLine(IniNode *node, TreeHistory::Step &step);
 
     void documentAboutToBeReset() override;
     void documentReset() override;
@@ -157,6 +170,7 @@ private:
     QWidget *m_treeViewport = nullptr;
     KeyEditorPanel *m_keyEditor;
     MovePanel *m_movePanel;
+    TreeHistory *m_history;
     QLineEdit *m_searchText;
     QCheckBox *m_caseSensitive;
     QCheckBox *m_wholeLine;

@@ -508,6 +508,7 @@ void IniDocument::setText(IniNode *node, QByteArray text)
 {
     if (!contains(node))
         return;
+    notify([&](IniDocumentObserver *o) { o->nodeTextAboutToChange(node); });
     markRunChanged(node);
     node->m_line = IniLine(std::move(text));
     notify([&](IniDocumentObserver *o) { o->nodeTextChanged(node); });

@@ -23,6 +23,7 @@ public:
     virtual void nodeAboutToBeMoved(IniNode * /*node*/, IniNode * /*newParent*/, int /*row*/) {}
     virtual void nodeMoved(IniNode * /*node*/) {}
 
+    virtual void nodeTextAboutToChange(IniNode * /*node*/) {}
     virtual void nodeTextChanged(IniNode * /*node*/) {}
 
     // The document is being destroyed; it must not be used any more.

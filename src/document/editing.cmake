@@ -24,4 +24,6 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/document/MovePanel.cpp
     src/document/DocumentController.h
     src/document/DocumentController.cpp
+    src/document/TreeHistory.h
+    src/document/TreeHistory.cpp
 )

@@ -19,3 +19,5 @@ zantix_add_test(NAME tst_gamereading SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamer
                 LIBS zantix_core)
 zantix_add_test(NAME tst_gamereadingview SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamereadingview.cpp
                 LIBS zantix_test_support)
+zantix_add_test(NAME tst_treehistory SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_treehistory.cpp
+                LIBS zantix_test_support)

@@ -583,6 +583,8 @@ void TestDocumentController::writeBackAfterTheLineWasDeletedWritesNothing()
     m_controller->TreeViewINIDblClick();
     const QByteArrayList before = lines();
     document().remove(document().nodeAt(1)); // the whole [General] block
+    // As if saved since: only the write-back could set it.
+    m_window->session().setModified(false);
     QCOMPARE(editor()->node(), nullptr);
     editor()->BLDPZapiszClick();
     QVERIFY(!m_window->session().modified());
