@@ -2,10 +2,10 @@
 
 #include "platform/SafeSave.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -27,11 +27,17 @@ SaveGuard::Stamp SaveGuard::Stamp::of(const QString &path)
     stamp.size = info.size();
     stamp.modified = info.lastModified().toUTC();
     // A program that writes the same size within the time stamp's grain is caught by the content.
+    // Stamps are only compared within one run, so a fast hash will do: a cryptographic one read
+    // at a fraction of the speed of the file's load.
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(&file);
-        stamp.hash = hash.result();
+        QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
+        size_t hash = 0;
+        qint64 got = 0;
+        while ((got = file.read(chunk.data(), chunk.size())) > 0)
+            hash = qHashBits(chunk.constData(), size_t(got), hash);
+        if (got == 0)
+            stamp.hash = QByteArray::number(quint64(hash), 16);
     }
     return stamp;
 }
