@@ -314,7 +314,8 @@ void TFVerLanguage::buildEditor(QWidget *parent)
     m_ini = lexer(new QsciLexerProperties(this), "SynIniSynVer");
     m_html = lexer(new QsciLexerHTML(this), "SynHTMLSynVer");
     m_font = QFont(QStringLiteral("Courier New"));
-    m_font.setPixelSize(13);
+    // QScintilla sizes its styles by points only: 13 pixels on a 96 dpi screen.
+    m_font.setPointSizeF(13.0 * 72.0 / 96.0);
     m_font.setStyleHint(QFont::TypeWriter);
     setLexer(m_xml);
     applyEditorFont(m_font);
