@@ -2,12 +2,14 @@
 
 #include "descriptions/DescriptionTable.h"
 #include "descriptions/dbase/DbfTable.h"
+#include "descriptions/dbase/DbfUpper.h"
 #include "document/TextUtilities.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <cerrno>
 
@@ -259,12 +261,17 @@ DescriptionFileCommands::MergeResult DescriptionFileCommands::merge(const QStrin
     }
     result.backupPath = backup.path;
 
-    const auto stop = [&result, &own] {
-        result.outcome = MergeResult::Outcome::Stopped;
-        result.detail = own.errorString();
-        own.cancel();
-        return result;
+    // First the whole walk decides, reading only, then the writes follow in the same order: a
+    // write between two look-ups would have the index catch up each time. A key the walk meets
+    // again sees what the writes before would have left.
+    struct Write
+    {
+        quint32 recno; // 0: a new record
+        QByteArray key;
+        QByteArray text;
     };
+    std::vector<Write> writes;
+    QHash<QByteArray, size_t> planned; // by the key as the index compares it
     for (bool more = shown.first(); more; more = shown.next()) {
         const QByteArray key = UpperAZ(shown.fieldText(kKey));
         if (key.isEmpty())
@@ -274,25 +281,52 @@ DescriptionFileCommands::MergeResult DescriptionFileCommands::merge(const QStrin
         // Nothing is taken from a text that could not be read, nor from one nobody wrote.
         if (unreadable || (!defaultText.isEmpty() && other.contains(defaultText)))
             continue;
-        if (!own.find(key, true, true)) {
-            if (!own.errorString().isEmpty())
-                return stop();
-            if (!own.append() || !own.setFieldText(kKey, key) || !own.writeMemo(kText, other) ||
-                !own.post())
-                return stop();
-            ++result.added;
+        const QByteArray indexKey = DbfUpper::upper(key);
+        QByteArray mine;
+        quint32 recno = 0;
+        if (const auto at = planned.constFind(indexKey); at != planned.cend()) {
+            const QByteArray &stored = writes[at.value()].text;
+            mine = stored.isEmpty() ? QByteArray() : stored + "\r\n";
+            recno = writes[at.value()].recno;
+        } else if (own.find(key, true, true)) {
+            mine = wholeText(own);
+            recno = own.recordNumber();
+        } else if (!own.errorString().isEmpty()) {
+            result.outcome = MergeResult::Outcome::Stopped;
+            result.detail = own.errorString();
+            return result;
+        } else {
+            planned.insert(indexKey, writes.size());
+            writes.push_back({0, key, other});
             continue;
         }
         // A description the user emptied stays empty.
-        const QByteArray mine = wholeText(own);
         if (mine.isEmpty())
             continue;
         const QByteArray mineComparable = comparable(mine);
         if (mineComparable.isEmpty() || comparable(other) == mineComparable)
             continue;
-        if (!own.edit() || !own.writeMemo(kText, mine + other) || !own.post())
-            return stop();
         ++result.extended;
+        if (const auto at = planned.constFind(indexKey); at != planned.cend()) {
+            writes[at.value()].text = mine + other;
+        } else {
+            planned.insert(indexKey, writes.size());
+            writes.push_back({recno, key, mine + other});
+        }
+    }
+
+    for (const Write &write : writes) {
+        const bool written = write.recno == 0 ? own.append() && own.setFieldText(kKey, write.key) &&
+                                                    own.writeMemo(kText, write.text) && own.post()
+                                              : own.goTo(write.recno) && own.edit() &&
+                                                    own.writeMemo(kText, write.text) && own.post();
+        if (!written) {
+            result.outcome = MergeResult::Outcome::Stopped;
+            result.detail = own.errorString();
+            own.cancel();
+            return result;
+        }
+        result.added += write.recno == 0;
     }
     return result;
 }

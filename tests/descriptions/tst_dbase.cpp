@@ -474,6 +474,44 @@ private Q_SLOTS:
         QCOMPARE(memoOf(ds), QByteArray::number(recno));
     }
 
+    void manyChangesAtOnceKeepTheIndexInOrder()
+    {
+        QList<QPair<QByteArray, QByteArray>> records;
+        for (int i = 0; i < 200; ++i)
+            records.append({"K" + QByteArray::number(i * 37 % 200), "t"});
+        const QString path = makeTable(u"many.dbf"_s, records);
+        DbfDataset writer;
+        writer.setFileName(path);
+        DbfDataset stale;
+        stale.setFileName(path);
+        QVERIFY(writer.open() && stale.open());
+        QVERIFY(stale.buildIndex(u"a"_s, u"Upper(klucz)"_s));
+        // Enough appends and renamed keys behind the stale index's back to have it sort anew.
+        for (int i = 0; i < 150; ++i)
+            QVERIFY(appendRecord(writer, "n" + QByteArray::number(i), "new"));
+        for (quint32 recno = 1; recno <= 200; recno += 2) {
+            QVERIFY(writer.goTo(recno));
+            QVERIFY(writer.edit() &&
+                    writer.setFieldText(u"klucz"_s, "R" + QByteArray::number(recno)) &&
+                    writer.post());
+        }
+        QVERIFY(!writer.goTo(351));
+
+        DbfDataset fresh;
+        fresh.setFileName(path);
+        QVERIFY(fresh.open() && fresh.buildIndex(u"b"_s, u"Upper(klucz)"_s));
+        QList<quint32> expected;
+        for (bool on = fresh.first(); on; on = fresh.next())
+            expected.append(fresh.recordNumber());
+        QList<quint32> walked;
+        for (bool on = stale.first(); on; on = stale.next())
+            walked.append(stale.recordNumber());
+        QCOMPARE(walked, expected);
+        QVERIFY(stale.find("N149", true, false));
+        QVERIFY(stale.find("R199", true, false));
+        QVERIFY(!stale.find("K" + QByteArray::number(0), true, false));
+    }
+
     void indexOrderAndRecordOrder()
     {
         const QString path = copyFixture(m_dir, u"smalldel"_s);

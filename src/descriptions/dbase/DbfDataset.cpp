@@ -127,6 +127,16 @@ bool DbfDataset::last()
     return moveToEnd(true);
 }
 
+bool DbfDataset::goTo(quint32 recno)
+{
+    m_error.clear();
+    if (!requireOpen() || !toBrowse())
+        return false;
+    if (recno < 1 || recno > m_table->recordCount() || m_table->isDeleted(recno))
+        return fail(u"There is no record %1 in %2"_s.arg(recno).arg(m_fileName));
+    return standOn(recno);
+}
+
 bool DbfDataset::find(const QByteArray &text, bool exact, bool near)
 {
     if (!prepareMove())

@@ -71,6 +71,9 @@ public:
     bool next();
     bool last();
     bool eof() const { return m_eof; }
+    // Stands on a record by its number; the index catches up with changes when the cursor next
+    // walks. False for a number out of range or a deleted record.
+    bool goTo(quint32 recno);
 
     // Finds a text in the index: trailing blanks of the text and of the keys are ignored, and
     // the text is upper-cased like the keys. Exact: a key must equal the text; otherwise a key

@@ -69,24 +69,44 @@ std::optional<DbfIndex> DbfIndex::make(const DbfTable &table, const QString &nam
     index.m_keys.reserve(qsizetype(count) * index.m_width);
     index.m_lengths.reserve(count);
     index.m_order.reserve(count);
-    for (quint32 recno = 1; recno <= count; ++recno) {
+    for (quint32 recno = 1; recno <= count; ++recno)
         index.storeKey(table, recno);
-        if (!table.isDeleted(recno))
-            index.m_order.push_back(recno);
-    }
-    std::sort(index.m_order.begin(), index.m_order.end(),
-              [&index](quint32 a, quint32 b) { return index.less(a, b); });
-    index.m_prefixes.reserve(index.m_order.size());
-    for (const quint32 recno : index.m_order)
-        index.m_prefixes.push_back(prefixOf(index.keyOf(recno)));
     index.m_indexed = count;
     index.m_seenChanges = table.changeLog().size();
+    index.sortAll(table);
     return index;
+}
+
+void DbfIndex::sortAll(const DbfTable &table)
+{
+    m_order.clear();
+    for (quint32 recno = 1; recno <= m_indexed; ++recno) {
+        if (!table.isDeleted(recno))
+            m_order.push_back(recno);
+    }
+    std::sort(m_order.begin(), m_order.end(), [this](quint32 a, quint32 b) { return less(a, b); });
+    m_prefixes.clear();
+    m_prefixes.reserve(m_order.size());
+    for (const quint32 recno : m_order)
+        m_prefixes.push_back(prefixOf(keyOf(recno)));
 }
 
 void DbfIndex::refresh(const DbfTable &table)
 {
     const std::vector<quint32> &log = table.changeLog();
+    const size_t pending = log.size() - m_seenChanges + (table.recordCount() - m_indexed);
+    // Many changes at once (a merge) cost less as one sort than as inserts one by one.
+    if (pending > 64 && pending * 64 > m_order.size()) {
+        for (; m_seenChanges < log.size(); ++m_seenChanges) {
+            if (log[m_seenChanges] <= m_indexed)
+                storeKey(table, log[m_seenChanges]);
+        }
+        for (quint32 recno = m_indexed + 1; recno <= table.recordCount(); ++recno)
+            storeKey(table, recno);
+        m_indexed = table.recordCount();
+        sortAll(table);
+        return;
+    }
     for (; m_seenChanges < log.size(); ++m_seenChanges) {
         const quint32 recno = log[m_seenChanges];
         if (recno > m_indexed)

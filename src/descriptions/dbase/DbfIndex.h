@@ -49,6 +49,8 @@ private:
     void storeKey(const DbfTable &table, quint32 recno);
     bool less(quint32 a, quint32 b) const;
     void insert(quint32 recno);
+    // Orders every live record taken in so far.
+    void sortAll(const DbfTable &table);
 
     QString m_name;
     QString m_expression;
