@@ -6,17 +6,22 @@
 #include "games/GamesController.h"
 #include "languages/LanguageSwitch.h"
 #include "languages/Translator.h"
+#include "platform/HandOver.h"
 #include "platform/ShellGui.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserPrompts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <cstdio>
 
 Startup::Startup() = default;
 
 Startup::~Startup()
 {
+    m_handOver.reset();
     m_window.reset();
     Translator::clearActiveFile();
     Settings::instance().clear();
@@ -33,17 +38,34 @@ bool Startup::run()
     // Qt's own buttons and dialogs speak the interface language from the first box on.
     QtTranslations::apply(settings.languages().languageCodes.value(settings.langActive()));
 
-    // A second copy ends at once, without a word.
+    // A second copy ends at once, without a word; a file it was started with opens in the copy
+    // that runs.
+    const QString file = fileToOpen(QCoreApplication::arguments());
     m_instance = std::make_unique<SingleInstance>(QApplication::applicationName());
     const SingleInstance::Result lock = m_instance->acquire();
-    if (lock == SingleInstance::Result::HeldByAnotherCopy)
+    if (lock == SingleInstance::Result::HeldByAnotherCopy) {
+        if (!file.isEmpty() && !HandOver::send(m_instance->socketPath(), file)) {
+            m_handOverFailed = true;
+            const QString why = settings.messages().text(MessageTable::NotHandedOver) + u' ' +
+                                QDir::toNativeSeparators(file) + u'\n';
+            std::fputs(why.toLocal8Bit().constData(), stderr);
+        }
         return false;
+    }
     // A lock that cannot be made is no other copy: the program runs and says why it could not
     // make sure it is the only one.
     if (lock == SingleInstance::Result::Unavailable)
         UserPrompts::instance().warning(
             QStringLiteral("Nie można sprawdzić, czy program nie działa już w innej kopii.\r") +
             m_instance->errorString());
+
+    // Listening from here on, a second start finds this copy even while it asks its start-up
+    // questions. Without the socket a second start says it could not hand its file over.
+    m_handOver = std::make_unique<HandOver>();
+    if (lock == SingleInstance::Result::Acquired)
+        m_handOver->listen(m_instance->socketPath());
+    QObject::connect(m_handOver.get(), &HandOver::fileReceived, m_handOver.get(),
+                     [this](const QString &path) { m_handedDuringStartUp.append(path); });
 
     ShellGui::install();
     m_window = std::make_unique<TFOblivionMain>();
@@ -52,5 +74,30 @@ bool Startup::run()
     // Games list, known-games check and the start-up game choice, before the window shows.
     m_window->createGamesController()->runStartUp();
     m_window->show();
+    // Files handed over while the start-up asked its questions open after it, the last one shown.
+    QObject::disconnect(m_handOver.get(), nullptr, nullptr, nullptr);
+    for (const QString &path : std::as_const(m_handedDuringStartUp))
+        if (path != file)
+            m_window->openHandedFile(path);
+    if (!file.isEmpty())
+        m_window->openFile(file);
+    QObject::connect(m_handOver.get(), &HandOver::fileReceived, m_window.get(),
+                     &TFOblivionMain::openHandedFile);
     return true;
+}
+
+QString Startup::fileToOpen(const QStringList &arguments)
+{
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (!optionsEnded && argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.isEmpty() || (!optionsEnded && argument.startsWith(u'-')))
+            continue;
+        return QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+    }
+    return {};
 }

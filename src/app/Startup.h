@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <memory>
 
+class HandOver;
 class SingleInstance;
 class TFOblivionMain;
 
@@ -14,11 +17,19 @@ public:
     Startup(const Startup &) = delete;
     Startup &operator=(const Startup &) = delete;
 
-    // Needs a QApplication. Returns false, showing nothing, when another copy runs.
+    // Needs a QApplication. Returns false, showing nothing, when another copy runs; a file named
+    // on the command line is handed to that copy.
     bool run();
+    // The second start could not hand its file to the running copy.
+    bool handOverFailed() const { return m_handOverFailed; }
+    // The file named on a command line, made absolute; empty when none is.
+    static QString fileToOpen(const QStringList &arguments);
     TFOblivionMain *mainWindow() const { return m_window.get(); }
 
 private:
     std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<HandOver> m_handOver;
+    bool m_handOverFailed = false;
+    QStringList m_handedDuringStartUp;
     std::unique_ptr<TFOblivionMain> m_window;
 };

@@ -28,12 +28,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -63,6 +66,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
 {
     setObjectName(ObjectNames::FOblivionMain);
     setWindowTitle(QStringLiteral("Plik konfiguracyjny gry: "));
+    setAcceptDrops(true);
     UserPrompts::setParentWindow(this);
 
     buildActions();
@@ -348,18 +352,62 @@ void TFOblivionMain::CzytajZANTIXIniExecute()
     request.filters = iniFileFilters();
     request.defaultSuffix = QStringLiteral("ini");
     const QString chosen = UserPrompts::instance().openFileName(request);
-    // Opening another file never drops unsaved changes without asking.
-    if (!chosen.isEmpty() && mayReplaceTree()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_session->setCurrentExePath(QString());
-        m_session->setIniFilePath(chosen.trimmed());
-        INIToTreeView();
-        QApplication::restoreOverrideCursor();
-        m_session->setModified(false);
-        m_session->setGame(QFileInfo(m_session->iniFilePath()).fileName(), QString());
-        UpdateState(StateCode::Caption);
-    }
+    if (!chosen.isEmpty())
+        openFile(chosen);
     UpdateState(StateCode::RunGameItem);
+}
+
+bool TFOblivionMain::openFile(const QString &path)
+{
+    // Opening another file never drops unsaved changes without asking.
+    if (!mayReplaceTree())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_session->setCurrentExePath(QString());
+    m_session->setIniFilePath(path.trimmed());
+    INIToTreeView();
+    QApplication::restoreOverrideCursor();
+    m_session->setModified(false);
+    m_session->setGame(QFileInfo(m_session->iniFilePath()).fileName(), QString());
+    UpdateState(StateCode::Caption);
+    UpdateState(StateCode::RunGameItem);
+    return true;
+}
+
+void TFOblivionMain::openHandedFile(const QString &path)
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    openFile(path);
+}
+
+void TFOblivionMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFOblivionMain::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The file manager waits for the drop to end; questions come after it.
+    QMetaObject::invokeMethod(
+        this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+}
+
+QString TFOblivionMain::droppedFile(const QMimeData *data)
+{
+    // One local file; a folder or a web address is nothing to open.
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile() ? url.toLocalFile()
+                                                                      : QString();
 }
 
 bool TFOblivionMain::Zapisz_INIExecute()

@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
@@ -80,6 +81,11 @@ public:
 
     // Toolbar and menu commands.
     void CzytajZANTIXIniExecute();
+    // Opens path as the open command does once a file is chosen; false when the user kept the
+    // unsaved tree.
+    bool openFile(const QString &path);
+    // A file from the command line of a second start: the window comes to the front first.
+    void openHandedFile(const QString &path);
     // Returns whether the file was written (the closing sequence needs to know).
     bool Zapisz_INIExecute();
     void Czcionka1Click();
@@ -100,9 +106,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QString droppedFile(const QMimeData *data);
     void buildActions();
     void buildMenus();
     void buildToolBar();

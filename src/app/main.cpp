@@ -7,6 +7,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Startup startup;
     if (!startup.run())
-        return 0;
+        return startup.handOverFailed() ? 1 : 0;
     return app.exec();
 }

@@ -95,6 +95,7 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Cofnij",
         u"Ponów",
         u"Edycja klucza",
+        u"Działająca kopia programu nie przyjęła pliku:",
 };
 
 } // namespace

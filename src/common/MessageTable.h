@@ -99,9 +99,11 @@ public:
         Redo = 66,
         // The step of a line written back from the key editor.
         KeyEditStep = 67,
+        // A second start's, followed by a blank and the file's path.
+        NotHandedOver = 68,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 68;
+    static constexpr int ReadCount = 69;
 
     MessageTable();
 

@@ -28,6 +28,8 @@ public:
     Result acquire();
     QString errorString() const { return m_error; }
     QString lockFilePath() const { return m_path; }
+    // Where the running copy takes files handed over by a second start: beside the lock.
+    QString socketPath() const { return m_path.chopped(5) + QStringLiteral(".socket"); }
 
 private:
     QString m_path;

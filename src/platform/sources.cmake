@@ -9,4 +9,6 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/platform/UserPrompts.h
     src/platform/RealPrompts.h
     src/platform/RealPrompts.cpp
+    src/platform/HandOver.h
+    src/platform/HandOver.cpp
 )

@@ -1,6 +1,7 @@
 // The program itself: a second copy started while one runs ends at once, showing nothing.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,18 @@ private Q_SLOTS:
     void secondCopyEndsAtOnce();
 };
 
+namespace {
+
+// Runs the program; the caller ends it.
+void startProgram(QProcess &program, const QProcessEnvironment &env, const QStringList &args = {})
+{
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(ZANTIX_PROGRAM), args);
+    QVERIFY(program.waitForStarted());
+}
+
+} // namespace
+
 void TestSingleCopy::secondCopyEndsAtOnce()
 {
     QTemporaryDir runtime;
@@ -23,19 +36,35 @@ void TestSingleCopy::secondCopyEndsAtOnce()
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(QStringLiteral(ZANTIX_PROGRAM), {});
-    QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("ZANTIX_INI.lock"))),
-                             20000);
+    startProgram(first, env);
+    const QString socket = runtime.filePath(QStringLiteral("ZANTIX_INI.socket"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 20000);
+    QVERIFY(QFile::exists(runtime.filePath(QStringLiteral("ZANTIX_INI.lock"))));
+    // Only this user may hand files over.
+    QCOMPARE(QFileInfo(socket).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
 
     QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(QStringLiteral(ZANTIX_PROGRAM), {});
+    startProgram(second, env);
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(second.readAllStandardOutput().isEmpty());
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // Started with a file, it hands the file to the running copy, which answers it took it.
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("Handed.ini"));
+    QFile handed(file);
+    QVERIFY(handed.open(QIODevice::WriteOnly));
+    handed.write("[A]\r\n");
+    handed.close();
+    QProcess third;
+    startProgram(third, env, {file});
+    QVERIFY(third.waitForFinished(20000));
+    QCOMPARE(third.exitCode(), 0);
+    QVERIFY(third.readAllStandardError().isEmpty());
     QCOMPARE(first.state(), QProcess::Running);
 
     first.kill();
