@@ -13,14 +13,36 @@ FileNameEdit::FileNameEdit(QWidget *parent) : QLineEdit(parent)
     m_browse->setText(QStringLiteral("Przeglądaj"));
     m_browse->setToolTip(m_browse->text());
     connect(m_browse, &QAction::triggered, this, &FileNameEdit::browse);
+    setDialogTitle(QString());
+    setFilter(QString());
+}
+
+QString FileNameEdit::dialogTitle() const
+{
+    return property("DialogTitle").toString();
+}
+
+void FileNameEdit::setDialogTitle(const QString &title)
+{
+    setProperty("DialogTitle", title);
+}
+
+QString FileNameEdit::filter() const
+{
+    return property("Filter").toString();
+}
+
+void FileNameEdit::setFilter(const QString &filter)
+{
+    setProperty("Filter", filter);
 }
 
 void FileNameEdit::browse()
 {
     FileDialogRequest request;
-    request.title = m_dialogTitle;
-    if (!m_filter.isEmpty())
-        request.filters = m_filter.split(QStringLiteral(";;"));
+    request.title = dialogTitle();
+    if (!filter().isEmpty())
+        request.filters = filter().split(QStringLiteral(";;"));
     // Starts where the typed path points, when it points at something.
     const QFileInfo typed(text().trimmed());
     if (!text().trimmed().isEmpty() && typed.absoluteDir().exists()) {

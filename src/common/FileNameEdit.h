@@ -10,18 +10,16 @@ class QAction;
 class FileNameEdit final : public QLineEdit
 {
     Q_OBJECT
-    // Set by language files as they set the dialog title of the original edit boxes.
-    Q_PROPERTY(QString DialogTitle READ dialogTitle WRITE setDialogTitle)
-    Q_PROPERTY(QString Filter READ filter WRITE setFilter)
 
 public:
     explicit FileNameEdit(QWidget *parent = nullptr);
 
-    QString dialogTitle() const { return m_dialogTitle; }
-    void setDialogTitle(const QString &title) { m_dialogTitle = title; }
+    // Held as the declared properties "DialogTitle" and "Filter", which language files set.
+    QString dialogTitle() const;
+    void setDialogTitle(const QString &title);
     // Qt filter texts separated by ";;"; empty offers every file.
-    QString filter() const { return m_filter; }
-    void setFilter(const QString &filter) { m_filter = filter; }
+    QString filter() const;
+    void setFilter(const QString &filter);
 
     QAction *browseAction() const { return m_browse; }
     // Opens the file dialog, as the button does.
@@ -33,6 +31,4 @@ Q_SIGNALS:
 
 private:
     QAction *m_browse;
-    QString m_dialogTitle;
-    QString m_filter;
 };

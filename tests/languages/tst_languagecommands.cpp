@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "app/TAboutBox.h"
 #include "app/TFOblivionMain.h"
+#include "common/FileNameEdit.h"
 #include "common/Settings.h"
 #include "descriptions/DescriptionController.h"
 #include "document/IniDocument.h"
@@ -253,6 +254,8 @@ void TestLanguageCommands::addedLanguageSwitchesTheWholeInterfaceAndBack()
     QCOMPARE(m_window->aboutBox()->windowTitle(), QStringLiteral("About"));
     QCOMPARE(m_window->languageDialog()->windowTitle(), QStringLiteral("New language version"));
     QCOMPARE(m_window->languageDialog()->findDialog()->windowTitle(), QStringLiteral("Find"));
+    QCOMPARE(m_window->languageDialog()->findChild<FileNameEdit *>()->dialogTitle(),
+             QStringLiteral("Browse"));
     QCOMPARE(Settings::instance().messages().text(MessageTable::AddToMenu),
              QStringLiteral("Add the entry to the menu?"));
     QCOMPARE(Settings::instance().readInt(SettingsTable::LangActive), 1);
