@@ -78,7 +78,7 @@ void undoRedo(benchmark::State &state, StepKind kind)
     stack.clear();
     IniNode *key = middleKey(document);
     {
-        const TreeHistory::Step step(*doc.history, QStringLiteral("step"));
+        const TreeHistory::Step step(*doc.history, 1);
         switch (kind) {
         case StepKind::KeyWrite:
             document.setText(key, key->line().toByteArray() + "1");
@@ -141,7 +141,7 @@ Memory measureMemory()
 
     IniNode *key = middleKey(document);
     for (int i = 0; i < kSteps; ++i) {
-        const TreeHistory::Step step(*doc.history, QStringLiteral("Dodaj linię"));
+        const TreeHistory::Step step(*doc.history, 1);
         TreeEdits::addLine(document, key, "sAdded=1");
     }
     before = heapInUse();

@@ -91,6 +91,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     };
     languageHooks.refillValueKinds = [this] {
         m_documentController->keyEditor()->fillValueKinds();
+        m_documentController->retranslate();
         // An open key editor fits its new texts.
         if (m_keyPanel->isVisible())
             m_keyPanel->adjustSize();

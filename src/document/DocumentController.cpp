@@ -38,6 +38,18 @@ QString message(int number)
     return Settings::instance().messages().text(number);
 }
 
+// The steps of the history, named by the command that made them.
+enum StepName
+{
+    // A line written back from the key editor: any change outside a command.
+    KeyEditStep = 0,
+    AddLineStep,
+    AddSubLineStep,
+    DuplicateStep,
+    DeleteStep,
+    MoveStep,
+};
+
 // Lines the game skips: grey italics.
 class SkippedLineDelegate final : public QStyledItemDelegate
 {
@@ -174,7 +186,7 @@ void DocumentController::wireHistory()
         TreeViewINIClick();
     };
     m_history->setView(std::move(view));
-    m_history->setDefaultLabel(message(MessageTable::KeyEditStep));
+    m_history->setNamer([this](int name) { return stepName(name); });
 
     QUndoStack *stack = &m_history->stack();
     for (auto changed : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
@@ -209,9 +221,36 @@ void DocumentController::showHistoryTexts()
     show(m_widgets.redo, MessageTable::Redo, stack.canRedo(), stack.redoText());
 }
 
-QString DocumentController::stepName(const QAction *action) const
+QString DocumentController::stepName(int name) const
 {
-    return action ? QString(action->text()).remove(u'&') : QString();
+    const QAction *item = nullptr;
+    switch (name) {
+    case AddLineStep:
+        item = m_widgets.addLine;
+        break;
+    case AddSubLineStep:
+        item = m_widgets.addSubLine;
+        break;
+    case DuplicateStep:
+        item = m_widgets.duplicate;
+        break;
+    case DeleteStep:
+        item = m_widgets.deleteLine;
+        break;
+    case MoveStep:
+        item = m_widgets.moveLine;
+        break;
+    default:
+        return message(MessageTable::KeyEditStep);
+    }
+    // The menu item's text, in the active language.
+    return item ? QString(item->text()).remove(u'&') : QString();
+}
+
+void DocumentController::retranslate()
+{
+    m_history->rename();
+    showHistoryTexts();
 }
 
 void DocumentController::CofnijClick()
@@ -418,7 +457,7 @@ void DocumentController::openNewLine(IniNode *node, TreeHistory::Step &step)
 
 void DocumentController::DodajSINIClick()
 {
-    TreeHistory::Step step(*m_history, stepName(m_widgets.addLine));
+    TreeHistory::Step step(*m_history, AddLineStep);
     if (IniNode *added = TreeEdits::addLine(*m_document, selectedNode(),
                                             CodePage::encode(message(MessageTable::NewLine))))
         openNewLine(added, step);
@@ -426,7 +465,7 @@ void DocumentController::DodajSINIClick()
 
 void DocumentController::DodajKINIClick()
 {
-    TreeHistory::Step step(*m_history, stepName(m_widgets.addSubLine));
+    TreeHistory::Step step(*m_history, AddSubLineStep);
     if (IniNode *added = TreeEdits::addSubLine(*m_document, selectedNode(),
                                                CodePage::encode(u"Nowy_klucz=wartość")))
         openNewLine(added, step);
@@ -441,7 +480,7 @@ void DocumentController::KasujLinieClick()
                             IniTreeModel::shownText(node->text()) + QStringLiteral(" ?")))
         return;
     // The tree moves the selection to a neighbour, which becomes the current line.
-    const TreeHistory::Step step(*m_history, stepName(m_widgets.deleteLine));
+    const TreeHistory::Step step(*m_history, DeleteStep);
     TreeEdits::deleteLine(*m_document, node);
     m_session.UpdateState(StateCode::Modified);
 }
@@ -452,7 +491,7 @@ void DocumentController::DuplikatRExecute()
     if (!node || !m_keyEditor->settleUnwrittenEdit())
         return;
     m_keyEditor->frame()->hide();
-    TreeHistory::Step step(*m_history, stepName(m_widgets.duplicate));
+    TreeHistory::Step step(*m_history, DuplicateStep);
     TreeEdits::duplicateLine(*m_document, node);
     selectNode(node);
     m_tree->setFocus();
@@ -490,14 +529,14 @@ std::function<bool(const IniNode *)> DocumentController::isExpanded() const
 
 void DocumentController::BDPlMoveUpClick()
 {
-    const TreeHistory::Step step(*m_history, stepName(m_widgets.moveLine));
+    const TreeHistory::Step step(*m_history, MoveStep);
     const TreeEdits::MoveResult result = TreeEdits::moveUp(*m_document, m_current, isExpanded());
     afterMove(result.moved, result.current);
 }
 
 void DocumentController::BDPlMoveDnClick()
 {
-    const TreeHistory::Step step(*m_history, stepName(m_widgets.moveLine));
+    const TreeHistory::Step step(*m_history, MoveStep);
     const TreeEdits::MoveResult result = TreeEdits::moveDown(*m_document, m_current, isExpanded());
     afterMove(result.moved, result.current);
 }

@@ -73,6 +73,8 @@ public:
     KeyEditorPanel *keyEditor() const { return m_keyEditor; }
     MovePanel *movePanel() const { return m_movePanel; }
     TreeHistory &history() const { return *m_history; }
+    // After a language switch: the history's texts from the new messages and menu texts.
+    void retranslate();
 
     // Selecting a line.
     void TreeViewINIClick();
@@ -131,8 +133,7 @@ private:
     void showHistoryTexts();
     // Undo (false) or redo (true) of a step, after an edit left in the key editor is settled.
     void stepHistory(bool forward);
-    // A menu item's text as a step's name.
-    QString stepName(const QAction *action) const;
+    QString stepName(int name) const;
     IniNode *selectedNode() const;
     void selectNode(const IniNode *node);
     void selectLine();

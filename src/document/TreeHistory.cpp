@@ -52,7 +52,9 @@ struct TreeHistory::Change
 class TreeHistory::Command final : public QUndoCommand
 {
 public:
-    Command(TreeHistory &history, const QString &label) : QUndoCommand(label), m_history(history) {}
+    Command(TreeHistory &history, int name, const QString &text)
+        : QUndoCommand(text), name(name), m_history(history)
+    {}
 
     void undo() override { m_history.apply(*this, false); }
     void redo() override
@@ -62,6 +64,7 @@ public:
             m_history.apply(*this, true);
     }
 
+    const int name;
     std::vector<Change> changes;
     ViewState before;
     ViewState after;
@@ -101,10 +104,19 @@ bool TreeHistory::isExpanded(const IniNode *node) const
     return node && m_view.isExpanded && m_view.isExpanded(node);
 }
 
-void TreeHistory::beginStep(const QString &label)
+void TreeHistory::beginStep(int name)
 {
     if (m_depth++ == 0)
-        openStep(label);
+        openStep(name);
+}
+
+void TreeHistory::rename()
+{
+    for (int i = 0; i < m_stack.count(); ++i) {
+        // The stack hands out its commands read-only; they are ours.
+        auto *command = static_cast<Command *>(const_cast<QUndoCommand *>(m_stack.command(i)));
+        command->setText(m_namer ? m_namer(command->name) : QString());
+    }
 }
 
 void TreeHistory::endStep()
@@ -128,10 +140,10 @@ void TreeHistory::endStep()
     m_stack.push(command);
 }
 
-TreeHistory::Command *TreeHistory::openStep(const QString &label)
+TreeHistory::Command *TreeHistory::openStep(int name)
 {
     if (!m_open) {
-        m_open = new Command(*this, label);
+        m_open = new Command(*this, name, m_namer ? m_namer(name) : QString());
         m_open->before.selected = positionOf(m_view.selected ? m_view.selected() : nullptr);
     }
     return m_open;
@@ -142,7 +154,7 @@ bool TreeHistory::recording()
     if (m_replaying || !m_document)
         return false;
     if (!m_open) {
-        openStep(m_defaultLabel);
+        openStep(0);
         m_openByChange = true;
     }
     return true;

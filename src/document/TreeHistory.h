@@ -31,14 +31,12 @@ public:
         std::function<void(IniNode *)> select;
     };
 
-    // The changes made while it lives are one step named label; without a change, no step.
+    // The changes made while it lives are one step, named by the namer from name; without a
+    // change, no step.
     class Step
     {
     public:
-        Step(TreeHistory &history, const QString &label) : m_history(&history)
-        {
-            history.beginStep(label);
-        }
+        Step(TreeHistory &history, int name) : m_history(&history) { history.beginStep(name); }
         ~Step() { finish(); }
         Step(const Step &) = delete;
         Step &operator=(const Step &) = delete;
@@ -59,11 +57,15 @@ public:
     TreeHistory &operator=(const TreeHistory &) = delete;
 
     void setView(View view) { m_view = std::move(view); }
-    // The name of a change made outside any Step.
-    void setDefaultLabel(const QString &label) { m_defaultLabel = label; }
+    // A step's text from its name; a change made outside any Step is named 0. Kept as numbers,
+    // the steps can be named again in another language.
+    using Namer = std::function<QString(int name)>;
+    void setNamer(Namer namer) { m_namer = std::move(namer); }
+    // Every step's text anew from the namer.
+    void rename();
     QUndoStack &stack() { return m_stack; }
 
-    void beginStep(const QString &label);
+    void beginStep(int name);
     void endStep();
 
 private:
@@ -71,7 +73,7 @@ private:
     struct BlockLine;
     struct Change;
 
-    Command *openStep(const QString &label);
+    Command *openStep(int name);
     // False for changes that are no new step; otherwise a step is open.
     bool recording();
     void endChange();
@@ -99,7 +101,7 @@ private:
     IniDocument *m_document;
     QUndoStack m_stack;
     View m_view;
-    QString m_defaultLabel;
+    Namer m_namer;
     // The step being recorded, pushed when it ends.
     Command *m_open = nullptr;
     int m_depth = 0;

@@ -7,11 +7,14 @@
 #include "common/SessionState.h"
 #include "common/Settings.h"
 #include "document/DocumentController.h"
+#include "document/IniDocument.h"
 #include "document/KeyEditorPanel.h"
+#include "document/TreeHistory.h"
 #include "games/TFNowaGra.h"
 #include "languages/LanguageSwitch.h"
 #include "languages/Translator.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void messageTableRules();
     void windowsMadeLaterSpeakTheActiveLanguage();
     void anOpenKeyEditorFollows();
+    void theHistoryCommandsFollow();
 
 private:
     QString caption(const char *menu) const
@@ -228,6 +232,22 @@ void TestApplyLanguage::anOpenKeyEditorFollows()
     QCOMPARE(editor->valueKinds()->currentText(), QStringLiteral("Music"));
     QVERIFY(editor->frame()->width() >= editor->frame()->sizeHint().width());
     QCOMPARE(editor->frame()->titleStrip()->text(), QStringLiteral("Edit key"));
+}
+
+void TestApplyLanguage::theHistoryCommandsFollow()
+{
+    IniDocument &document = m_window->document();
+    document.setContent("[General]\r\nsLanguage=ENGLISH\r\niSize W=1024\r\n");
+    document.setText(document.nodeAt(1), "sLanguage=FRENCH");
+    document.setText(document.nodeAt(2), "iSize W=800");
+    m_window->documentController()->history().stack().undo();
+    auto *undo = m_window->findChild<QAction *>(QStringLiteral("Cofnij"));
+    auto *redo = m_window->findChild<QAction *>(QStringLiteral("Ponow"));
+    QCOMPARE(undo->text(), QStringLiteral("Cofnij: Edycja klucza"));
+    // The file's captions would leave the steps out; the steps are named anew too.
+    m_window->languageSwitch().ApplyLanguage(English, false);
+    QCOMPARE(undo->text(), QStringLiteral("Undo: Key edit"));
+    QCOMPARE(redo->text(), QStringLiteral("Redo: Key edit"));
 }
 
 QTEST_MAIN(TestApplyLanguage)
