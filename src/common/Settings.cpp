@@ -136,7 +136,14 @@ void Settings::choosePlaces(const QString &executablePath, const QString &userDa
     const QFileInfo executable(executablePath);
     const QString executableDir = executable.absolutePath() + u'/';
     m_programDir = executableDir;
-    if (!canWriteInto(executableDir)) {
+    // Installed, the shipped files lie in share/ beside bin/, and the program's own files go to
+    // the per-user folder even when the prefix could be written to.
+    const QString installedShare =
+        QDir::cleanPath(executableDir + QStringLiteral("../share/zantix_ini")) + u'/';
+    const bool installed = QDir(executableDir).dirName() == u"bin" &&
+                           QFileInfo(installedShare + kLanguageFolder).isDir();
+    const QString shippedDir = installed ? installedShare : executableDir;
+    if (installed || !canWriteInto(executableDir)) {
         const QString dataDir =
             userDataDir.isEmpty()
                 ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
@@ -145,7 +152,7 @@ void Settings::choosePlaces(const QString &executablePath, const QString &userDa
             const QString candidate = QDir(dataDir).absolutePath() + u'/';
             if (canWriteInto(candidate)) {
                 m_programDir = candidate;
-                copyShippedLanguageFiles(executableDir + kLanguageFolder,
+                copyShippedLanguageFiles(shippedDir + kLanguageFolder,
                                          m_programDir + kLanguageFolder);
                 // A settings file and games list left beside the executable (a folder copied
                 // from an older install) start the per-user copies; they are never overwritten.
