@@ -41,12 +41,6 @@ QByteArray IniLine::toByteArray() const
     return bytes().toByteArray();
 }
 
-bool IniLine::isSection() const
-{
-    const QByteArrayView b = bytes();
-    return b.startsWith('[') && b.indexOf(']', 1) >= 0;
-}
-
 bool IniLine::isKey() const
 {
     return bytes().contains('=');

@@ -46,8 +46,11 @@ public:
     bool isEmpty() const { return size() == 0; }
     bool isSpan() const { return !isOwned() && !isEmpty(); }
 
-    // First byte "[" and a "]" somewhere in the line.
-    bool isSection() const;
+    // First byte "[" and a "]" somewhere in the line. Inline: the loader asks it of every line.
+    bool isSection() const
+    {
+        return !isEmpty() && m_data[0] == '[' && bytes().indexOf(']', 1) >= 0;
+    }
     // Holds a "=".
     bool isKey() const;
     // Before the first "="; the whole line when there is none.

@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 
 ReportController::ReportController(SessionState &session, DbfDataset &activeSet,
                                    const ReportWidgets &widgets, QObject *parent)
-    : QObject(parent), m_session(session), m_activeSet(activeSet), m_window(widgets.window),
-      m_reports(new TFRaporty(widgets.window))
+    : QObject(parent), m_session(session), m_activeSet(activeSet), m_window(widgets.window)
 {
     if (widgets.print) {
         widgets.print->setEnabled(true);
@@ -25,6 +24,14 @@ ReportController::ReportController(SessionState &session, DbfDataset &activeSet,
     }
     if (widgets.design)
         connect(widgets.design, &QAction::triggered, this, [this] { Raport1Click(); });
+}
+
+TFRaporty &ReportController::reports()
+{
+    // Built when first needed, so that start-up does not wait for it.
+    if (!m_reports)
+        m_reports = new TFRaporty(m_window);
+    return *m_reports;
 }
 
 ReportController::~ReportController()
@@ -86,18 +93,18 @@ bool ReportController::DrukujIDTClick()
 
 bool ReportController::DrukujIDTClick(const ReportSources &sources)
 {
-    m_reports->setMessages(messages());
+    reports().setMessages(messages());
     // Checked before the table is touched, so a missing template leaves everything as it was.
     if (!sources.activeSet || !sources.activeSet->isOpen() ||
-        !m_reports->LoadFromFile(printingTemplate(sources)))
+        !reports().LoadFromFile(printingTemplate(sources)))
         return false;
     Q_EMIT tableToBeRead();
     const QList<ReportRows::SourceRecord> records =
         ReportRows::readInRecordOrder(*sources.activeSet);
     Q_EMIT tableRead();
-    m_reports->setVariables(sources.defaultText, u"0"_s);
-    m_reports->setObjectText(u"RT1"_s, sources.iniFilePath);
-    m_reports->ShowReport(records);
+    reports().setVariables(sources.defaultText, u"0"_s);
+    reports().setObjectText(u"RT1"_s, sources.iniFilePath);
+    reports().ShowReport(records);
     return true;
 }
 
@@ -108,14 +115,14 @@ bool ReportController::Raport1Click()
 
 bool ReportController::Raport1Click(const ReportSources &sources)
 {
-    m_reports->setMessages(messages());
+    reports().setMessages(messages());
     const QString path = designingTemplate(sources);
     if (!QFileInfo(path).isFile())
         return false;
     Q_EMIT tableToBeRead();
     // The preview marks the same descriptions as printing does; the title stays the template's.
-    m_reports->setVariables(sources.defaultText, u"0"_s);
-    ReportTemplateEditor editor(path, *m_reports, sources.activeSet, m_window);
+    reports().setVariables(sources.defaultText, u"0"_s);
+    ReportTemplateEditor editor(path, reports(), sources.activeSet, m_window);
     const bool opened = editor.load();
     if (opened)
         UserPrompts::instance().execDialog(editor);

@@ -48,7 +48,7 @@ public:
     ReportController(const ReportController &) = delete;
     ReportController &operator=(const ReportController &) = delete;
 
-    TFRaporty &reports() { return *m_reports; }
+    TFRaporty &reports();
 
     // ProgramDir + "LANGUAGE/" + ReportBaseName + "_" + code + ".zrt"
     static QString printingTemplate(const ReportSources &sources);
@@ -79,5 +79,5 @@ private:
     SessionState &m_session;
     DbfDataset &m_activeSet;
     QWidget *m_window;
-    TFRaporty *m_reports;
+    TFRaporty *m_reports = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/TFOblivionMain.h"
 #include "games/GamesController.h"
 #include "platform/Registry.h"
+#include "reports/ReportController.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -23,7 +24,8 @@ struct ProgramWindows
         roots.home = scratchDir;
         roots.environment = QProcessEnvironment();
         roots.documentsFolder = scratchDir;
-        // The game dialog is otherwise built when first opened.
+        // The report window and the game dialog are otherwise built when first opened.
+        main->reportController()->reports();
         main->createGamesController(roots, [](const LaunchPlan &, QString *) { return false; })
             ->dialog();
     }
