@@ -210,7 +210,9 @@ void TFVerLanguage::buildStrip()
     m_path->setFilter(QStringLiteral(" (*.xml *.XML);; (*)"));
     m_path->browseAction()->setObjectName(QStringLiteral("VerPlikXMLEBrowse"));
     connect(m_path, &FileNameEdit::fileChosen, this, [this](const QString &path) {
-        loadFile(path);
+        // Typed text is not replaced by the chosen file without asking.
+        if (mayDropEditorChanges())
+            loadFile(path);
         applySaveButtonRule();
     });
     for (QLabel *item : {m_nameLabel, m_codeLabel, m_emptyLabel, m_fileLabel})

@@ -191,9 +191,20 @@ void TestLanguageDialog::browsingToAFileLoadsItAndAllowsSaving()
     QCOMPARE(m_dialog->editor()->text(), QStringLiteral("<a>deutsch</a>"));
     QVERIFY(child<QToolButton>("VerSBAdd")->isEnabled());
 
+    // Typed text is asked about before another chosen file replaces it.
+    m_dialog->editor()->setFocus();
+    QTest::keyClicks(m_dialog->editor(), QStringLiteral("mine"));
+    const QString other = file(QStringLiteral("other.xml"), "<other/>");
+    m_fixture.prompts->answerOpenFile(other).answerQuestion(
+        false, Settings::instance().messages().text(MessageTable::EditorChangesUnsaved));
+    QTest::mouseClick(field->findChild<QToolButton *>(), Qt::LeftButton);
+    QCOMPARE(field->text(), other);
+    QCOMPARE(m_dialog->editor()->text(), QStringLiteral("mine<a>deutsch</a>"));
+    m_dialog->editor()->setModified(false);
+
     QTest::mouseClick(child<QToolButton>("VerSBAdd"), Qt::LeftButton);
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(m_dialog->typedFields().file, QStringLiteral("deutsch.xml"));
+    QCOMPARE(m_dialog->typedFields().file, QStringLiteral("other.xml"));
 }
 
 void TestLanguageDialog::fieldsFollowTheirLabels()
