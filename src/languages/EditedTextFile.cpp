@@ -1,5 +1,6 @@
 #include "languages/EditedTextFile.h"
 
+#include "languages/LanguageFile.h"
 #include "platform/SafeSave.h"
 
 #include <QFile>
@@ -30,19 +31,6 @@ QByteArray markOf(const QByteArray &bytes)
     return {};
 }
 
-QString declaredEncoding(const QByteArray &bytes)
-{
-    if (!bytes.startsWith("<?xml"))
-        return {};
-    const qsizetype end = bytes.indexOf("?>");
-    if (end < 0)
-        return {};
-    static const QRegularExpression pattern(
-        QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(bytes.left(end)));
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
 } // namespace
 
 QString EditedTextFile::detectEncoding(const QByteArray &bytes)
@@ -51,7 +39,7 @@ QString EditedTextFile::detectEncoding(const QByteArray &bytes)
         if (bytes.startsWith(mark.bytes))
             return QString::fromLatin1(mark.encoding);
     }
-    const QString declared = declaredEncoding(bytes);
+    const QString declared = LanguageFile::declaredEncoding(bytes);
     if (!declared.isEmpty() && QStringDecoder(declared.toLatin1().constData()).isValid())
         return declared;
     QStringDecoder utf8(QStringDecoder::Utf8);

@@ -7,20 +7,6 @@
 
 namespace {
 
-// The encoding named by the XML declaration, empty when there is none.
-QString declaredEncoding(const QByteArray &bytes)
-{
-    if (!bytes.startsWith("<?xml"))
-        return {};
-    const qsizetype end = bytes.indexOf("?>");
-    if (end < 0)
-        return {};
-    static const QRegularExpression pattern(
-        QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(bytes.left(end)));
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
 bool hasUnicodeMark(const QByteArray &bytes)
 {
     return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFE\xFF") ||
@@ -81,13 +67,26 @@ LanguageFile LanguageFile::read(const QString &path)
     return file;
 }
 
+QString LanguageFile::declaredEncoding(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return {};
+    static const QRegularExpression pattern(
+        QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(bytes.left(end)));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 LanguageFile LanguageFile::parse(const QByteArray &bytes)
 {
     LanguageFile file;
     QXmlStreamReader reader;
     // Language files use no namespaces; names are taken as written.
     reader.setNamespaceProcessing(false);
-    const QString declared = declaredEncoding(bytes);
+    const QString declared = LanguageFile::declaredEncoding(bytes);
     if (!declared.isEmpty() || hasUnicodeMark(bytes)) {
         file.m_encoding = declared.isEmpty() ? QStringLiteral("UTF-16") : declared;
         if (bytes.startsWith("\xEF\xBB\xBF"))

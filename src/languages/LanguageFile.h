@@ -34,6 +34,8 @@ public:
 
     static LanguageFile read(const QString &path);
     static LanguageFile parse(const QByteArray &bytes);
+    // The encoding the XML declaration names, empty when there is none.
+    static QString declaredEncoding(const QByteArray &bytes);
 
     const LanguageElement &root() const { return m_root; }
     const LanguageElement *window(QStringView windowName) const;

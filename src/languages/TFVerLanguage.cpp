@@ -264,18 +264,18 @@ void TFVerLanguage::buildToolBar(QWidget *parent)
         {"VerSearchPrev", "Do góry", QStyle::SP_ArrowUp, nullptr},
         {"VerSearchNext", "Na dół", QStyle::SP_ArrowDown, nullptr},
     };
-    for (const Button &spec : buttons) {
+    for (const Button &entry : buttons) {
         auto *button = new QToolButton(bar);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setIcon(style()->standardIcon(spec.icon));
+        button->setObjectName(QLatin1String(entry.name));
+        button->setIcon(style()->standardIcon(entry.icon));
         button->setAutoRaise(true);
-        const QString hint = QString::fromUtf8(spec.hint);
+        const QString hint = QString::fromUtf8(entry.hint);
         applyHint(button, doubledHint(hint));
         button->setAccessibleName(hint);
         barLayout->addWidget(button);
-        const QLatin1String name(spec.name);
-        if (spec.handler) {
-            connect(button, &QToolButton::clicked, this, spec.handler);
+        const QLatin1String name(entry.name);
+        if (entry.handler) {
+            connect(button, &QToolButton::clicked, this, entry.handler);
         } else if (name == QLatin1String("VerUndoButton")) {
             connect(button, &QToolButton::clicked, this, [this] {
                 m_editor->undo();
