@@ -308,7 +308,7 @@ void TFVerLanguage::buildEditor(QWidget *parent)
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     parent->layout()->addWidget(m_editor);
 
-    auto lexer = [this](QsciLexer *made, const char *name) {
+    auto lexer = [](QsciLexer *made, const char *name) {
         made->setObjectName(QLatin1String(name));
         return made;
     };
