@@ -336,11 +336,17 @@ void GamesController::Add1Click()
     if (GamePaths::trimmed(entry.name).isEmpty())
         return;
     const int added = m_games.append(entry);
+    // A game the file does not hold would be gone at the next start: it joins the menu, the
+    // export log and the active game only once it is written.
+    if (!m_games.writeAll()) {
+        m_games.removeAt(added);
+        reportWriteFailure(false);
+        return;
+    }
     m_menu->addGameItem(entry);
     const QString logWarning = m_games.appendToExportLog(added, Settings::instance().messages());
     if (!logWarning.isEmpty())
         m_prompts.warning(logWarning);
-    reportWriteFailure(m_games.writeAll());
     Settings &settings = Settings::instance();
     const QString shownGameDir = m_session.gameDir();
     m_session.setGameDir(GamePaths::withTrailingSeparator(settings.programDir() + entry.subDir));

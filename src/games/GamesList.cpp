@@ -4,6 +4,7 @@
 #include "document/TextUtilities.h"
 #include "games/GamePaths.h"
 #include "platform/CodePage.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,10 +299,29 @@ bool GamesList::writeKeys(int index, ExeKey form)
 
 bool GamesList::writeAll()
 {
+    // Each key is a write of its own: a failure half-way would leave a section short of keys,
+    // which shifts every later entry on the next start. So the file goes back as it was.
+    QFile before(m_path);
+    const bool existed = before.exists();
+    QByteArray old;
+    if (existed) {
+        if (!before.open(QIODevice::ReadOnly)) {
+            m_error = fileError(m_path, before.errorString());
+            return false;
+        }
+        old = before.readAll();
+        before.close();
+    }
     forgetFile();
     for (int i = 0; i < count(); ++i) {
-        if (!writeKeys(i, ExeKey::Mixed))
-            return false;
+        if (writeKeys(i, ExeKey::Mixed))
+            continue;
+        if (existed)
+            SafeSave::writeFile(m_path, old);
+        else
+            QFile::remove(m_path);
+        forgetFile();
+        return false;
     }
     return true;
 }

@@ -80,7 +80,7 @@ public:
     // "producent", "sciezka", "SubDir", "ikonka", each with the trimmed field). The caller makes
     // the entry's executable the current one when `form` is Upper or the entry was added.
     bool writeEntry(int index, ExeKey form);
-    // Every entry, first to last, with the key "Exe". Stops at the first failed write.
+    // Every entry, first to last, with the key "Exe": all of them, or the file as it was.
     bool writeAll();
     // Removes the section of that name when it holds at least one key.
     bool eraseSection(const QString &name);

@@ -1,3 +1,4 @@
+#include "DiskLimits.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void addingAGame_data();
     void addingAGame();
     void addingKeepsTheShownGameWhenItsChangesStay();
+    void addingOnAFullDiskAddsNothing_data();
+    void addingOnAFullDiskAddsNothing();
     void addingStoresNothingUnlessAdded_data();
     void addingStoresNothingUnlessAdded();
     void editingRenamesWithoutLeavingTheOldSection();
@@ -292,6 +295,51 @@ void TestGamesController::addingKeepsTheShownGameWhenItsChangesStay()
     QVERIFY(m_window->session().modified());
     QCOMPARE(m_window->session().gameDir(), gothicDir);
     QCOMPARE(m_games->descriptionTableName(), u"Gothic_PLK.dbf"_s);
+}
+
+void TestGamesController::addingOnAFullDiskAddsNothing_data()
+{
+    QTest::addColumn<int>("room"); // bytes the games list file may grow by
+    QTest::newRow("nothing fits") << 0;
+    // The new section and its first key fit, the rest does not.
+    QTest::newRow("half an entry fits")
+        << int(QByteArrayView("\r\n[Gothic 3]\r\nnazwa=Gothic 3\r\n").size()) + 4;
+}
+
+void TestGamesController::addingOnAFullDiskAddsNothing()
+{
+    QFETCH(int, room);
+    writeGames({u"Gothic"_s});
+    makeFile(path(u"gry.txt"_s), "old;line;\r\n");
+    makeFile(path(u"new/new.ini"_s), "[New]\r\n");
+    const QByteArray before = readAll(gamesListPath());
+    start();
+    m_games->OnClickPobierzGre(0);
+    const QString caption = m_window->windowTitle();
+
+    m_prompts->fillDialog = [this](QDialog &dialog) {
+        QTest::keyClicks(box(dialog, "ENowaNAmeGame"), u"Gothic 3"_s);
+        QTest::keyClicks(box(dialog, "ENowaSciezkaEXE"), path(u"new/g3.exe"_s));
+        QTest::keyClicks(box(dialog, "ENowaSciezkaINI"), path(u"new/new.ini"_s));
+    };
+    m_prompts->answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
+    m_prompts->expectWarning(gamesListPath());
+    {
+        const FileSizeLimit limit{rlim_t(before.size() + room)};
+        QVERIFY(limit.isSet());
+        m_window->findChild<QAction *>(u"Add1"_s)->trigger();
+    }
+
+    // The file as it was, and nothing that would claim otherwise.
+    QCOMPARE(readAll(gamesListPath()), before);
+    QCOMPARE(m_games->games().count(), 1);
+    QCOMPARE(m_games->menu().gameItems().size(), 1);
+    QCOMPARE(m_games->menu().editItems().size(), 1);
+    QCOMPARE(m_window->session().activeGame(), 0);
+    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Gothic/game.ini"_s));
+    QCOMPARE(m_window->windowTitle(), caption);
+    QCOMPARE(readAll(path(u"gry.txt"_s)), QByteArray("old;line;\r\n"));
+    QVERIFY(!QFileInfo::exists(path(u"Gothic 3"_s)));
 }
 
 void TestGamesController::addingStoresNothingUnlessAdded_data()
