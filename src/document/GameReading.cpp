@@ -457,6 +457,10 @@ void GameReading::flushTouched()
         m_first = firstHeaderFrom(m_document->first());
     updateHiddenHeader();
     const QList<const IniNode *> touched = std::exchange(m_touched, {});
+    // The views ask about lines while a line is being removed or moved, before the tree has
+    // changed: what they made us look at then is stale now.
+    for (const IniNode *header : touched)
+        dropSection(header);
     const bool beforeFirst = std::exchange(m_touchedBeforeFirst, false);
     if (!marksChanged)
         return;

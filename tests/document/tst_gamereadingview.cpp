@@ -54,6 +54,8 @@ private Q_SLOTS:
     void selectedLineSaysWhyAndWhatTheGameReads();
     void goToTheGameLineFromThePopupMenu();
     void marksFollowTheKeyEditorAndDeletes();
+    void deletingTheFirstCopyOfAKey_data();
+    void deletingTheFirstCopyOfAKey();
 
 private:
     WindowFixture m_fixture;
@@ -233,6 +235,56 @@ void TestGameReadingView::marksFollowTheKeyEditorAndDeletes()
     QCOMPARE(document().nodeAt(general)->text(), QByteArrayView("[general]"));
     for (int position = general; position < document().count(); ++position)
         QVERIFY(!skips(position));
+}
+
+void TestGameReadingView::deletingTheFirstCopyOfAKey_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("first");
+    QTest::newRow("two lines") << QByteArray("[General]\r\nuGridsToLoad=5\r\nuGridsToLoad=7\r\n")
+                               << 1;
+    QTest::newRow("longer file") << QByteArray("[Display]\r\nb=1\r\n[General]\r\nsA=1\r\n"
+                                               "uGridsToLoad=5\r\nsB=2\r\nuGridsToLoad=7\r\n"
+                                               "sC=3\r\n[Audio]\r\nf=0.5\r\n")
+                                 << 4;
+}
+
+// The copy left is read; selecting it, undo and redo answer from the tree as it is then.
+void TestGameReadingView::deletingTheFirstCopyOfAKey()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, first);
+    open(file);
+    const int copy = first + (first == 1 ? 1 : 2);
+    const IniNode *second = document().nodeAt(copy);
+    QCOMPARE(second->text(), QByteArrayView("uGridsToLoad=7"));
+    click(copy);
+    QCOMPARE(statusReason(),
+             message(MessageTable::GameSkipsKeySetEarlier) + QString::number(first));
+
+    QTreeView *tree = window().tree();
+    click(first);
+    m_fixture.prompts->answerQuestion(true, QStringLiteral("uGridsToLoad=5"));
+    QTest::keyClick(tree, Qt::Key_Delete);
+    const int left = document().position(second);
+    QCOMPARE(indexAt(left).data(IniTreeModel::GameSkipsRole).toInt(), 0);
+    click(left);
+    QCOMPARE(window().documentController()->currentNode(), second);
+    QCOMPARE(statusReason(), QString());
+
+    QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(document().nodeAt(first)->text(), QByteArrayView("uGridsToLoad=5"));
+    QVERIFY(indexAt(copy).data(IniTreeModel::GameSkipsRole).toInt() != 0);
+    click(copy);
+    QCOMPARE(statusReason(),
+             message(MessageTable::GameSkipsKeySetEarlier) + QString::number(first));
+
+    QTest::keyClick(tree, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(document().count(), file.count('\n') - 1);
+    click(copy - 1);
+    QCOMPARE(document().nodeAt(copy - 1)->text(), QByteArrayView("uGridsToLoad=7"));
+    QCOMPARE(statusReason(), QString());
+    QCOMPARE(indexAt(copy - 1).data(IniTreeModel::GameSkipsRole).toInt(), 0);
 }
 
 QTEST_MAIN(TestGameReadingView)
