@@ -4,3 +4,7 @@ target_compile_definitions(tst_singlecopy PRIVATE ZANTIX_PROGRAM="$<TARGET_FILE:
 add_dependencies(tst_singlecopy zantix_ini)
 zantix_add_test(NAME tst_windowsafety SOURCES tst_windowsafety.cpp LIBS zantix_test_support)
 zantix_add_test(NAME tst_windowgeometry SOURCES tst_windowgeometry.cpp LIBS zantix_test_support)
+zantix_add_test(NAME tst_processlimits SOURCES tst_processlimits.cpp LIBS Qt6::Core)
+target_compile_definitions(tst_processlimits PRIVATE ZANTIX_PROGRAM="$<TARGET_FILE:zantix_ini>"
+                                                     ZANTIX_TEST_PLUGINS="${ZANTIX_TEST_PLUGINS}")
+add_dependencies(tst_processlimits zantix_ini zantix_simulated_user)
