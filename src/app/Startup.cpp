@@ -34,7 +34,8 @@ bool Startup::run()
     QLocale::setDefault(QLocale::c());
 
     Settings &settings = Settings::instance();
-    settings.initialize(QCoreApplication::applicationFilePath());
+    settings.initialize(QCoreApplication::applicationFilePath(), QString(),
+                        QLocale::system().uiLanguages().value(0));
     // Qt's own buttons and dialogs speak the interface language from the first box on.
     QtTranslations::apply(settings.languages().languageCodes.value(settings.langActive()));
 

@@ -41,6 +41,15 @@ QStringView takeField(QStringView &rest)
     return field;
 }
 
+// "pl", "pl-PL", "pl_PL.UTF-8".
+bool isPolish(QStringView uiLanguage)
+{
+    qsizetype end = 0;
+    while (end < uiLanguage.size() && uiLanguage.at(end).isLetter())
+        ++end;
+    return uiLanguage.first(end).compare(u"pl", Qt::CaseInsensitive) == 0;
+}
+
 std::optional<int> parseInt(const QByteArray &text)
 {
     bool ok = false;
@@ -104,14 +113,15 @@ LanguageFields Settings::parseLanguageRecord(QStringView record)
 
 Settings::Settings() : m_file(QString()) {}
 
-void Settings::initialize(const QString &executablePath, const QString &userDataDir)
+void Settings::initialize(const QString &executablePath, const QString &userDataDir,
+                          const QString &uiLanguage)
 {
     m_languages.clear();
     choosePlaces(executablePath, userDataDir);
     if (!QFileInfo::exists(languageDir()))
         QDir().mkdir(languageDir());
     m_messages.resetToBuiltIn();
-    m_langActive = quint8(readSettings());
+    m_langActive = quint8(readSettings(uiLanguage));
     if (m_langActive >= m_languages.count())
         m_langActive = 0;
     // Without any language record the built-in texts stay and no language file is used.
@@ -169,18 +179,26 @@ void Settings::choosePlaces(const QString &executablePath, const QString &userDa
     m_file = ProfileFile(m_settingsPath);
 }
 
-int Settings::readSettings()
+int Settings::readSettings(const QString &uiLanguage)
 {
     using namespace SettingsTable;
+    const bool firstStart = !QFileInfo::exists(m_settingsPath);
     m_activeGame = readOrComplete(ActiveGame);
     m_verLangActive = readOrComplete(VerLangActive);
     int languageIndex = LangActive.defaultValue;
     if (m_file.hasKey(LangActive.section, LangActive.key)) {
         languageIndex = readInt(LangActive);
     } else {
-        writeInt(LangActive, LangActive.defaultValue);
+        // A new player gets both shipped languages and the one of the system; a file that only
+        // lacks the key keeps what it had beside the Polish record.
+        const bool english = firstStart && !isPolish(uiLanguage);
+        languageIndex = english ? 1 : LangActive.defaultValue;
+        writeInt(LangActive, languageIndex);
         writeText(FirstLanguage.section, QString::fromLatin1(FirstLanguage.key),
                   QString::fromUtf16(FirstLanguage.defaultValue));
+        if (firstStart)
+            writeText(EnglishLanguage.section, QString::fromLatin1(EnglishLanguage.key),
+                      QString::fromUtf16(EnglishLanguage.defaultValue));
     }
     const QList<QByteArray> keys = m_file.keyNames(LanguageSection);
     for (const QByteArray &key : keys) {

@@ -32,6 +32,9 @@ inline constexpr const char *LanguageSection = "Language";
 inline constexpr const char *LanguageKeyPrefix = "Language_";
 inline constexpr TextSetting FirstLanguage{
     "Language", "Language_0", u"PLK;polski;polish.xml;Opis klucza - popraw lub wyczyść"};
+// Written beside FirstLanguage only when there was no settings file yet.
+inline constexpr TextSetting EnglishLanguage{
+    "Language", "Language_1", u"ENU;English;english.xml;Key description - edit or clear"};
 // The main window's size and position; a missing value leaves the window's own.
 inline constexpr IntSetting WindowHeight{"FOblivionMain", "Height", 0};
 inline constexpr IntSetting WindowLeft{"FOblivionMain", "Left", 0};
@@ -87,7 +90,10 @@ public:
 
     // Start-up, before any window exists. userDataDir is where the program keeps its files when
     // the executable's folder is not writable (empty: the per-user application data folder).
-    void initialize(const QString &executablePath, const QString &userDataDir = QString());
+    // uiLanguage is the system's first interface language ("pl-PL", "en-US"); on the first start
+    // it chooses between the Polish and the English record.
+    void initialize(const QString &executablePath, const QString &userDataDir = QString(),
+                    const QString &uiLanguage = QStringLiteral("pl"));
     // Tear-down at program end.
     void clear();
 
@@ -129,7 +135,7 @@ public:
 private:
     void choosePlaces(const QString &executablePath, const QString &userDataDir);
     int readOrComplete(const IntSetting &setting);
-    int readSettings();
+    int readSettings(const QString &uiLanguage);
     std::optional<int> readStoredInt(const IntSetting &setting) const;
 
     QString m_programDir;

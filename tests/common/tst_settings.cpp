@@ -8,6 +8,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The default language record in Windows-1250 bytes: "ś" is 0x9C, "ć" is 0xE6.
@@ -31,6 +33,7 @@ class TestSettings : public QObject
 private Q_SLOTS:
     void init();
 
+    void noSettingsFile_data();
     void noSettingsFile();
     void languageSelection_data();
     void languageSelection();
@@ -69,32 +72,54 @@ void TestSettings::init()
     QVERIFY(QDir().mkpath(bin()));
 }
 
+void TestSettings::noSettingsFile_data()
+{
+    QTest::addColumn<QString>("uiLanguage");
+    QTest::addColumn<int>("langActive");
+    QTest::newRow("Polish") << QStringLiteral("pl-PL") << 0;
+    QTest::newRow("Polish without country") << QStringLiteral("pl") << 0;
+    QTest::newRow("English") << QStringLiteral("en-US") << 1;
+    QTest::newRow("German") << QStringLiteral("de-DE") << 1;
+    QTest::newRow("C locale") << QStringLiteral("C") << 1;
+    QTest::newRow("none") << QString() << 1;
+    QTest::newRow("longer code beginning with pl") << QStringLiteral("pld") << 1;
+}
+
 void TestSettings::noSettingsFile()
 {
+    QFETCH(QString, uiLanguage);
+    QFETCH(int, langActive);
     Settings settings;
-    settings.initialize(executable(), userDir());
+    settings.initialize(executable(), userDir(), uiLanguage);
     QCOMPARE(settings.programDir(), bin() + u'/');
     QCOMPARE(settings.settingsPath(), settingsFile());
     QVERIFY(QFileInfo(bin() + QStringLiteral("/LANGUAGE")).isDir());
     QCOMPARE(readAll(settingsFile()),
-             "[Main]\r\nActiveGame=0\r\nVerLangActive=1\r\nLangActive=0\r\n"
-             "[Language]\r\nLanguage_0=" +
-                 kDefaultRecord + "\r\n");
+             "[Main]\r\nActiveGame=0\r\nVerLangActive=1\r\nLangActive=" +
+                 QByteArray::number(langActive) + "\r\n[Language]\r\nLanguage_0=" + kDefaultRecord +
+                 "\r\nLanguage_1=ENU;English;english.xml;Key description - edit or clear\r\n");
     QCOMPARE(settings.activeGame(), 0);
     QCOMPARE(settings.verLangActive(), 1);
-    QCOMPARE(settings.langActive(), quint8(0));
+    QCOMPARE(settings.langActive(), quint8(langActive));
     const LanguageLists &languages = settings.languages();
-    QCOMPARE(languages.count(), 1);
-    QCOMPARE(languages.languageKeys, QStringList{QStringLiteral("Language_0")});
-    QCOMPARE(languages.languageCodes, QStringList{QStringLiteral("PLK")});
-    QCOMPARE(languages.languageNames, QStringList{QStringLiteral("polski")});
-    QCOMPARE(languages.languageFiles, QStringList{QStringLiteral("polish.xml")});
-    QCOMPARE(languages.languageDescriptionTexts, QStringList{Settings::defaultDescriptionText()});
+    QCOMPARE(languages.languageKeys, (QStringList{u"Language_0"_s, u"Language_1"_s}));
+    QCOMPARE(languages.languageCodes, (QStringList{u"PLK"_s, u"ENU"_s}));
+    QCOMPARE(languages.languageNames, (QStringList{u"polski"_s, u"English"_s}));
+    QCOMPARE(languages.languageFiles, (QStringList{u"polish.xml"_s, u"english.xml"_s}));
+    QCOMPARE(
+        languages.languageDescriptionTexts,
+        (QStringList{Settings::defaultDescriptionText(), u"Key description - edit or clear"_s}));
     QCOMPARE(Settings::defaultDescriptionText(),
              QStringLiteral("Opis klucza - popraw lub wyczyść"));
-    QCOMPARE(settings.activeLanguageFile(), QStringLiteral("polish.xml"));
+    QCOMPARE(settings.activeLanguageFile(), languages.languageFiles.at(langActive));
     QCOMPARE(settings.reportBaseName(), QStringLiteral("DescriptionKey"));
     QCOMPARE(settings.messages().count(), MessageTable::BuiltInCount);
+
+    // The second start keeps the choice, whatever the system says then.
+    Settings again;
+    again.initialize(executable(), userDir(), langActive == 0 ? u"en-US"_s : u"pl-PL"_s);
+    QCOMPARE(again.langActive(), quint8(langActive));
+    QCOMPARE(again.languages().count(), 2);
 }
 
 void TestSettings::languageSelection_data()
