@@ -36,8 +36,12 @@ bool Startup::run()
     Settings &settings = Settings::instance();
     settings.initialize(QCoreApplication::applicationFilePath(), QString(),
                         QLocale::system().uiLanguages().value(0));
+    // A language file that locks the user out is undone by a start with the built-in texts.
+    const bool builtInTexts = startsWithBuiltInTexts(QCoreApplication::arguments());
     // Qt's own buttons and dialogs speak the interface language from the first box on.
-    QtTranslations::apply(settings.languages().languageCodes.value(settings.langActive()));
+    QtTranslations::apply(builtInTexts
+                              ? QStringLiteral("pl")
+                              : settings.languages().languageCodes.value(settings.langActive()));
 
     // A second copy ends at once, without a word; a file it was started with opens in the copy
     // that runs.
@@ -71,7 +75,10 @@ bool Startup::run()
     ShellGui::install();
     m_window = std::make_unique<TFOblivionMain>();
     // Before the known-games questions, which read the message table.
-    m_window->languageSwitch().ApplyLanguage(Settings::instance().langActive(), true);
+    if (builtInTexts)
+        m_window->languageSwitch().keepBuiltInTexts();
+    else
+        m_window->languageSwitch().ApplyLanguage(Settings::instance().langActive(), true);
     // Games list, known-games check and the start-up game choice, before the window shows.
     m_window->createGamesController()->runStartUp();
     m_window->show();
@@ -101,4 +108,13 @@ QString Startup::fileToOpen(const QStringList &arguments)
         return QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
     }
     return {};
+}
+
+bool Startup::startsWithBuiltInTexts(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size() && arguments.at(i) != u"--"; ++i) {
+        if (arguments.at(i) == u"--default-language")
+            return true;
+    }
+    return false;
 }

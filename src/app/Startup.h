@@ -24,6 +24,8 @@ public:
     bool handOverFailed() const { return m_handOverFailed; }
     // The file named on a command line, made absolute; empty when none is.
     static QString fileToOpen(const QStringList &arguments);
+    // "--default-language": the built-in texts, whatever language is active.
+    static bool startsWithBuiltInTexts(const QStringList &arguments);
     TFOblivionMain *mainWindow() const { return m_window.get(); }
 
 private:

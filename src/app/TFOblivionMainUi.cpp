@@ -9,6 +9,7 @@
 #include "common/ObjectNames.h"
 #include "common/WidgetHints.h"
 #include "document/FileChangedBar.h"
+#include "languages/Translator.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -109,6 +110,7 @@ void TFOblivionMain::buildMenus()
     QAction *listEdit = action(ObjectNames::EdycjaListyGame, QStringLiteral("Edycja listy gier"));
     listEdit->setEnabled(false);
     listEdit->setVisible(false);
+    Translator::allowShowing(listEdit);
     game->addAction(listEdit);
 
     QMenu *compare = bar->addMenu(QStringLiteral("&Porównaj INI"));
@@ -152,6 +154,7 @@ void TFOblivionMain::buildMenus()
         QAction *hidden = action(name, QString::fromUtf8(caption));
         hidden->setEnabled(false);
         hidden->setVisible(false);
+        Translator::allowShowing(hidden);
         other->addAction(hidden);
     }
     // Stands in for the system menu's what's-this item, which Linux window managers lack.

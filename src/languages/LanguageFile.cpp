@@ -107,6 +107,12 @@ LanguageFile LanguageFile::parse(const QByteArray &bytes)
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (open.size() >= LanguageFile::MaxDepth) {
+                file.fail(QStringLiteral("the elements are nested deeper than %1 levels")
+                              .arg(LanguageFile::MaxDepth),
+                          reader.lineNumber());
+                return file;
+            }
             LanguageElement *element = nullptr;
             if (open.isEmpty()) {
                 if (rootSeen)

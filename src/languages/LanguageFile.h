@@ -31,6 +31,9 @@ class LanguageFile
 public:
     // Larger files are refused: a real translation is a few dozen kilobytes.
     static constexpr qint64 MaxSize = 4 * 1024 * 1024;
+    // Deeper nesting is refused: a real file needs five levels (window, control, list, item);
+    // every walk over the elements, their release included, stays this deep.
+    static constexpr int MaxDepth = 16;
 
     static LanguageFile read(const QString &path);
     static LanguageFile parse(const QByteArray &bytes);

@@ -39,3 +39,9 @@ void LanguageSwitch::ApplyLanguage(int index, bool forced)
     m_hooks.refreshCaption();
     m_hooks.refillValueKinds();
 }
+
+void LanguageSwitch::keepBuiltInTexts()
+{
+    m_hooks.refreshCaption();
+    m_hooks.refillValueKinds();
+}

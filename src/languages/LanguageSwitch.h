@@ -25,6 +25,9 @@ public:
     LanguageSwitch(Settings &settings, Hooks hooks);
 
     void ApplyLanguage(int index, bool forced);
+    // What ApplyLanguage refreshes, with no file applied: the built-in texts stay. The active
+    // language stays chosen, so choosing another one applies it.
+    void keepBuiltInTexts();
     QString languageFilePath(int index) const;
 
 private:

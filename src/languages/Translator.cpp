@@ -5,6 +5,7 @@
 #include "languages/LanguageFile.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QSizeGrip>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -52,12 +54,24 @@ size_t qHash(const NameKey &key, size_t seed = 0)
 
 using ObjectsByName = QHash<NameKey, QObject *>;
 
-// Qt text properties a file may set besides the mapped ones: none of them names a file, an
-// address or a style.
+// The Qt properties a file may set besides the mapped ones: texts that name no file, address or
+// style, and a label's alignment. Nothing that limits, hides or disables a control.
 constexpr QStringView kTextProperties[] = {
     u"toolTip",         u"statusTip", u"whatsThis", u"accessibleName", u"accessibleDescription",
     u"placeholderText", u"iconText",  u"prefix",    u"suffix",         u"specialValueText",
 };
+
+// Texts the program declares on its own objects (a browse dialog's title and filter).
+constexpr QStringView kDeclaredTexts[] = {u"DialogTitle", u"Filter"};
+
+// Set by the program on the commands it hides until they work; a file may show or enable those.
+constexpr char kMayShow[] = "_zantix_mayShow";
+
+// A font a file sets stays readable and leaves the window on the screen.
+constexpr int kFontPointsMin = 6;
+constexpr int kFontPointsMax = 28;
+constexpr int kFontPixelsMin = 8;
+constexpr int kFontPixelsMax = 40;
 
 std::shared_ptr<const LanguageFile> &activeFile()
 {
@@ -152,32 +166,6 @@ QRect screenArea(const QWidget *widget)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// Sizes and places from a file never take a window or control off the screen.
-void setGeometryPart(QWidget *widget, QStringView part, int value)
-{
-    const QRect area = screenArea(widget);
-    QRect frame = widget->geometry();
-    if (isNamed(part.toString(), u"Width")) {
-        frame.setWidth(std::clamp(value, 0, area.width()));
-    } else if (isNamed(part.toString(), u"Height")) {
-        frame.setHeight(std::clamp(value, 0, area.height()));
-    } else if (isNamed(part.toString(), u"Left")) {
-        const int low = widget->isWindow() ? area.left() : 0;
-        frame.moveLeft(
-            std::clamp(value, low, low + area.width() - qMin(frame.width(), area.width())));
-    } else {
-        const int low = widget->isWindow() ? area.top() : 0;
-        frame.moveTop(
-            std::clamp(value, low, low + area.height() - qMin(frame.height(), area.height())));
-    }
-    if (widget->isWindow()) {
-        widget->resize(frame.size());
-        widget->move(frame.topLeft());
-    } else {
-        widget->setGeometry(frame);
-    }
-}
-
 void setCaptionOnly(QObject *object, const QString &text);
 
 // A control sized to its text, as controls placed by hand are, grows or shrinks with the new one.
@@ -241,21 +229,23 @@ void setHint(QObject *object, const QString &hint)
     }
 }
 
-bool setText(QObject *object, const QString &text)
+// What the user types is never a translation: input controls take no text, lines or limits.
+bool isInputControl(const QObject *object)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(object))
-        edit->setText(text);
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(object))
-        plain->setPlainText(text);
-    else if (auto *rich = qobject_cast<QTextEdit *>(object))
-        rich->setPlainText(text);
-    else if (auto *combo = qobject_cast<QComboBox *>(object))
-        combo->setCurrentText(text);
-    else if (qobject_cast<QLabel *>(object) || qobject_cast<QAbstractButton *>(object))
+    if (qobject_cast<const QLineEdit *>(object) || qobject_cast<const QAbstractSpinBox *>(object))
+        return true;
+    // A memo holds a description or a template, read-only only while none is open.
+    if (qobject_cast<const QPlainTextEdit *>(object) || qobject_cast<const QTextEdit *>(object))
+        return true;
+    if (auto *box = qobject_cast<const QComboBox *>(object))
+        return box->isEditable();
+    return false;
+}
+
+void setText(QObject *object, const QString &text)
+{
+    if (qobject_cast<QLabel *>(object) || qobject_cast<QAbstractButton *>(object))
         setCaption(object, text);
-    else
-        return false;
-    return true;
 }
 
 // The writable property of a class by its name in any letter case; -1 when it has none. Kept, as
@@ -276,104 +266,131 @@ int propertyIndex(const QMetaObject *meta, const QString &name)
     return index;
 }
 
-// A property the program declared on the object itself (a dialog's title or filter, a tag),
-// set only with a value of the same kind.
+bool listed(QStringView name, const auto &names)
+{
+    return std::any_of(std::begin(names), std::end(names), [name](QStringView listedName) {
+        return isNamed(name.toString(), listedName);
+    });
+}
+
+// A text the program declared on the object itself, a text property of Qt's, or a label's
+// alignment; anything else a file names is skipped.
 void setDeclaredProperty(QObject *object, const QString &name, const QString &value)
 {
-    for (const QByteArray &dynamic : object->dynamicPropertyNames()) {
-        // Qt keeps its own state in properties named "_q_..."; a file never reaches them.
-        if (dynamic.startsWith("_q_") || !isNamed(QString::fromLatin1(dynamic), name))
-            continue;
-        const QVariant current = object->property(dynamic.constData());
-        if (current.typeId() == QMetaType::QString) {
-            object->setProperty(dynamic.constData(), propertyText(value));
-        } else if (current.typeId() == QMetaType::Int) {
-            if (const std::optional<int> number = parseInt(value))
-                object->setProperty(dynamic.constData(), *number);
-        } else if (current.typeId() == QMetaType::Bool) {
-            if (const std::optional<bool> flag = parseBool(value))
-                object->setProperty(dynamic.constData(), *flag);
-        }
-        return;
-    }
-
-    const int index = propertyIndex(object->metaObject(), name);
-    if (index >= 0) {
-        const QMetaProperty property = object->metaObject()->property(index);
-        const QLatin1String qtName(property.name());
-        if (qtName == QLatin1String("objectName"))
-            return;
-        if (property.isEnumType()) {
-            if (const std::optional<int> number = parseEnum(property.enumerator(), value))
-                property.write(object, *number);
-        } else if (property.typeId() == QMetaType::Bool) {
-            if (const std::optional<bool> flag = parseBool(value))
-                property.write(object, *flag);
-        } else if (property.typeId() == QMetaType::Int) {
-            if (const std::optional<int> number = parseInt(value)) {
-                // Sizes stay within what a screen shows.
-                int bounded = *number;
-                auto *widget = qobject_cast<QWidget *>(object);
-                if (widget && (qtName.endsWith(QLatin1String("Width")) ||
-                               qtName.endsWith(QLatin1String("Height"))))
-                    bounded = std::clamp(
-                        bounded, 0, qMax(screenArea(widget).width(), screenArea(widget).height()));
-                property.write(object, bounded);
+    if (listed(name, kDeclaredTexts)) {
+        for (const QByteArray &dynamic : object->dynamicPropertyNames()) {
+            if (isNamed(QString::fromLatin1(dynamic), name) &&
+                object->property(dynamic.constData()).typeId() == QMetaType::QString) {
+                object->setProperty(dynamic.constData(), propertyText(value));
+                return;
             }
-        } else if (property.typeId() == QMetaType::QString &&
-                   std::find(std::begin(kTextProperties), std::end(kTextProperties), qtName) !=
-                       std::end(kTextProperties)) {
-            property.write(object, propertyText(value));
         }
-        return;
     }
+    const int index = propertyIndex(object->metaObject(), name);
+    if (index < 0)
+        return;
+    const QMetaProperty property = object->metaObject()->property(index);
+    const QLatin1String qtName(property.name());
+    if (property.typeId() == QMetaType::QString && listed(QString(qtName), kTextProperties)) {
+        property.write(object, propertyText(value));
+    } else if (qtName == QLatin1String("alignment") && qobject_cast<QLabel *>(object) &&
+               property.isEnumType()) {
+        if (const std::optional<int> number = parseEnum(property.enumerator(), value))
+            property.write(object, *number);
+    }
+}
+
+// The window an object's keys act in: its own, or the one a pop-up menu opens over.
+QWidget *windowOf(QObject *object)
+{
+    for (; object; object = object->parent()) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (widget && widget->isWindow() && widget->windowType() != Qt::Popup)
+            return widget;
+    }
+    return nullptr;
+}
+
+QList<QKeySequence> keysInUse(QWidget *window, const QObject *except)
+{
+    QList<QKeySequence> keys;
+    if (!window)
+        return keys;
+    QList<QAction *> actions = window->findChildren<QAction *>();
+    actions += window->actions();
+    for (const QAction *action : std::as_const(actions))
+        if (action != except)
+            keys += action->shortcuts();
+    for (const QShortcut *shortcut : window->findChildren<QShortcut *>())
+        keys += shortcut->keys();
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button != except && !button->shortcut().isEmpty())
+            keys += button->shortcut();
+    return keys;
+}
+
+// A command keeps keys of its own: a file neither takes them away, nor gives it Return, Escape
+// or Tab, which the dialogs and editors answer, nor the keys of another command.
+bool acceptableKeys(QObject *object, const QKeySequence &keys)
+{
+    if (keys.isEmpty())
+        return false;
+    for (int i = 0; i < keys.count(); ++i) {
+        const Qt::Key key = keys[i].key();
+        if (key == Qt::Key_unknown || key == Qt::Key_Return || key == Qt::Key_Enter ||
+            key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return false;
+    }
+    const QList<QKeySequence> taken = keysInUse(windowOf(object), object);
+    return std::none_of(taken.cbegin(), taken.cend(), [&keys](const QKeySequence &other) {
+        return !other.isEmpty() && (keys.matches(other) != QKeySequence::NoMatch ||
+                                    other.matches(keys) != QKeySequence::NoMatch);
+    });
+}
+
+bool mayShow(QObject *object)
+{
+    if (auto *menu = qobject_cast<QMenu *>(object))
+        object = menu->menuAction();
+    return object && object->property(kMayShow).toBool();
 }
 
 void setProperty(QObject *object, const QString &name, const QString &value)
 {
-    if (isNamed(name, u"Name"))
-        return;
-    auto *widget = qobject_cast<QWidget *>(object);
     if (isNamed(name, u"Caption")) {
         setCaption(object, propertyText(value));
     } else if (isNamed(name, u"Hint")) {
         setHint(object, propertyText(value));
     } else if (isNamed(name, u"Text")) {
-        if (!setText(object, propertyText(value)))
-            setDeclaredProperty(object, name, value);
+        setText(object, propertyText(value));
     } else if (isNamed(name, u"Title") &&
                (qobject_cast<QGroupBox *>(object) || qobject_cast<QMenu *>(object) ||
                 qobject_cast<DragPanel *>(object))) {
         setCaption(object, propertyText(value));
-    } else if (isNamed(name, u"Visible")) {
-        // A language file never opens a window.
-        const std::optional<bool> visible = parseBool(value);
-        if (!visible)
+    } else if (isNamed(name, u"Visible") || isNamed(name, u"Enabled")) {
+        // Only commands the program hides until they work; a file never hides a control, nor
+        // opens a window.
+        const std::optional<bool> flag = parseBool(value);
+        if (!flag || !mayShow(object))
             return;
+        QAction *action = qobject_cast<QAction *>(object);
         if (auto *menu = qobject_cast<QMenu *>(object))
-            menu->menuAction()->setVisible(*visible);
-        else if (auto *action = qobject_cast<QAction *>(object))
-            action->setVisible(*visible);
-        else if (widget && !widget->isWindow())
-            widget->setVisible(*visible);
-    } else if (isNamed(name, u"Enabled")) {
-        if (const std::optional<bool> enabled = parseBool(value)) {
-            if (auto *action = qobject_cast<QAction *>(object))
-                action->setEnabled(*enabled);
-            else if (widget)
-                widget->setEnabled(*enabled);
-        }
+            action = menu->menuAction();
+        if (isNamed(name, u"Visible"))
+            action->setVisible(*flag);
+        else
+            action->setEnabled(*flag);
     } else if (isNamed(name, u"ShortCut")) {
         const QKeySequence keys = QKeySequence::fromString(value, QKeySequence::PortableText);
-        if (auto *action = qobject_cast<QAction *>(object))
+        auto *action = qobject_cast<QAction *>(object);
+        auto *button = qobject_cast<QAbstractButton *>(object);
+        if ((!action && !button) || !acceptableKeys(object, keys))
+            return;
+        if (action)
             action->setShortcut(keys);
-        else if (auto *button = qobject_cast<QAbstractButton *>(object))
+        else
             button->setShortcut(keys);
-    } else if (widget && (isNamed(name, u"Left") || isNamed(name, u"Top") ||
-                          isNamed(name, u"Width") || isNamed(name, u"Height"))) {
-        if (const std::optional<int> number = parseInt(value))
-            setGeometryPart(widget, name, *number);
-    } else {
+    } else if (!isNamed(name, u"Name")) {
         setDeclaredProperty(object, name, value);
     }
 }
@@ -556,11 +573,15 @@ void setFont(QWidget *widget, const LanguageElement &element)
         if (isNamed(name, u"Name")) {
             font.setFamily(value.trimmed());
         } else if (isNamed(name, u"Size")) {
-            if (const std::optional<int> size = parseInt(value); size && *size > 0)
-                font.setPointSize(qMin(*size, 200));
+            const std::optional<int> size = parseInt(value);
+            if (size && *size >= kFontPointsMin && *size <= kFontPointsMax)
+                font.setPointSize(*size);
         } else if (isNamed(name, u"Height")) {
-            if (const std::optional<int> height = parseInt(value); height && *height != 0)
-                font.setPixelSize(qMin(std::abs(*height), 300));
+            // Negative, as the files write it, for the height of the letters alone.
+            const std::optional<int> height = parseInt(value);
+            if (height && std::abs(*height) >= kFontPixelsMin &&
+                std::abs(*height) <= kFontPixelsMax)
+                font.setPixelSize(std::abs(*height));
         } else if (isNamed(name, u"Style")) {
             const QString style = value.toLower();
             font.setBold(style.contains(QStringLiteral("fsbold")));
@@ -588,6 +609,8 @@ void applyChild(const ObjectsByName &objects, QObject *object, const LanguageEle
 {
     const QString &name = child.name;
     if (isNamed(name, u"Items") || isNamed(name, u"Lines")) {
+        if (isInputControl(object))
+            return;
         if (auto *box = qobject_cast<QComboBox *>(object))
             return fillComboBox(box, child);
         if (auto *list = qobject_cast<QListWidget *>(object))
@@ -596,12 +619,6 @@ void applyChild(const ObjectsByName &objects, QObject *object, const LanguageEle
             return fillTreeWidget(tree, child);
         if (auto *table = qobject_cast<QTableWidget *>(object))
             return fillTableWidget(table, child);
-        if (auto *plain = qobject_cast<QPlainTextEdit *>(object))
-            return plain->setPlainText(
-                replacedLines(plain->toPlainText().split(u'\n'), child).join(u'\n'));
-        if (auto *rich = qobject_cast<QTextEdit *>(object))
-            return rich->setPlainText(
-                replacedLines(rich->toPlainText().split(u'\n'), child).join(u'\n'));
         if (auto *label = qobject_cast<QLabel *>(object))
             return label->setText(replacedLines(label->text().split(u'\n'), child).join(u'\n'));
     }
@@ -676,4 +693,9 @@ void Translator::translateNewWindow(QWidget *window)
 {
     if (const std::shared_ptr<const LanguageFile> file = activeFile())
         translateWindow(*file, window);
+}
+
+void Translator::allowShowing(QObject *command)
+{
+    command->setProperty(kMayShow, true);
 }

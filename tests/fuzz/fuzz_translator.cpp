@@ -1,6 +1,8 @@
 // A language file read and applied to a window of named controls: reading the file and parsing
-// its bytes agree, and applying it sets only texts, numbers, flags and enumerations: no name,
-// icon, address or style changes, no window opens, and no control grows past the screen.
+// its bytes agree, and applying it sets only what a translation needs: no name, icon, address or
+// style changes, no input control's text or limit, no control is hidden or disabled, no window
+// opens, no control grows past the screen, fonts stay readable, and no command takes Return,
+// Escape or another command's keys.
 #include "FuzzSupport.h"
 #include "languages/LanguageFile.h"
 #include "languages/Translator.h"
@@ -71,6 +73,7 @@ std::unique_ptr<QMainWindow> makeWindow(const char *name)
     menu->setObjectName(QStringLiteral("Gra1"));
     QAction *open = menu->addAction(QStringLiteral("Open"));
     open->setObjectName(QStringLiteral("CzytajZANTIXIni"));
+    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     QAction *run = menu->addAction(QStringLiteral("Run"));
     run->setObjectName(QStringLiteral("RunGame"));
     run->setData(QStringLiteral("Oblivion.exe"));
@@ -83,7 +86,17 @@ QString guarded(QObject *object)
     QString state =
         object->objectName() + u'|' + QString::fromLatin1(object->metaObject()->className());
     if (auto *action = qobject_cast<QAction *>(object))
-        state += u'|' + action->data().toString();
+        state += u'|' + action->data().toString() + QString::number(action->isEnabled()) +
+                 QString::number(action->isVisible());
+    if (auto *widget = qobject_cast<QWidget *>(object))
+        state += u'|' + QString::number(widget->isEnabled()) +
+                 QString::number(widget->updatesEnabled()) + QString::number(widget->isHidden());
+    if (auto *edit = qobject_cast<QLineEdit *>(object))
+        state += u'|' + edit->text() + u'|' + QString::number(edit->maxLength());
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(object))
+        state += u'|' + memo->toPlainText();
+    if (auto *spin = qobject_cast<QSpinBox *>(object))
+        state += u'|' + QString::number(spin->value()) + u',' + QString::number(spin->maximum());
     const QMetaObject *meta = object->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
@@ -165,9 +178,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Fuzz::check(guarded(objects[i]) == before[i],
                         "a language file changed a guarded property",
                         before[i].toUtf8() + "\n" + guarded(objects[i]).toUtf8());
-            if (auto *widget = qobject_cast<QWidget *>(objects[i].data()))
+            if (auto *widget = qobject_cast<QWidget *>(objects[i].data())) {
                 Fuzz::check(widget->width() <= largest && widget->height() <= largest,
                             "a control grew past the screen", before[i].toUtf8());
+                const QFont font = widget->font();
+                Fuzz::check(font.pixelSize() <= 40 && font.pointSize() <= 28,
+                            "a font grew past reading", before[i].toUtf8());
+            }
+        }
+        QList<QKeySequence> keys;
+        for (const QAction *action : window->findChildren<QAction *>()) {
+            for (const QKeySequence &sequence : action->shortcuts()) {
+                for (int k = 0; k < sequence.count(); ++k) {
+                    const Qt::Key key = sequence[k].key();
+                    Fuzz::check(key != Qt::Key_Return && key != Qt::Key_Enter &&
+                                    key != Qt::Key_Escape,
+                                "a command took Return or Escape");
+                }
+                Fuzz::check(!keys.contains(sequence), "two commands share their keys");
+                keys.append(sequence);
+            }
         }
     }
     return 0;

@@ -17,7 +17,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +37,7 @@ enum Language
     Partial,
     Broken,
     Tables,
+    Hostile,
 };
 
 const QByteArray kSettings = "[Main]\r\nActiveGame=0\r\nVerLangActive=1\r\nLangActive=0\r\n"
@@ -42,7 +47,8 @@ const QByteArray kSettings = "[Main]\r\nActiveGame=0\r\nVerLangActive=1\r\nLangA
                              "Language_2=DEU;niemiecki;missing.xml\r\n"
                              "Language_3=PRT;czesciowy;partial.xml\r\n"
                              "Language_4=BRK;zepsuty;broken.xml\r\n"
-                             "Language_5=TBL;tabela;tables.xml\r\n";
+                             "Language_5=TBL;tabela;tables.xml\r\n"
+                             "Language_6=HST;obcy;hostile.xml\r\n";
 
 QString shipped(const char *name)
 {
@@ -68,6 +74,8 @@ private Q_SLOTS:
     void windowsMadeLaterSpeakTheActiveLanguage();
     void anOpenKeyEditorFollows();
     void theHistoryCommandsFollow();
+    void aHostileFileLeavesTheWindowUsable_data();
+    void aHostileFileLeavesTheWindowUsable();
 
 private:
     QString caption(const char *menu) const
@@ -248,6 +256,88 @@ void TestApplyLanguage::theHistoryCommandsFollow()
     m_window->languageSwitch().ApplyLanguage(English, false);
     QCOMPARE(undo->text(), QStringLiteral("Undo: Key edit"));
     QCOMPARE(redo->text(), QStringLiteral("Redo: Key edit"));
+}
+
+void TestApplyLanguage::aHostileFileLeavesTheWindowUsable_data()
+{
+    QTest::addColumn<QByteArray>("windows");
+    auto main = [](const QByteArray &inside, const QByteArray &attributes = {}) {
+        return "<FOblivionMain " + attributes + ">" + inside + "</FOblivionMain>";
+    };
+    QTest::newRow("text into the description memo")
+        << main("<DBMText Text=\"overwritten\"><Lines><![CDATA[gone]]></Lines></DBMText>");
+    QTest::newRow("a length limit on the value")
+        << main("<BLDPEditValue maxLength=\"3\" Text=\"Nor\"/>");
+    QTest::newRow("the window disabled and frozen")
+        << main({}, "Enabled=\"False\" updatesEnabled=\"False\" Visible=\"False\"");
+    QTest::newRow("bars and tree hidden")
+        << main("<MainMenuINI Visible=\"False\"/><ToolBar1 Visible=\"False\"/>"
+                "<TreeViewINI Visible=\"False\" Enabled=\"False\" Width=\"0\"/>");
+    QTest::newRow("save and quit disabled")
+        << main("<Zapisz_INI Enabled=\"False\" Visible=\"False\" ShortCut=\"\"/>"
+                "<Zakocz1 Enabled=\"False\" ShortCut=\"Return\"/>");
+    QTest::newRow("quit on the save keys") << main("<Zakocz1 ShortCut=\"Ctrl+S\"/>");
+    QTest::newRow("a 300 px font") << main("<Font Height=\"300\" Size=\"300\"/>");
+    QTest::newRow("the closing dialog's buttons disabled")
+        << QByteArray("<ZAnulujClose Enabled=\"False\">"
+                      "<BZapiszZakoncz Enabled=\"False\" Visible=\"False\"/>"
+                      "<BAnuluj Enabled=\"False\" ShortCut=\"Return\"/></ZAnulujClose>");
+}
+
+// What a language file must leave as the program made it, so that no edit is lost and the user
+// can always save, quit and choose another language.
+void TestApplyLanguage::aHostileFileLeavesTheWindowUsable()
+{
+    QFETCH(QByteArray, windows);
+    QString closing;
+    m_fixture.prompts->fillDialog = [&closing](QDialog &dialog) {
+        for (const char *name : {"BZapiszZakoncz", "BZakoncz", "BAnuluj"}) {
+            auto *button = dialog.findChild<QPushButton *>(QLatin1String(name));
+            closing += QString::number(button->isEnabled()) + QString::number(!button->isHidden()) +
+                       button->shortcut().toString(QKeySequence::PortableText);
+        }
+        closing += QString::number(dialog.isEnabled());
+    };
+    auto state = [this, &closing] {
+        auto action = [this](const char *name) {
+            return m_window->findChild<QAction *>(QLatin1String(name));
+        };
+        QString text;
+        for (const char *name : {"Zapisz_INI", "Zakocz1", "CzytajZANTIXIni"})
+            text += QString::number(action(name)->isEnabled()) +
+                    QString::number(action(name)->isVisible()) +
+                    action(name)->shortcut().toString(QKeySequence::PortableText) + u';';
+        auto *tree = m_window->findChild<QWidget *>(QStringLiteral("TreeViewINI"));
+        auto *value = m_window->findChild<QLineEdit *>(QStringLiteral("BLDPEditValue"));
+        text += QString::number(m_window->isEnabled()) +
+                QString::number(m_window->updatesEnabled()) +
+                QString::number(!m_window->menuBar()->isHidden()) +
+                QString::number(
+                    !m_window->findChild<QWidget *>(QStringLiteral("ToolBar1"))->isHidden()) +
+                QString::number(!tree->isHidden()) + QString::number(tree->isEnabled()) +
+                QString::number(tree->width()) + u';' +
+                m_window->findChild<QPlainTextEdit *>(QStringLiteral("DBMText"))->toPlainText() +
+                u';' + value->text() + QString::number(value->maxLength()) + u';' +
+                QString::number(m_window->font().pixelSize()) +
+                QString::number(m_window->font().pointSize()) + u';';
+        // The closing dialog is made when first needed, from the active file.
+        closing.clear();
+        m_window->session().setModified(true);
+        m_fixture.prompts->answerDialog(TZAnulujClose::Cancel, QStringLiteral("ZAnulujClose"));
+        m_window->close();
+        return text + closing;
+    };
+    m_window->resize(800, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const QString before = state();
+    QVERIFY(m_window->isVisible());
+    makeFile(Settings::instance().languageDir() + QStringLiteral("hostile.xml"),
+             "<a>" + windows + "</a>");
+    m_window->languageSwitch().ApplyLanguage(Hostile, false);
+    QCOMPARE(state(), before);
+    QVERIFY(m_window->isVisible());
+    m_window->session().setModified(false);
 }
 
 QTEST_MAIN(TestApplyLanguage)

@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void brokenFileKeepsWhatCameBefore();
     void entityExpansionIsBounded();
     void oversizedFileIsRefused();
+    void deepNestingIsRefused_data();
+    void deepNestingIsRefused();
     void missingFileReadsEmpty();
     void storeTextTurnsEveryBackslashN();
     void propertyTextTurnsOnlyTheFirst_data();
@@ -153,6 +156,37 @@ void TestLanguageFile::oversizedFileIsRefused()
     const LanguageFile file = LanguageFile::read(path);
     QVERIFY(!file.isComplete());
     QVERIFY(!file.window(u"W"));
+}
+
+void TestLanguageFile::deepNestingIsRefused_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("one level too deep") << LanguageFile::MaxDepth + 1;
+    // Deep enough to overflow the stack of any walk that recurses, and of the release.
+    QTest::newRow("29,000 levels") << 29'000;
+    QTest::newRow("600,000 levels") << 600'000;
+}
+
+void TestLanguageFile::deepNestingIsRefused()
+{
+    QFETCH(int, depth);
+    const QByteArray open = "<FOblivionMain Caption=\"W\"><Gra1 Caption=\"G\"/>";
+    QByteArray bytes = "<a>" + open;
+    for (int i = 2; i < depth; ++i)
+        bytes += "<b>";
+    auto file = std::make_unique<LanguageFile>(LanguageFile::parse(bytes));
+    QVERIFY(!file->isComplete());
+    QVERIFY(file->errorString().contains(QString::number(LanguageFile::MaxDepth)));
+    // What came before the deep part stays, so it can still be applied.
+    QCOMPARE(file->window(u"FOblivionMain")->child(u"Gra1")->attribute(u"Caption"), u"G"_qs);
+    int levels = 0;
+    for (const LanguageElement *element = &file->root(); element;
+         element = element->children.isEmpty() ? nullptr : &element->children.last())
+        ++levels;
+    QCOMPARE(levels, LanguageFile::MaxDepth);
+    const LanguageFile copy = *file;
+    file.reset();
+    QCOMPARE(copy.root().children.size(), 1);
 }
 
 void TestLanguageFile::missingFileReadsEmpty()

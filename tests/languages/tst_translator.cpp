@@ -56,6 +56,11 @@ std::unique_ptr<QWidget> makeWindow(const QString &name = QStringLiteral("FNowaG
     named(list, "List");
     list->addItems({QStringLiteral("l0"), QStringLiteral("l1")});
     named(new QPlainTextEdit(QStringLiteral("m0\nm1\nm2"), window.get()), "Memo");
+    named(new QLabel(QStringLiteral("t0\nt1"), window.get()), "Lines");
+    auto *history = new QComboBox(window.get());
+    named(history, "History");
+    history->setEditable(true);
+    history->addItems({QStringLiteral("h0"), QStringLiteral("h1")});
     auto *tree = new QTreeWidget(window.get());
     named(tree, "Tree");
     tree->setColumnCount(2);
@@ -73,6 +78,15 @@ std::unique_ptr<QWidget> makeWindow(const QString &name = QStringLiteral("FNowaG
     auto *action = new QAction(QStringLiteral("Akcja"), window.get());
     named(action, "Act");
     action->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    auto *quit = new QAction(QStringLiteral("Koniec"), window.get());
+    named(quit, "Quit");
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    window->addAction(quit);
+    auto *hidden = new QAction(QStringLiteral("Ukryta"), window.get());
+    named(hidden, "Hidden");
+    hidden->setVisible(false);
+    hidden->setEnabled(false);
+    Translator::allowShowing(hidden);
     action->setProperty("DialogTitle", QStringLiteral("Otwórz"));
     action->setProperty("Tag", 0);
     auto *menu = new QMenu(QStringLiteral("Menu"), window.get());
@@ -162,6 +176,37 @@ QString observe(QWidget *w, const QString &what)
     }
     if (what == u"Memo.text")
         return object<QPlainTextEdit>(w, "Memo")->toPlainText();
+    if (what == u"Lines.text")
+        return object<QLabel>(w, "Lines")->text();
+    if (what == u"History.items") {
+        auto *box = object<QComboBox>(w, "History");
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items.append(box->itemText(i));
+        return items.join(u',') + u'@' + box->currentText();
+    }
+    if (what == u"Combo.current")
+        return object<QComboBox>(w, "Combo")->currentText();
+    if (what == u"Quit.shortcut")
+        return object<QAction>(w, "Quit")->shortcut().toString(QKeySequence::PortableText);
+    if (what == u"Hidden.state") {
+        auto *action = object<QAction>(w, "Hidden");
+        return (action->isVisible() ? u"shown"_qs : u"hidden"_qs) +
+               (action->isEnabled() ? u",enabled"_qs : u",disabled"_qs);
+    }
+    if (what == u"window.state")
+        return QString::number(w->isEnabled()) + QString::number(w->updatesEnabled()) +
+               QString::number(w->isHidden());
+    if (what == u"window.geometry") {
+        const QRect frame = w->geometry();
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height());
+    }
+    if (what == u"Btn.width")
+        return QString::number(object<QPushButton>(w, "Btn")->width());
     if (what == u"Tree.items") {
         QStringList items;
         for (QTreeWidgetItemIterator it(object<QTreeWidget>(w, "Tree")); *it; ++it)
@@ -190,10 +235,12 @@ QString observe(QWidget *w, const QString &what)
         return object<DragPanel>(w, "Drag")->titleStrip()->text();
     if (what == u"Real.value")
         return QString::number(object<QDoubleSpinBox>(w, "Real")->value());
-    if (what == u"Lbl.font") {
-        const QFont font = object<QLabel>(w, "Lbl")->font();
+    if (what == u"Lbl.font" || what == u"window.font") {
+        const QFont font = what == u"Lbl.font" ? object<QLabel>(w, "Lbl")->font() : w->font();
         return font.family() + u',' + QString::number(font.pointSize()) + u',' +
-               (font.bold() ? u"bold"_qs : u""_qs) + (font.italic() ? u"italic"_qs : u""_qs);
+               (font.bold() ? u"bold"_qs : u""_qs) + (font.italic() ? u"italic"_qs : u""_qs) +
+               (font.pixelSize() > 0 ? u","_qs + QString::number(font.pixelSize()) + u"px"_qs
+                                     : u""_qs);
     }
     qFatal("unknown observation %s", qPrintable(what));
 }
@@ -216,7 +263,9 @@ private Q_SLOTS:
     void properties();
     void unknownNamesAreSkipped();
     void otherWindowsAreUntouched();
-    void geometryStaysOnTheScreen();
+    void refusedProperties_data();
+    void refusedProperties();
+    void geometryIsTheProgramsOwn();
     void visibleNeverOpensAWindow();
     void brokenFileAppliesWhatCameBefore();
     void windowMadeLaterTranslatesItself();
@@ -262,15 +311,12 @@ void TestTranslator::properties_data()
         << file("<Grp Title=\"Group\"/>") << u"Grp.title"_qs << u"Group"_qs;
     QTest::newRow("component named inside another control")
         << file("<Grp><Chk Caption=\"Box\"/></Grp>") << u"Chk.text"_qs << u"Box"_qs;
-    QTest::newRow("edit text") << file("<Edit Text=\"text\"/>") << u"Edit.text"_qs << u"text"_qs;
-    QTest::newRow("integer property")
-        << file("<Edit MaxLength=\"12\"/>") << u"Edit.maxLength"_qs << u"12"_qs;
-    QTest::newRow("enum by name") << file("<Edit EchoMode=\"password\"/>") << u"Edit.echoMode"_qs
-                                  << u"2"_qs;
+    QTest::newRow("button text") << file("<Btn Text=\"Go\"/>") << u"Btn.text"_qs << u"Go"_qs;
     QTest::newRow("enum by number")
-        << file("<Edit EchoMode=\"1\"/>") << u"Edit.echoMode"_qs << u"1"_qs;
+        << file("<Lbl Alignment=\"2\"/>") << u"Lbl.alignment"_qs << u"2"_qs;
     QTest::newRow("unknown enum name kept")
-        << file("<Edit EchoMode=\"Loud\"/>") << u"Edit.echoMode"_qs << u"0"_qs;
+        << file("<Lbl Alignment=\"[AlignRight, Loud]\"/>") << u"Lbl.alignment"_qs
+        << QString::number(int(Qt::AlignLeft | Qt::AlignVCenter));
     QTest::newRow("set by its text form")
         << file("<Lbl Alignment=\"[AlignRight, AlignBottom]\"/>") << u"Lbl.alignment"_qs
         << QString::number(int(Qt::AlignRight | Qt::AlignBottom));
@@ -282,16 +328,15 @@ void TestTranslator::properties_data()
         << file("<Act Caption=\"&amp;Action\"/>") << u"Act.text"_qs << u"&Action"_qs;
     QTest::newRow("shortcut by its text")
         << file("<Act ShortCut=\"Ctrl+Shift+K\"/>") << u"Act.shortcut"_qs << u"Ctrl+Shift+K"_qs;
-    QTest::newRow("declared title and tag")
-        << file("<Act DialogTitle=\"Open\" Tag=\"7\"/>") << u"Act.dialog"_qs << u"Open,7"_qs;
+    QTest::newRow("declared title, not the tag")
+        << file("<Act DialogTitle=\"Open\" Tag=\"7\"/>") << u"Act.dialog"_qs << u"Open,0"_qs;
+    QTest::newRow("a hidden command shown and enabled")
+        << file("<Hidden Visible=\"True\" Enabled=\"1\"/>") << u"Hidden.state"_qs
+        << u"shown,enabled"_qs;
     QTest::newRow("tab page caption")
         << file("<Page1 Caption=\"Page\"/>") << u"Page1.tab"_qs << u"Page"_qs;
     QTest::newRow("drag panel caption")
         << file("<Drag Caption=\"Panel\"/>") << u"Drag.title"_qs << u"Panel"_qs;
-    QTest::newRow("visible false")
-        << file("<Btn Visible=\"False\"/>") << u"Btn.visible"_qs << u"no"_qs;
-    QTest::newRow("enabled false")
-        << file("<Btn Enabled=\"false\"/>") << u"Btn.enabled"_qs << u"no"_qs;
     QTest::newRow("items by index, beyond the end skipped")
         << file("<Combo><Items><I Index=\"0\" Value=\"A\"/><I Index=\"2\" Value=\"C\"/>"
                 "<I Index=\"3\" Value=\"D\"/></Items></Combo>")
@@ -300,11 +345,11 @@ void TestTranslator::properties_data()
                                     << u"Combo.items"_qs << u"x,y@1"_qs;
     QTest::newRow("list items") << file("<List><Items><I Index=\"1\" Value=\"L\"/></Items></List>")
                                 << u"List.items"_qs << u"l0,L"_qs;
-    QTest::newRow("memo lines by index")
-        << file("<Memo><Lines><I Index=\"1\" Value=\"M\"/></Lines></Memo>") << u"Memo.text"_qs
-        << u"m0\nM\nm2"_qs;
-    QTest::newRow("memo lines by CDATA")
-        << file("<Memo><Lines><![CDATA[new\r\ntext]]></Lines></Memo>") << u"Memo.text"_qs
+    QTest::newRow("label lines by index")
+        << file("<Lines><Lines><I Index=\"1\" Value=\"T\"/></Lines></Lines>") << u"Lines.text"_qs
+        << u"t0\nT"_qs;
+    QTest::newRow("label lines by CDATA")
+        << file("<Lines><Lines><![CDATA[new\r\ntext]]></Lines></Lines>") << u"Lines.text"_qs
         << u"new\ntext"_qs;
     QTest::newRow("tree nodes over the whole tree")
         << file("<Tree><Items><N Index=\"1\" Value=\"child\"/><N Index=\"2\" Value=\"second\"/>"
@@ -322,14 +367,72 @@ void TestTranslator::properties_data()
     QTest::newRow("font")
         << file("<Lbl><Font Name=\"Serif\" Size=\"15\" Style=\"[fsBold,fsItalic]\"/></Lbl>")
         << u"Lbl.font"_qs << u"Serif,15,bolditalic"_qs;
-    QTest::newRow("name never changes")
-        << file("<Btn Name=\"Other\" objectName=\"Other\"/>") << u"Btn.objectName"_qs << u"Btn"_qs;
-    QTest::newRow("no style sheet") << file("<Btn styleSheet=\"background:url(/etc/x)\"/>")
-                                    << u"Btn.styleSheet"_qs << QString();
-    QTest::newRow("no floating-point property")
-        << file("<Real Value=\"3.5\"/>") << u"Real.value"_qs << u"0"_qs;
+    QTest::newRow("font by its letters' height")
+        << file("<Lbl><Font Name=\"Serif\" Height=\"-16\"/></Lbl>") << u"Lbl.font"_qs
+        << u"Serif,-1,,16px"_qs;
     QTest::newRow("event property skipped")
         << file("<Btn OnClick=\"Quit\" Caption=\"B\"/>") << u"Btn.text"_qs << u"B"_qs;
+}
+
+// A language file comes from anyone: what it may not do leaves the control as the program made
+// it, whatever else the element holds.
+void TestTranslator::refusedProperties_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("what");
+
+    QTest::newRow("name") << file("<Btn Name=\"Other\" objectName=\"Other\"/>")
+                          << u"Btn.objectName"_qs;
+    QTest::newRow("style sheet") << file("<Btn styleSheet=\"background:url(/etc/x)\"/>")
+                                 << u"Btn.styleSheet"_qs;
+    QTest::newRow("floating-point property") << file("<Real Value=\"3.5\"/>") << u"Real.value"_qs;
+    QTest::newRow("text of an edit box") << file("<Edit Text=\"typed\"/>") << u"Edit.text"_qs;
+    QTest::newRow("text of a memo")
+        << file("<Memo Text=\"x\" PlainText=\"y\"/>") << u"Memo.text"_qs;
+    QTest::newRow("memo lines by index")
+        << file("<Memo><Lines><I Index=\"1\" Value=\"M\"/></Lines></Memo>") << u"Memo.text"_qs;
+    QTest::newRow("memo lines by CDATA")
+        << file("<Memo><Lines><![CDATA[new\r\ntext]]></Lines></Memo>") << u"Memo.text"_qs;
+    QTest::newRow("items of an edited list")
+        << file("<History Text=\"x\" CurrentText=\"y\"><Items><I Index=\"0\" Value=\"z\"/>"
+                "</Items></History>")
+        << u"History.items"_qs;
+    QTest::newRow("choice of a list")
+        << file("<Combo Text=\"c\" CurrentIndex=\"2\"/>") << u"Combo.current"_qs;
+    QTest::newRow("length limit") << file("<Edit maxLength=\"3\"/>") << u"Edit.maxLength"_qs;
+    QTest::newRow("echo mode") << file("<Edit EchoMode=\"password\"/>") << u"Edit.echoMode"_qs;
+    QTest::newRow("hiding a control") << file("<Btn Visible=\"False\"/>") << u"Btn.visible"_qs;
+    QTest::newRow("disabling a control") << file("<Btn Enabled=\"false\"/>") << u"Btn.enabled"_qs;
+    QTest::newRow("disabling or freezing the window")
+        << file({}, "Enabled=\"False\" updatesEnabled=\"False\" Visible=\"False\"")
+        << u"window.state"_qs;
+    QTest::newRow("shortcut Return") << file("<Quit ShortCut=\"Return\"/>") << u"Quit.shortcut"_qs;
+    QTest::newRow("shortcut Escape") << file("<Quit ShortCut=\"Esc\"/>") << u"Quit.shortcut"_qs;
+    QTest::newRow("shortcut ending in Enter")
+        << file("<Quit ShortCut=\"Ctrl+K, Ctrl+Enter\"/>") << u"Quit.shortcut"_qs;
+    QTest::newRow("shortcut of another command")
+        << file("<Quit ShortCut=\"Ctrl+S\"/>") << u"Quit.shortcut"_qs;
+    QTest::newRow("keys that start another command's")
+        << file("<Quit ShortCut=\"Ctrl+S, X\"/>") << u"Quit.shortcut"_qs;
+    QTest::newRow("no shortcut at all") << file("<Quit ShortCut=\"\"/>") << u"Quit.shortcut"_qs;
+    QTest::newRow("shortcut that is no key")
+        << file("<Quit ShortCut=\"Ctrl+Nothing\"/>") << u"Quit.shortcut"_qs;
+    QTest::newRow("a huge font") << file("<Font Height=\"300\" Size=\"300\"/>")
+                                 << u"window.font"_qs;
+    QTest::newRow("a tiny font") << file("<Lbl><Font Size=\"1\" Height=\"-2\"/></Lbl>")
+                                 << u"Lbl.font"_qs;
+}
+
+void TestTranslator::refusedProperties()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, what);
+    const std::unique_ptr<QWidget> window = makeWindow();
+    const QString before = observe(window.get(), what);
+    const LanguageFile language = LanguageFile::parse(xml);
+    QVERIFY2(language.isComplete(), qPrintable(language.errorString()));
+    Translator::translateWindow(language, window.get());
+    QCOMPARE(observe(window.get(), what), before);
 }
 
 void TestTranslator::properties()
@@ -367,23 +470,17 @@ void TestTranslator::otherWindowsAreUntouched()
     QCOMPARE(observe(other.get(), u"window.title"_qs), u"Okno"_qs);
 }
 
-void TestTranslator::geometryStaysOnTheScreen()
+void TestTranslator::geometryIsTheProgramsOwn()
 {
     const std::unique_ptr<QWidget> window = makeWindow();
-    const QRect screen = window->screen()->availableGeometry();
+    const QString frame = observe(window.get(), u"window.geometry"_qs);
+    const QString button = observe(window.get(), u"Btn.width"_qs);
     Translator::translateWindow(
-        LanguageFile::parse(
-            file({}, "Left=\"-5000\" Top=\"99999\" Width=\"100000\" Height=\"50\"")),
+        LanguageFile::parse(file("<Btn Width=\"0\" Height=\"999999\"/>",
+                                 "Left=\"-5000\" Top=\"99999\" Width=\"0\" Height=\"50\"")),
         window.get());
-    QCOMPARE(window->width(), screen.width());
-    QCOMPARE(window->height(), 50);
-    QVERIFY(screen.contains(window->geometry()));
-
-    Translator::translateWindow(LanguageFile::parse(file("<Btn Width=\"77\" Height=\"999999\"/>")),
-                                window.get());
-    auto *button = window->findChild<QPushButton *>(QStringLiteral("Btn"));
-    QCOMPARE(button->width(), 77);
-    QVERIFY(button->height() <= screen.height());
+    QCOMPARE(observe(window.get(), u"window.geometry"_qs), frame);
+    QCOMPARE(observe(window.get(), u"Btn.width"_qs), button);
 }
 
 void TestTranslator::visibleNeverOpensAWindow()
