@@ -3,7 +3,9 @@
 #   ./build.sh run    install the packages, build and start the program
 #   ./build.sh test   install the packages, build and run every test
 #   ./build.sh bench  install the packages, build and run the benchmarks
-#   ./build.sh check  the source format check and the include floors (tools/check_layers.py)
+#   ./build.sh check  the source format check, the include floors (tools/check_layers.py) and
+#                     the desktop entry and AppStream metadata against their validators
+#   ./build.sh deb    build the Debian package build/release/zantix-ini_<version>_<arch>.deb
 # Under CI=true (or ZANTIX_WERROR=1) a compiler warning fails the build.
 # ./build.sh test-asan runs the tests again with AddressSanitizer and UBSan.
 # ./build.sh fuzz [seconds] builds the fuzz targets with clang and runs each for that long
@@ -13,7 +15,10 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
           qt6-translations-l10n libbenchmark-dev python3-dbf python3-dbfread clang-format
-          poppler-utils unrtf)
+          poppler-utils unrtf dpkg-dev)
+# The package test and ./build.sh deb find the dependencies with dpkg-shlibdeps (dpkg-dev); only
+# the check needs the desktop-entry and AppStream validators.
+check_packages=(desktop-file-utils appstream)
 # Only the fuzz targets need clang and its fuzzer runtime.
 fuzz_packages=(clang libclang-rt-14-dev)
 
@@ -104,10 +109,20 @@ case "$command" in
         done
         ;;
     check)
+        packages+=("${check_packages[@]}")
         install_packages
         git ls-files -z 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' |
             xargs -0 clang-format --dry-run -Werror
         python3 tools/check_layers.py
+        desktop-file-validate data/desktop/*.desktop
+        appstreamcli validate --no-net --strict data/desktop/*.metainfo.xml
+        ;;
+    deb)
+        install_packages
+        configure_and_build release
+        rm -f build/release/zantix-ini_*.deb
+        cpack --config build/release/CPackConfig.cmake -B build/release
+        ls build/release/zantix-ini_*.deb
         ;;
     fuzz)
         packages+=("${fuzz_packages[@]}")
@@ -116,7 +131,7 @@ case "$command" in
         run_fuzzers "${2:-60}"
         ;;
     *)
-        echo "usage: $0 run|test|bench|test-asan|check|fuzz [seconds]" >&2
+        echo "usage: $0 run|test|bench|test-asan|check|deb|fuzz [seconds]" >&2
         exit 2
         ;;
 esac

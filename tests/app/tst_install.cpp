@@ -59,11 +59,16 @@ void TestInstall::installedProgramUsesTheUsersFolder()
     for (const char *name :
          {"bin/zantix_ini", "share/zantix_ini/LANGUAGE/polish.xml",
           "share/zantix_ini/LANGUAGE/english.xml", "share/applications/zantix_ini.desktop",
-          "share/icons/hicolor/scalable/apps/zantix_ini.svg"})
+          "share/icons/hicolor/scalable/apps/zantix_ini.svg",
+          "share/icons/hicolor/16x16/apps/zantix_ini.png",
+          "share/icons/hicolor/256x256/apps/zantix_ini.png", "share/mime/packages/zantix_ini.xml",
+          "share/metainfo/org.example.zantix_ini.metainfo.xml", "share/man/man1/zantix_ini.1.gz"})
         QVERIFY2(QFileInfo::exists(prefix + u'/' + QLatin1String(name)), name);
     QVERIFY(!QDir(shipped).entryList({QStringLiteral("*.zrt")}).isEmpty());
 
-    // The desktop entry starts the installed name and offers only types the system knows.
+    // The desktop entry starts the installed name and offers only types the system or the
+    // installed MIME package defines; the known games' files, as they are spelt on disk, have
+    // one of them. The MIME database reads the data folders when first used.
     QSettings entry(prefix + QStringLiteral("/share/applications/zantix_ini.desktop"),
                     QSettings::IniFormat);
     entry.beginGroup(QStringLiteral("Desktop Entry"));
@@ -71,8 +76,23 @@ void TestInstall::installedProgramUsesTheUsersFolder()
     const QStringList types =
         entry.value(QStringLiteral("MimeType")).toString().split(u';', Qt::SkipEmptyParts);
     QVERIFY(!types.isEmpty());
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(prefix + QStringLiteral("/share:")) +
+                                 (dataDirs.isEmpty() ? "/usr/local/share:/usr/share" : dataDirs));
+    const QMimeDatabase mimeTypes;
     for (const QString &type : types)
-        QVERIFY2(QMimeDatabase().mimeTypeForName(type).isValid(), qPrintable(type));
+        QVERIFY2(mimeTypes.mimeTypeForName(type).isValid(), qPrintable(type));
+    QVERIFY(!types.contains(QStringLiteral("text/plain")));
+    for (const char *name : {"Oblivion.ini", "Morrowind.ini", "Fallout.ini", "FALLOUT.INI"}) {
+        const QMimeType type =
+            mimeTypes.mimeTypeForFile(QLatin1String(name), QMimeDatabase::MatchExtension);
+        QVERIFY2(types.contains(type.name()), qPrintable(type.name()));
+        QVERIFY(type.inherits(QStringLiteral("text/plain")));
+    }
+    if (dataDirs.isEmpty())
+        qunsetenv("XDG_DATA_DIRS");
+    else
+        qputenv("XDG_DATA_DIRS", dataDirs);
 
     const QStringList installed = treeOf(prefix);
     const QString home = root.filePath(QStringLiteral("home"));
