@@ -28,6 +28,27 @@
 
 namespace {
 
+// The editor's whole text, NUL characters included: QsciScintilla's own text() and setText()
+// end at the first NUL, which cut such a file on its next save.
+void setWholeText(QsciScintilla *editor, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                          static_cast<unsigned long>(bytes.size()), bytes.constData());
+    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+}
+
+QString wholeText(QsciScintilla *editor)
+{
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray bytes(length + 1, '\0');
+    editor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
+                          bytes.data());
+    bytes.resize(length);
+    return QString::fromUtf8(bytes);
+}
+
 constexpr int kStripMargin = 8;
 constexpr int kRightGap = 23;
 constexpr int kEdgeColumn = 128;
@@ -503,7 +524,7 @@ bool TFVerLanguage::loadFile(const QString &path)
     }
     m_file = std::move(file);
     // setText empties the undo history: undoing stops at the loaded text.
-    m_editor->setText(m_file.text());
+    setWholeText(m_editor, m_file.text());
     m_editor->setModified(false);
     return true;
 }
@@ -550,8 +571,14 @@ void TFVerLanguage::VerSaveButtonClick()
     // Whatever the filter, the file is a translation file.
     const QFileInfo info(chosen);
     const QString path = info.dir().filePath(info.completeBaseName() + QStringLiteral(".xml"));
+    // The user chose another name: a file the program's name stands for is replaced only when
+    // the user says so.
+    if (path != chosen && QFileInfo::exists(path) &&
+        !UserPrompts::instance().question(QDir::toNativeSeparators(path) + QStringLiteral(":\r") +
+                                          message(MessageTable::OverwriteFile)))
+        return;
     QString unencodable;
-    const QString error = m_file.write(path, m_editor->text(), &unencodable);
+    const QString error = m_file.write(path, wholeText(m_editor), &unencodable);
     if (!unencodable.isEmpty()) {
         UserPrompts::instance().warning(message(MessageTable::UnencodableCharacters) + unencodable);
         return;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void unchangedFilesKeepEveryByte_data();
     void unchangedFilesKeepEveryByte();
     void changedFilesKeepTheirEncoding();
+    void aNulByteStaysInAnEditedFile();
     void unreadableAndUnwritableFilesAreReported();
     void findingAndBeeps();
     void replacing();
@@ -304,30 +306,41 @@ void TestLanguageDialog::openingChoosesTheHighlighting()
 
 void TestLanguageDialog::savingAlwaysWritesXml_data()
 {
+    // -1: not asked; 0 or 1: asked whether to replace the file the program's name stands for.
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("replace");
     QTest::newRow("text filter") << "out.txt"
-                                 << "out.xml";
+                                 << "out.xml" << 1;
+    QTest::newRow("text filter, the other file kept") << "out.txt"
+                                                      << "out.xml" << 0;
     QTest::newRow("no extension") << "out"
-                                  << "out.xml";
+                                  << "out.xml" << 1;
     QTest::newRow("last extension only") << "out.ini.bak"
-                                         << "out.ini.xml";
+                                         << "out.ini.xml" << 1;
     QTest::newRow("xml in capitals") << "OUT.XML"
-                                     << "OUT.xml";
+                                     << "OUT.xml" << 1;
+    QTest::newRow("the name chosen") << "out.xml"
+                                     << "out.xml" << -1;
 }
 
 void TestLanguageDialog::savingAlwaysWritesXml()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
+    QFETCH(int, replace);
     m_dialog->editor()->setFocus();
     QTest::keyClicks(m_dialog->editor(), QStringLiteral("<a/>"));
     makeFile(m_fixture.path(written), "old");
     m_fixture.prompts->answerSaveFile(m_fixture.path(chosen));
+    if (replace >= 0)
+        m_fixture.prompts->answerQuestion(replace == 1,
+                                          QDir::toNativeSeparators(m_fixture.path(written)));
     click("VerSaveButton");
     QCOMPARE(m_fixture.prompts->fileRequests().last().filters.size(), 2);
-    QCOMPARE(readAll(m_fixture.path(written)), QByteArray("<a/>"));
-    QVERIFY(!m_dialog->editor()->isModified());
+    QCOMPARE(readAll(m_fixture.path(written)),
+             replace != 0 ? QByteArray("<a/>") : QByteArray("old"));
+    QCOMPARE(m_dialog->editor()->isModified(), replace == 0);
     QCOMPARE(child<QLineEdit>("VerPlikXMLE")->text(), QString());
 }
 
@@ -340,6 +353,8 @@ void TestLanguageDialog::unchangedFilesKeepEveryByte_data()
     QTest::newRow("UTF-8 with its mark") << kUtf8MarkFile << "UTF-8";
     // 0x81 is no character of the code page; the file still comes back whole.
     QTest::newRow("undefined byte") << QByteArray("<a>\x81\xb9</a>") << "windows-1250";
+    QTest::newRow("NUL bytes") << QByteArray("<a>\0x\0</a>\r\n<b>rest of the file</b>\r\n", 37)
+                               << "UTF-8";
 }
 
 void TestLanguageDialog::unchangedFilesKeepEveryByte()
@@ -372,6 +387,19 @@ void TestLanguageDialog::changedFilesKeepTheirEncoding()
     click("VerSaveButton");
     QCOMPARE(readAll(m_fixture.path(QStringLiteral("out.xml"))), kCp1250File + "\x9c");
     QVERIFY(editor->isModified());
+}
+
+void TestLanguageDialog::aNulByteStaysInAnEditedFile()
+{
+    const QByteArray bytes("<a>\0</a>\r\n", 11);
+    open(file(QStringLiteral("in.xml"), bytes));
+    QsciScintilla *editor = m_dialog->editor();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("<b/>"));
+    m_fixture.prompts->answerSaveFile(m_fixture.path(QStringLiteral("out.xml")));
+    click("VerSaveButton");
+    QCOMPARE(readAll(m_fixture.path(QStringLiteral("out.xml"))), bytes + "<b/>");
 }
 
 void TestLanguageDialog::unreadableAndUnwritableFilesAreReported()
