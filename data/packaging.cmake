@@ -61,6 +61,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zantix-ini.example.org/")
 # The libraries the program links decide the dependencies, with the versions they need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Read at run time, so no library shows it: Qt's own texts (buttons, file dialogs) in Polish.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # No maintainer scripts: the file triggers of the MIME, desktop and icon databases pick up the

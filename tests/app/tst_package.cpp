@@ -2,6 +2,7 @@
 // way by ./build.sh deb), and dpkg reads back what apt would install.
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -58,7 +59,7 @@ private Q_SLOTS:
     void initTestCase();
     void nameVersionAndArchitecture();
     void installsUnderUsrOnly();
-    void dependsOnThePackagesOfTheLinkedLibraries();
+    void dependsOnWhatTheProgramLoads();
     void releaseNotesNameThePackageVersion();
 
 private:
@@ -140,7 +141,7 @@ void TestPackage::installsUnderUsrOnly()
     QVERIFY(QFileInfo(m_tree + QStringLiteral("/usr/bin/zantix_ini")).isExecutable());
 }
 
-void TestPackage::dependsOnThePackagesOfTheLinkedLibraries()
+void TestPackage::dependsOnWhatTheProgramLoads()
 {
     const QString depends = field(m_deb, "Depends");
     const QStringList names = dependedNames(depends);
@@ -170,6 +171,16 @@ void TestPackage::dependsOnThePackagesOfTheLinkedLibraries()
         }
         QVERIFY2(found, qPrintable(library + QStringLiteral(" in ") + depends));
     }
+
+    // Qt's translations are loaded, not linked: their package is named by hand.
+    const Run translations =
+        run(QStringLiteral("dpkg-query"),
+            {QStringLiteral("-S"),
+             QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pl.qm")});
+    QVERIFY2(translations.exitCode == 0, translations.err.constData());
+    const QString holder = QString::fromUtf8(translations.out).section(u':', 0, 0);
+    QVERIFY2(dependedNames(field(m_deb, "Recommends")).contains(holder) || names.contains(holder),
+             qPrintable(holder));
 }
 
 void TestPackage::releaseNotesNameThePackageVersion()
