@@ -329,6 +329,12 @@ void TestLanguageCommands::protectedLanguagesStay()
     QCOMPARE(captions("VerDel").size(), 4);
     QCOMPARE(Settings::instance().langActive(), 3);
     QVERIFY(stored(position == 0 ? "Language_0" : "Language_1") != QStringLiteral("-"));
+
+    // In English too the warning says the entry is refused, not that it need not go.
+    choose("PopupMenuLng", 1);
+    m_fixture.prompts->expectWarning(QStringLiteral("This entry cannot be removed!"));
+    choose("VerDel", position);
+    QCOMPARE(Settings::instance().languages().count(), 4);
 }
 
 void TestLanguageCommands::showingALanguageNeverChangesItsRecord()
