@@ -81,6 +81,7 @@ private Q_SLOTS:
     void cleanup();
     void shippedFilesReadWhole_data();
     void shippedFilesReadWhole();
+    void polishChangesOnlyTheCorrections_data();
     void polishChangesOnlyTheCorrections();
     void englishNamesEveryText();
     void englishLeavesNoPolish();
@@ -150,13 +151,24 @@ void TestLanguageFiles::shippedFilesReadWhole()
     QCOMPARE(messageEntriesFromText(*table).size(), MessageTable::ReadCount);
 }
 
+void TestLanguageFiles::polishChangesOnlyTheCorrections_data()
+{
+    QTest::addColumn<bool>("englishFirst");
+    QTest::newRow("over the built-in texts") << false;
+    // Every window English names, Polish names too, so switching back leaves no English.
+    QTest::newRow("after English") << true;
+}
+
 void TestLanguageFiles::polishChangesOnlyTheCorrections()
 {
+    QFETCH(bool, englishFirst);
     const QList<QWidget *> windows = m_windows->all();
     QList<QMap<QString, QString>> before;
     for (QWidget *window : windows)
         before.append(allTextsOf(window));
     const QStringList messagesBefore = messages();
+    if (englishFirst)
+        applyWithMessages(LanguageFile::read(shipped("english.xml")), windows);
 
     applyWithMessages(LanguageFile::read(shipped("polish.xml")), windows);
 
