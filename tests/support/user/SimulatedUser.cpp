@@ -3,17 +3,20 @@
 // message box on standard output ("box: <text>"), answers Yes where a box offers it and OK
 // elsewhere, takes a file dialog's proposal with Return and closes any other dialog with Escape.
 // Once the main window shows and no modal window is open it gives its command ("save": Ctrl+S;
-// anything else: nothing), prints "done" and closes the main window.
+// "texts": prints the menu bar's titles, "menu: <title>", and the language button's caption,
+// "language: <code>"; anything else: nothing), prints "done" and closes the main window.
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGenericPlugin>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 
 namespace {
@@ -81,8 +84,18 @@ private:
         }
         if (m_command == u"save")
             QTest::keyClick(window.data(), Qt::Key_S, Qt::ControlModifier);
+        if (m_command == u"texts")
+            printTexts(static_cast<QMainWindow *>(window.data()));
         print(QStringLiteral("done"));
         window->close();
+    }
+
+    static void printTexts(const QMainWindow *window)
+    {
+        for (const QAction *menu : window->menuBar()->actions())
+            print(QStringLiteral("menu: ") + menu->text());
+        if (const auto *button = window->findChild<QToolButton *>(QStringLiteral("ABLng")))
+            print(QStringLiteral("language: ") + button->text());
     }
 
     QString m_command;
