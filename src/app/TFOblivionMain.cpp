@@ -7,6 +7,7 @@
 #include "common/ObjectNames.h"
 #include "common/Settings.h"
 #include "compare/CompareController.h"
+#include "compare/DifferencesPanel.h"
 #include "descriptions/DescriptionController.h"
 #include "document/DocumentController.h"
 #include "document/FileWatchController.h"
@@ -92,6 +93,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     languageHooks.refillValueKinds = [this] {
         m_documentController->keyEditor()->fillValueKinds();
         m_documentController->retranslate();
+        m_compareController->panel()->retranslate();
         // An open key editor fits its new texts.
         if (m_keyPanel->isVisible())
             m_keyPanel->adjustSize();

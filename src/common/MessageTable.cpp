@@ -96,6 +96,8 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Ponów",
         u"Edycja klucza",
         u"Działająca kopia programu nie przyjęła pliku:",
+        u"Plik 1:",
+        u"Plik 2:",
 };
 
 } // namespace

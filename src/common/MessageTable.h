@@ -101,9 +101,12 @@ public:
         KeyEditStep = 67,
         // A second start's, followed by a blank and the file's path.
         NotHandedOver = 68,
+        // Before the names of the compared files over the differences list.
+        ComparedFirstFile = 69,
+        ComparedSecondFile = 70,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 69;
+    static constexpr int ReadCount = 71;
 
     MessageTable();
 

@@ -122,6 +122,7 @@ void CompareController::compareWith(const QString &path)
         m_prompts.warning(error);
         return;
     }
+    m_panel->setFiles(m_session.iniFilePath(), path);
     m_panel->setLines(lines);
     m_panel->show();
     if (!m_panel->frame()->isHidden()) {

@@ -1,9 +1,12 @@
 #include "compare/DifferencesPanel.h"
 
 #include "common/DragPanel.h"
+#include "common/Settings.h"
 #include "common/WidgetHints.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +42,23 @@ DifferencesPanel::DifferencesPanel(DragPanel *frame) : QObject(frame), m_frame(f
     title->setObjectName(QStringLiteral("LDiff"));
     title->setText(QStringLiteral("Lista róznic w plikach INI"));
     title->setFont(tahoma(8, true));
+
+    m_header = new QWidget(m_frame);
+    m_header->setObjectName(QStringLiteral("LDiffFiles"));
+    auto *headerLayout = new QVBoxLayout(m_header);
+    headerLayout->setContentsMargins(2, 0, 2, 0);
+    headerLayout->setSpacing(0);
+    for (int i = 0; i < 2; ++i) {
+        m_fileLabels[i] = new QLabel(m_header);
+        m_fileLabels[i]->setObjectName(QStringLiteral("LDiffFile") + QString::number(i + 1));
+        m_fileLabels[i]->setFont(tahoma(8, false));
+        m_fileLabels[i]->setTextFormat(Qt::PlainText);
+        // A long name is cut at the panel's edge; the tool tip has the whole path.
+        m_fileLabels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        headerLayout->addWidget(m_fileLabels[i]);
+    }
+    m_header->hide();
+    m_frame->bodyLayout()->addWidget(m_header);
 
     m_model = new QStringListModel(this);
     m_list = new QListView(m_frame);
@@ -86,6 +106,31 @@ DifferencesPanel::DifferencesPanel(DragPanel *frame) : QObject(frame), m_frame(f
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_frame);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, m_close, &QToolButton::click);
+}
+
+void DifferencesPanel::setFiles(const QString &first, const QString &second)
+{
+    m_files[0] = first;
+    m_files[1] = second;
+    retranslate();
+    m_header->show();
+}
+
+void DifferencesPanel::retranslate()
+{
+    const MessageTable &messages = Settings::instance().messages();
+    const QString captions[2] = {messages.text(MessageTable::ComparedFirstFile),
+                                 messages.text(MessageTable::ComparedSecondFile)};
+    // Two files of one name, as a file and its copy elsewhere, are told apart by their folders.
+    const bool sameName = QFileInfo(m_files[0]).fileName() == QFileInfo(m_files[1]).fileName();
+    for (int i = 0; i < 2; ++i) {
+        const QFileInfo file(m_files[i]);
+        QString name = file.fileName();
+        if (sameName)
+            name += QStringLiteral(" (") + file.dir().dirName() + u')';
+        m_fileLabels[i]->setText(captions[i] + u' ' + name);
+        m_fileLabels[i]->setToolTip(QDir::toNativeSeparators(m_files[i]));
+    }
 }
 
 void DifferencesPanel::setLines(const QStringList &lines)

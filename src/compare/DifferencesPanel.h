@@ -5,6 +5,7 @@
 
 class DragPanel;
 class QAction;
+class QLabel;
 class QListView;
 class QMenu;
 class QStringListModel;
@@ -28,6 +29,13 @@ public:
     QAction *copyValueAction() const { return m_copyValue; }
     QAction *returnAction() const { return m_return; }
 
+    // The header over the list names the files of the last comparison, the whole paths as tool
+    // tips; it stays hidden until there was one.
+    void setFiles(const QString &first, const QString &second);
+    QLabel *fileLabel(int index) const { return m_fileLabels[index]; }
+    // The header's captions again from the message table.
+    void retranslate();
+
     void setLines(const QStringList &lines);
     QStringList lines() const;
     // The selected line's index; -1 when no line is selected.
@@ -46,6 +54,9 @@ protected:
 
 private:
     DragPanel *m_frame;
+    QWidget *m_header;
+    QLabel *m_fileLabels[2];
+    QString m_files[2];
     QListView *m_list;
     QStringListModel *m_model;
     QToolButton *m_close;

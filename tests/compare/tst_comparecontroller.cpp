@@ -10,6 +10,7 @@
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
+#include "languages/Translator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +75,8 @@ private Q_SLOTS:
     void panelContents();
     void panelFollowsTheTreeArea();
     void comparisonUsesTheFilesOnDisk();
+    void panelNamesTheComparedFiles_data();
+    void panelNamesTheComparedFiles();
     void cancelledDialog();
     void selectedLineAfterAComparison_data();
     void selectedLineAfterAComparison();
@@ -98,6 +102,8 @@ private:
     void openFile1(const QByteArray &bytes);
     void compareWith(const QString &file2);
     void showWindow();
+    // As the user does it: the menu bar's title, then the item of its menu.
+    void chooseFromMenuBar(const char *item);
     // As the user does it: a click on the row, the right button, "Kopiuj wartość".
     void copyValueOfRow(int row);
     DifferencesPanel *panel() const { return m_compare->panel(); }
@@ -123,6 +129,7 @@ void TestCompareController::init()
 
 void TestCompareController::cleanup()
 {
+    Translator::clearActiveFile();
     const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
@@ -146,6 +153,21 @@ void TestCompareController::showWindow()
     m_window->resize(900, 600);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestCompareController::chooseFromMenuBar(const char *item)
+{
+    QAction *action = find<QAction>(item);
+    QMenu *menu = nullptr;
+    for (QMenu *candidate : m_window->findChildren<QMenu *>())
+        if (candidate->actions().contains(action))
+            menu = candidate;
+    QVERIFY(menu);
+    QMenuBar *bar = m_window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
 }
 
 void TestCompareController::panelContents()
@@ -220,6 +242,69 @@ void TestCompareController::comparisonUsesTheFilesOnDisk()
     QCOMPARE(request.filters.size(), 1);
     QVERIFY(request.filters.first().startsWith(u"*.ini"_s));
     QCOMPARE(request.defaultSuffix, u"ini"_s);
+}
+
+void TestCompareController::panelNamesTheComparedFiles_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("secondName");
+    QTest::newRow("another name") << u"sub/Other.ini"_s << u"Game.ini"_s << u"Other.ini"_s;
+    // The file and a copy of it: the folders tell which is which.
+    QTest::newRow("same name elsewhere")
+        << u"Backups/Game.ini"_s << u"Game.ini (%1)"_s << u"Game.ini (Backups)"_s;
+}
+
+void TestCompareController::panelNamesTheComparedFiles()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, firstName);
+    QFETCH(QString, secondName);
+    firstName = firstName.arg(QDir(m_dir->path()).dirName());
+    openFile1(kFile1);
+    const QString file1 = m_window->session().iniFilePath();
+    const QString file2 = m_dir->filePath(second);
+    makeFile(file2, kFile2);
+    showWindow();
+    QLabel *labels[] = {panel()->fileLabel(0), panel()->fileLabel(1)};
+    // Before any comparison the panel has no files to name.
+    chooseFromMenuBar("Pokawyniki1");
+    QVERIFY(!labels[0]->isVisible() && !labels[1]->isVisible());
+    QTest::mouseClick(panel()->closeButton(), Qt::LeftButton);
+
+    m_prompts->answerOpenFile(file2);
+    chooseFromMenuBar("Nowewyszukiwanie1");
+    QCOMPARE(panel()->lines(), kDifferences);
+    QVERIFY(labels[0]->isVisible() && labels[1]->isVisible());
+    QCOMPARE(labels[0]->text(), u"Plik 1: "_s + firstName);
+    QCOMPARE(labels[1]->text(), u"Plik 2: "_s + secondName);
+    QCOMPARE(labels[0]->toolTip(), QDir::toNativeSeparators(file1));
+    QCOMPARE(labels[1]->toolTip(), QDir::toNativeSeparators(file2));
+    // The header stays on the panel's top, above the list.
+    QVERIFY(labels[1]->geometry().bottom() < panel()->list()->geometry().top());
+
+    // Another file opened later leaves the names of what the list compared.
+    makeFile(path("Later.ini"), kFile2);
+    m_prompts->answerOpenFile(path("Later.ini"));
+    QTest::keyClick(m_window->tree(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_window->session().iniFilePath(), path("Later.ini"));
+    QTest::mouseClick(panel()->closeButton(), Qt::LeftButton);
+    chooseFromMenuBar("Pokawyniki1");
+    QCOMPARE(labels[0]->text(), u"Plik 1: "_s + firstName);
+    QCOMPARE(labels[0]->toolTip(), QDir::toNativeSeparators(file1));
+
+    // The language chosen on the language button names them in its words.
+    const QString languages = Settings::instance().languageDir();
+    for (const char *name : {"polish.xml", "english.xml"})
+        makeFile(
+            languages + QLatin1String(name),
+            readAll(QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/") + QLatin1String(name)));
+    auto *languageMenu = find<QMenu>("PopupMenuLng");
+    languageMenu->popup(QPoint(10, 10));
+    QTest::mouseClick(languageMenu, Qt::LeftButton, {},
+                      languageMenu->actionGeometry(languageMenu->actions().value(1)).center());
+    QTRY_COMPARE(labels[0]->text(), u"File 1: "_s + firstName);
+    QCOMPARE(labels[1]->text(), u"File 2: "_s + secondName);
 }
 
 void TestCompareController::cancelledDialog()
