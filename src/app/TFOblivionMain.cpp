@@ -217,7 +217,8 @@ void TFOblivionMain::createControllers()
     connect(m_reportController, &ReportController::tableRead, m_documentController,
             &DocumentController::TreeViewINIClick);
 
-    m_fileWatch = new FileWatchController(*m_session, *this, *m_saveGuard, m_fileBar, this);
+    m_fileWatch =
+        new FileWatchController(*m_session, prompts, *this, *m_saveGuard, m_fileBar, this);
 }
 
 GamesController *TFOblivionMain::createGamesController()
@@ -463,7 +464,8 @@ bool TFOblivionMain::mayWriteOver(const QString &path)
     if (SaveGuard::isReadOnly(path) &&
         !UserPrompts::instance().question(messages.text(MessageTable::SaveReadOnly) + shown))
         return false;
-    return !m_saveGuard->changedOnDisk(path) ||
+    // A file deleted or moved away is written anew: there is nothing of another program's to lose.
+    return !m_saveGuard->changedOnDisk(path) || !QFileInfo(path).isFile() ||
            UserPrompts::instance().question(messages.text(MessageTable::SaveOverOtherChange) +
                                             shown);
 }

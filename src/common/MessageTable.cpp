@@ -98,6 +98,9 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Działająca kopia programu nie przyjęła pliku:",
         u"Plik 1:",
         u"Plik 2:",
+        u"Pliku nie ma już na dysku: usunięto go lub przeniesiono. Drzewo zostaje bez zmian, a "
+        u"zapis utworzy plik od nowa.",
+        u"Nie można wczytać pliku ponownie, bo nie ma go na dysku:",
 };
 
 } // namespace

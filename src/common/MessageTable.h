@@ -104,9 +104,13 @@ public:
         // Before the names of the compared files over the differences list.
         ComparedFirstFile = 69,
         ComparedSecondFile = 70,
+        // The bar above the tree when the file was deleted or moved.
+        FileGoneFromDisk = 71,
+        // Followed by a blank and the file's path.
+        ReloadMissing = 72,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 71;
+    static constexpr int ReadCount = 73;
 
     MessageTable();
 

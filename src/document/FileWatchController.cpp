@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "common/ShownFile.h"
 #include "document/FileChangedBar.h"
+#include "platform/UserPrompts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,11 +18,11 @@ constexpr int kSettleMs = 150;
 
 } // namespace
 
-FileWatchController::FileWatchController(SessionState &session, ShownFile &shown,
-                                         const SaveGuard &guard, FileChangedBar *bar,
-                                         QObject *parent)
-    : QObject(parent), m_session(session), m_shown(shown), m_guard(guard), m_bar(bar),
-      m_watcher(new QFileSystemWatcher(this))
+FileWatchController::FileWatchController(SessionState &session, UserPrompts &prompts,
+                                         ShownFile &shown, const SaveGuard &guard,
+                                         FileChangedBar *bar, QObject *parent)
+    : QObject(parent), m_session(session), m_prompts(prompts), m_shown(shown), m_guard(guard),
+      m_bar(bar), m_watcher(new QFileSystemWatcher(this))
 {
     setObjectName(QStringLiteral("FileWatchController"));
     m_settle.setSingleShot(true);
@@ -44,7 +45,7 @@ FileWatchController::FileWatchController(SessionState &session, ShownFile &shown
 void FileWatchController::watch(const QString &path)
 {
     m_bar->hide();
-    m_kept = {};
+    m_kept.reset();
     if (!m_watcher->files().isEmpty())
         m_watcher->removePaths(m_watcher->files());
     if (!m_watcher->directories().isEmpty())
@@ -64,12 +65,16 @@ void FileWatchController::check()
     // A file replaced by a rename is a new file: the watch goes on to it.
     if (QFileInfo(path).isFile() && !m_watcher->files().contains(path))
         m_watcher->addPath(path);
-    const bool changed = m_guard.changedOnDisk(path) && SaveGuard::Stamp::of(path) != m_kept;
+    const bool changed =
+        m_guard.changedOnDisk(path) && (!m_kept || SaveGuard::Stamp::of(path) != *m_kept);
     if (changed) {
         const MessageTable &messages = Settings::instance().messages();
-        m_bar->text()->setText(messages.text(m_session.modified()
-                                                 ? MessageTable::ChangedOnDiskUnsaved
-                                                 : MessageTable::ChangedOnDisk));
+        if (!QFileInfo(path).isFile())
+            m_bar->text()->setText(messages.text(MessageTable::FileGoneFromDisk));
+        else
+            m_bar->text()->setText(messages.text(m_session.modified()
+                                                     ? MessageTable::ChangedOnDiskUnsaved
+                                                     : MessageTable::ChangedOnDisk));
     }
     m_bar->setVisible(changed);
     Q_EMIT diskChecked();
@@ -77,6 +82,13 @@ void FileWatchController::check()
 
 void FileWatchController::reload()
 {
+    // Loading a file that is not there would empty the tree, and the next save would write that.
+    const QString path = m_session.iniFilePath();
+    if (!QFileInfo(path).isFile()) {
+        m_prompts.warning(Settings::instance().messages().text(MessageTable::ReloadMissing) + u' ' +
+                          QDir::toNativeSeparators(path));
+        return;
+    }
     // Unsaved edits are asked about first, as before opening any file.
     if (!m_shown.mayReplaceTree())
         return;

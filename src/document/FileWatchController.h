@@ -4,11 +4,13 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 class FileChangedBar;
 class QFileSystemWatcher;
 class SessionState;
 class ShownFile;
+class UserPrompts;
 
 // Watches the shown file on disk and shows the bar when another program changed it. The file's
 // folder is watched too: programs that save by writing a new file and renaming it over the old
@@ -18,8 +20,8 @@ class FileWatchController final : public QObject
     Q_OBJECT
 
 public:
-    FileWatchController(SessionState &session, ShownFile &shown, const SaveGuard &guard,
-                        FileChangedBar *bar, QObject *parent);
+    FileWatchController(SessionState &session, UserPrompts &prompts, ShownFile &shown,
+                        const SaveGuard &guard, FileChangedBar *bar, QObject *parent);
 
 Q_SIGNALS:
     // The file was looked at after a change in its folder.
@@ -32,6 +34,7 @@ private:
     void keep();
 
     SessionState &m_session;
+    UserPrompts &m_prompts;
     ShownFile &m_shown;
     const SaveGuard &m_guard;
     FileChangedBar *m_bar;
@@ -39,5 +42,6 @@ private:
     // A writer may take several steps; the file is looked at once they are done.
     QTimer m_settle;
     // The change the user chose to keep the tree over; a later change shows the bar again.
-    SaveGuard::Stamp m_kept;
+    // None until then: a missing file's stamp is the empty one.
+    std::optional<SaveGuard::Stamp> m_kept;
 };

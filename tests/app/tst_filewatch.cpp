@@ -2,9 +2,11 @@
 #include "TestFiles.h"
 #include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
+#include "common/Settings.h"
 #include "document/FileWatchController.h"
 #include "document/IniDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void anotherProgramsChangeShowsTheBar();
     void unsavedEditsAreWarnedAbout();
     void ownSaveShowsNoBar();
+    void fileGoneFromDiskKeepsTheTree_data();
+    void fileGoneFromDiskKeepsTheTree();
 
 private:
     WindowFixture m_fixture;
@@ -143,6 +147,41 @@ void TestFileWatch::ownSaveShowsNoBar()
     QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
     QVERIFY(waitForCheck(checks));
     QVERIFY(!bar()->isVisible());
+}
+
+void TestFileWatch::fileGoneFromDiskKeepsTheTree_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("moved away") << true;
+}
+
+void TestFileWatch::fileGoneFromDiskKeepsTheTree()
+{
+    QFETCH(bool, moved);
+    TFOblivionMain &window = openFile();
+    window.UpdateState(StateCode::Modified);
+    QVERIFY(moved ? QFile::rename(file(), m_fixture.path(QStringLiteral("Moved.ini")))
+                  : QFile::remove(file()));
+    QTRY_VERIFY(bar()->isVisible());
+    const MessageTable &messages = Settings::instance().messages();
+    QCOMPARE(barText(), messages.text(MessageTable::FileGoneFromDisk));
+
+    // Reloading what is not there is refused before anything is asked or emptied.
+    m_fixture.prompts->expectWarning(messages.text(MessageTable::ReloadMissing) + u' ' +
+                                     QDir::toNativeSeparators(file()));
+    click("BWczytajPonownie");
+    QCOMPARE(window.document().childCount(window.document().child(nullptr, 0)), 1);
+    QVERIFY(window.session().modified());
+    QVERIFY(bar()->isVisible());
+    QVERIFY(!QFile::exists(file()));
+
+    // A save writes the tree anew where the file was, without asking to write over anything.
+    m_fixture.prompts->answerSaveFile(file());
+    QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
+    QCOMPARE(readAll(file()), kFile);
+    QVERIFY(!window.session().modified());
+    QTRY_VERIFY(!bar()->isVisible());
 }
 
 QTEST_MAIN(TestFileWatch)

@@ -4,7 +4,8 @@
 // elsewhere, takes a file dialog's proposal with Return and closes any other dialog with Escape.
 // Once the main window shows and no modal window is open it gives its command ("save": Ctrl+S;
 // "texts": prints the menu bar's titles, "menu: <title>", and the language button's caption,
-// "language: <code>"; anything else: nothing), prints "done" and closes the main window.
+// "language: <code>"; "look": nothing, and the window stays open for a look at it; anything
+// else: nothing), prints "done" and closes the main window.
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -87,7 +88,8 @@ private:
         if (m_command == u"texts")
             printTexts(static_cast<QMainWindow *>(window.data()));
         print(QStringLiteral("done"));
-        window->close();
+        if (m_command != u"look")
+            window->close();
     }
 
     static void printTexts(const QMainWindow *window)
