@@ -101,6 +101,7 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Pliku nie ma już na dysku: usunięto go lub przeniesiono. Drzewo zostaje bez zmian, a "
         u"zapis utworzy plik od nowa.",
         u"Nie można wczytać pliku ponownie, bo nie ma go na dysku:",
+        u"Brak szablonu raportu dla tego języka:",
 };
 
 } // namespace

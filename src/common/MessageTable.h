@@ -108,9 +108,11 @@ public:
         FileGoneFromDisk = 71,
         // Followed by a blank and the file's path.
         ReloadMissing = 72,
+        // Followed by a blank and the template's path.
+        ReportTemplateMissing = 73,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 73;
+    static constexpr int ReadCount = 74;
 
     MessageTable();
 

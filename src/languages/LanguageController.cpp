@@ -144,7 +144,7 @@ void LanguageController::OnClikMenuLangDel(QAction *entry)
     if (index < 0 || index >= lists.count())
         return;
     const QString code = lists.languageCodes.at(index);
-    if (code == QLatin1String("PLK") || code == QLatin1String("ENU")) {
+    if (LanguageRecords::isProtected(code)) {
         m_prompts.warning(m_settings.messages().text(MessageTable::GameStays));
         return;
     }

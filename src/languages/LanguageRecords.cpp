@@ -60,3 +60,13 @@ QString storedValue(const LanguageFields &fields)
 }
 
 } // namespace LanguageRecords
+
+bool LanguageRecords::isProtected(const QString &code)
+{
+    for (const TextSetting &shipped :
+         {SettingsTable::FirstLanguage, SettingsTable::EnglishLanguage}) {
+        if (Settings::parseLanguageRecord(shipped.defaultValue).code == code)
+            return true;
+    }
+    return false;
+}

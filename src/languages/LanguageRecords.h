@@ -16,5 +16,7 @@ QString nextKey(const QStringList &keys);
 // Fields holding ";" would shift the stored fields after them.
 bool fieldFits(const QString &field);
 QString storedValue(const LanguageFields &fields);
+// The languages the program ships, with their files and report templates: never removed.
+bool isProtected(const QString &code);
 
 } // namespace LanguageRecords

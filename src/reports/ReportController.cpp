@@ -81,6 +81,7 @@ ReportMessages ReportController::messages() const
     messages.fileExists = table.text(MessageTable::FileExists);
     messages.notWritten = table.text(MessageTable::NotSaved);
     messages.templateUnreadable = table.text(MessageTable::ReportTemplateUnreadable);
+    messages.templateMissing = table.text(MessageTable::ReportTemplateMissing);
     messages.notPrinted = table.text(MessageTable::ReportNotPrinted);
     messages.notFound = table.text(MessageTable::ReportTextNotFound);
     return messages;

@@ -6,6 +6,8 @@
 #include "reports/ReportDocument.h"
 #include "reports/ReportPreview.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 TFRaporty::TFRaporty(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -35,6 +37,10 @@ bool TFRaporty::LoadFromFile(const QString &path)
     const TemplateLoad load = loadReportTemplate(path);
     if (load.status == TemplateLoad::Status::Failed)
         UserPrompts::instance().warning(load.error + u"\r"_s + m_messages.templateUnreadable);
+    // Printing in a language without a template of its own would otherwise do nothing.
+    if (load.status == TemplateLoad::Status::Missing)
+        UserPrompts::instance().warning(m_messages.templateMissing + u' ' +
+                                        QDir::toNativeSeparators(path));
     if (load.status != TemplateLoad::Status::Loaded)
         return false;
     m_template = load.report;

@@ -14,6 +14,7 @@
 #include "languages/TFVerLanguage.h"
 #include "languages/Translator.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void removingTheActiveLanguageFallsBackToTheFirst();
     void protectedLanguagesStay_data();
     void protectedLanguagesStay();
+    void shippedLanguagesAreProtectedAndComplete();
     void showingALanguageNeverChangesItsRecord();
     void choosingALanguageOpensItsTableAnew();
     void closingTheProgramAsksAboutTheEditor();
@@ -335,6 +337,26 @@ void TestLanguageCommands::protectedLanguagesStay()
     m_fixture.prompts->expectWarning(QStringLiteral("This entry cannot be removed!"));
     choose("VerDel", position);
     QCOMPARE(Settings::instance().languages().count(), 4);
+}
+
+// The records a first start makes are the languages whose files and report templates ship, and
+// the README names them by the same codes.
+void TestLanguageCommands::shippedLanguagesAreProtectedAndComplete()
+{
+    const QString data = QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/");
+    const QByteArray readme = readAll(QStringLiteral(ZANTIX_SOURCE_DIR "/README.md"));
+    for (const TextSetting &record :
+         {SettingsTable::FirstLanguage, SettingsTable::EnglishLanguage}) {
+        const LanguageFields fields = Settings::parseLanguageRecord(record.defaultValue);
+        QVERIFY2(LanguageRecords::isProtected(fields.code), qPrintable(fields.code));
+        QVERIFY2(QFileInfo(data + fields.file).isFile(), qPrintable(fields.file));
+        const QString report = u"DescriptionKey_"_qs + fields.code + u".zrt"_qs;
+        QVERIFY2(QFileInfo(data + report).isFile(), qPrintable(report));
+        QVERIFY2(readme.contains('"' + fields.code.toUtf8() + '"'), qPrintable(fields.code));
+        QVERIFY2(readme.contains(report.toUtf8()), qPrintable(report));
+    }
+    QVERIFY(!LanguageRecords::isProtected(u"ENG"_qs));
+    QVERIFY(!readme.contains("\"ENG\""));
 }
 
 void TestLanguageCommands::showingALanguageNeverChangesItsRecord()

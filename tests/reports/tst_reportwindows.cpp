@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -144,6 +145,9 @@ void TestReportWindows::missingTemplateLeavesEverythingAsItWas()
 {
     ScriptedPrompts prompts;
     writeTemplate(u"ENU"_s); // another language's template is not this one's
+    // Printing in a language without its template says which file it looked for.
+    prompts.expectWarning(
+        QDir::toNativeSeparators(m_dir->filePath(u"LANGUAGE/DescriptionKey_PLK.zrt"_s)));
     QVERIFY(m_table.find("ISIZE", false, false));
     const quint32 record = m_table.recordNumber();
     ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
