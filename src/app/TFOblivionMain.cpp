@@ -238,6 +238,7 @@ GamesController *TFOblivionMain::createGamesController(RegistryRoots roots,
     widgets.add = named<QAction>(Add1);
     widgets.listEdit = named<QAction>(EdycjaListyGame);
     widgets.runGame = named<QAction>(RunGame);
+    widgets.statusBar = m_statusBar;
     delete m_gamesController;
     m_gamesController = new GamesController(*m_session, UserPrompts::instance(), *this, widgets,
                                             std::move(roots), std::move(starter), this);

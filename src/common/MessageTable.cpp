@@ -102,6 +102,16 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"zapis utworzy plik od nowa.",
         u"Nie można wczytać pliku ponownie, bo nie ma go na dysku:",
         u"Brak szablonu raportu dla tego języka:",
+        u"Uruchomiono:",
+        u"Programy Windows uruchamia wine, którego nie znaleziono. Zainstaluj:",
+        u"Tę grę uruchamia program, przez który ją zainstalowano, a tego nie znaleziono. "
+        u"Zainstaluj:",
+        u"Ten program leży w prefiksie Protona gry ze Steam; uruchamia go tam protontricks, "
+        u"którego nie znaleziono. Zainstaluj:",
+        u"Tego programu nie uruchomi zwykły wine: leży w prefiksie, którym zarządza inny program. "
+        u"Uruchom go z:",
+        u"Nie można uruchomić:",
+        u"Program zakończył się zaraz po uruchomieniu z błędem:",
 };
 
 } // namespace

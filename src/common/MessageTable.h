@@ -110,9 +110,22 @@ public:
         ReloadMissing = 72,
         // Followed by a blank and the template's path.
         ReportTemplateMissing = 73,
+        // The status bar after a start, followed by a blank and the command.
+        GameStarted = 74,
+        // The next four are followed by a blank, what is missing or who starts it, a line break and
+        // the program's path.
+        GameNeedsWine = 75,
+        GameNeedsLauncher = 76,
+        GameNeedsProtontricks = 77,
+        GameStartFromLauncher = 78,
+        // Followed by a blank, the command, a line break and the system's reason.
+        GameNotStarted = 79,
+        // Followed by a blank, the command, its exit code in brackets (a signal as its negative
+        // number), a line break and the last of what it wrote.
+        GameEndedAtOnce = 80,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 74;
+    static constexpr int ReadCount = 81;
 
     MessageTable();
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 class GamesList;
+class MessageTable;
 
 // What "Uruchom grę" did.
 struct RunGameResult
@@ -19,7 +20,8 @@ struct RunGameResult
     };
     Status status = Status::NoGame;
     QString currentExePath; // the value CurrentExePath holds after the command
-    QString reason;
+    QString command;        // Started: what was started, shortened
+    QString reason;         // Failed: the text to show
 };
 
 // "Uruchom grę": starts the current game's executable in its own folder without waiting for it.
@@ -30,7 +32,8 @@ public:
     // Starts a plan; tests put in one that only records it.
     using Starter = std::function<bool(const LaunchPlan &plan, QString *reason)>;
 
-    explicit GameLauncher(LaunchContext context, Starter starter = {});
+    // The texts come from `messages`, which must outlive the launcher.
+    GameLauncher(LaunchContext context, const MessageTable &messages, Starter starter = {});
 
     // An empty currentExePath takes the first entry's executable (kept for later clicks through
     // the result); a path that names no existing file (letter case aside) starts nothing.
@@ -38,8 +41,16 @@ public:
 
     // How the executable would be started; relative paths count from the working folder.
     LaunchPlan plan(const QString &exePath) const;
+    // Why a plan of nothing starts nothing, in the interface's words.
+    static QString problemText(const LaunchPlan &plan, const QString &file,
+                               const MessageTable &messages);
+    // A program that ended at once: the command, its exit code (a signal as its negative
+    // number) and the last lines of what it wrote.
+    static QString endedAtOnceText(const QString &command, int exitCode, int signal,
+                                   const QString &output, const MessageTable &messages);
 
 private:
     LaunchContext m_context;
+    const MessageTable &m_messages;
     Starter m_starter;
 };

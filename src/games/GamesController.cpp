@@ -9,12 +9,14 @@
 #include "games/GamesMenu.h"
 #include "games/KnownGames.h"
 #include "games/TFNowaGra.h"
+#include "platform/LaunchWatch.h"
 #include "platform/PathResolver.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStatusBar>
 
 namespace {
 
@@ -52,6 +54,16 @@ GamesController::GamesController(SessionState &session, UserPrompts &prompts, Sh
     m_games.setPath(gamesListPath(settings));
     m_known = std::make_unique<KnownGames>(m_games, *m_registry, settings.messages());
     m_dialogParent = widgets.window;
+    m_statusBar = widgets.statusBar;
+    m_watch = new LaunchWatch(this);
+    connect(m_watch, &LaunchWatch::endedAtOnce, this, &GamesController::reportEndedAtOnce);
+    if (!m_starter) {
+        m_starter = [this](const LaunchPlan &plan, QString *reason) {
+            if (plan.kind == LaunchPlan::Kind::Document)
+                return Shell::launch(plan, reason);
+            return m_watch->start(plan, reason);
+        };
+    }
     wireMenus(widgets);
 }
 
@@ -499,9 +511,27 @@ void GamesController::EdycjaListyGameClick()
 
 void GamesController::RunGameClick()
 {
-    const GameLauncher launcher(Shell::contextFor(*m_registry), m_starter);
+    const GameLauncher launcher(Shell::contextFor(*m_registry), Settings::instance().messages(),
+                                m_starter);
     const RunGameResult result = launcher.RunGameClick(m_session.currentExePath(), m_games);
     m_session.setCurrentExePath(result.currentExePath);
-    if (result.status == RunGameResult::Status::Failed && !result.reason.isEmpty())
+    if (result.status == RunGameResult::Status::Started)
+        showStatus(messageText(MessageTable::GameStarted) + u' ' + result.command);
+    else if (result.status == RunGameResult::Status::Failed && !result.reason.isEmpty())
         m_prompts.warning(result.reason);
+}
+
+void GamesController::showStatus(const QString &text)
+{
+    if (m_statusBar)
+        m_statusBar->showMessage(text, 15000);
+}
+
+void GamesController::reportEndedAtOnce(const QString &command, int exitCode, int signal,
+                                        const QString &output)
+{
+    const QString text = GameLauncher::endedAtOnceText(command, exitCode, signal, output,
+                                                       Settings::instance().messages());
+    showStatus(text.section(u'\r', 0, 0));
+    m_prompts.warning(text);
 }

@@ -12,6 +12,8 @@ class KnownGames;
 struct KnownGamePrompt;
 class QAction;
 class QMenu;
+class QStatusBar;
+class LaunchWatch;
 class QWidget;
 class SessionState;
 class ShownFile;
@@ -29,6 +31,8 @@ struct GamesWidgets
     QAction *add = nullptr;
     QAction *listEdit = nullptr;
     QAction *runGame = nullptr;
+    // Says what "Uruchom grę" started.
+    QStatusBar *statusBar = nullptr;
 };
 
 // The games subsystem in the main window: the games list, the "Gra" menu and its commands,
@@ -83,6 +87,8 @@ public:
     GamesMenu &menu() { return *m_menu; }
     TFNowaGra &dialog();
     Registry &registry() { return *m_registry; }
+    // Watches the programs "Uruchom grę" starts for an error exit right after the start.
+    LaunchWatch &launchWatch() { return *m_watch; }
     // The entry ActiveGame names; an empty entry when the list has none there.
     GameEntry activeEntry() const;
     const QString &personalDir() const { return m_personalDir; }
@@ -111,6 +117,8 @@ private:
     // The window as a start without any Oblivion entry leaves it: no game, file or table.
     void showNoGame();
     void ask(const KnownGamePrompt &prompt);
+    void showStatus(const QString &text);
+    void reportEndedAtOnce(const QString &command, int exitCode, int signal, const QString &output);
     GameEntry dialogTexts();
     QString messageText(int number) const;
 
@@ -119,6 +127,8 @@ private:
     ShownFile &m_file;
     std::unique_ptr<Registry> m_registry;
     GameLauncher::Starter m_starter;
+    LaunchWatch *m_watch = nullptr;
+    QStatusBar *m_statusBar = nullptr;
     GamesList m_games;
     std::unique_ptr<KnownGames> m_known;
     GamesMenu *m_menu = nullptr;

@@ -87,6 +87,28 @@ QStringList Registry::steamLibraries() const
 #endif
 }
 
+QList<SteamLibrary::Install> Registry::steamInstalls() const
+{
+#ifdef Q_OS_WIN
+    return {};
+#else
+    return SteamLibrary::installs(m_roots.steamRoots.isEmpty()
+                                      ? SteamLibrary::defaultRoots(m_roots.home)
+                                      : m_roots.steamRoots);
+#endif
+}
+
+QStringList Registry::ownPrefixes() const
+{
+    QStringList own;
+    for (const QString &dir : {m_roots.explicitPrefix, m_roots.environment.value(u"WINEPREFIX"_s),
+                               m_roots.home.isEmpty() ? QString() : m_roots.home + u"/.wine"_s}) {
+        if (!dir.isEmpty())
+            own.append(QDir::cleanPath(dir));
+    }
+    return own;
+}
+
 QStringList Registry::prefixes(const QString &gameName) const
 {
 #ifdef Q_OS_WIN

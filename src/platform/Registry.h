@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SteamLibrary.h"
 #include "platform/WinePrefix.h"
 
 #include <QList>
@@ -68,6 +69,10 @@ public:
     // for the personal folder).
     QStringList prefixes(const QString &gameName = QString()) const;
     QStringList steamLibraries() const;
+    QList<SteamLibrary::Install> steamInstalls() const;
+    // The prefixes that are the user's own, where plain wine may run: the chosen one,
+    // WINEPREFIX and ~/.wine.
+    QStringList ownPrefixes() const;
     // Where Heroic (~/Games/Heroic/Prefixes), Lutris (~/Games) and Bottles (native and Flatpak)
     // put their prefixes by default.
     static QStringList defaultPrefixRoots(const QString &home);

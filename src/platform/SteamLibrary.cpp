@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -13,14 +14,24 @@ struct KnownGame
     QString registryName; // upper case, no blanks
     QStringList appIds;
     QStringList installDirs;
+    QStringList executables; // the game and its own launcher
 };
 
 const QList<KnownGame> &knownGames()
 {
     static const QList<KnownGame> games = {
-        {u"OBLIVION"_s, {u"22330"_s}, {u"Oblivion"_s}},
-        {u"MORROWIND"_s, {u"22320"_s}, {u"Morrowind"_s}},
-        {u"FALLOUT3"_s, {u"22300"_s, u"22370"_s}, {u"Fallout 3"_s, u"Fallout 3 goty"_s}},
+        {u"OBLIVION"_s,
+         {u"22330"_s},
+         {u"Oblivion"_s},
+         {u"Oblivion.exe"_s, u"OblivionLauncher.exe"_s}},
+        {u"MORROWIND"_s,
+         {u"22320"_s},
+         {u"Morrowind"_s},
+         {u"Morrowind.exe"_s, u"Morrowind Launcher.exe"_s}},
+        {u"FALLOUT3"_s,
+         {u"22300"_s, u"22370"_s},
+         {u"Fallout 3"_s, u"Fallout 3 goty"_s},
+         {u"Fallout3.exe"_s, u"FalloutLauncher.exe"_s, u"Fallout3Launcher.exe"_s}},
     };
     return games;
 }
@@ -184,6 +195,16 @@ QStringList SteamLibrary::defaultRoots(const QString &home)
             home + u"/snap/steam/common/.local/share/Steam"_s};
 }
 
+SteamLibrary::Packaging SteamLibrary::packagingOf(const QString &steamRoot)
+{
+    const QString path = QDir::cleanPath(steamRoot) + u'/';
+    if (path.contains(u"/.var/app/com.valvesoftware.Steam/"_s))
+        return Packaging::Flatpak;
+    if (path.contains(u"/snap/steam/"_s))
+        return Packaging::Snap;
+    return Packaging::Native;
+}
+
 QStringList SteamLibrary::libraries(const QStringList &steamRoots)
 {
     QStringList found;
@@ -215,6 +236,28 @@ QStringList SteamLibrary::libraries(const QStringList &steamRoots)
             }
         }
     }
+    return found;
+}
+
+QList<SteamLibrary::Install> SteamLibrary::installs(const QStringList &steamRoots)
+{
+    QList<Install> found;
+    QStringList seen;
+    for (const QString &root : steamRoots) {
+        const Packaging packaging = packagingOf(root);
+        auto install = std::find_if(found.begin(), found.end(),
+                                    [&](const Install &i) { return i.packaging == packaging; });
+        if (install == found.end())
+            install = found.insert(found.end(), Install{packaging, {}});
+        for (const QString &library : libraries({root})) {
+            const QString real = canonical(library);
+            if (seen.contains(real))
+                continue;
+            seen.append(real);
+            install->libraries.append(library);
+        }
+    }
+    found.removeIf([](const Install &i) { return i.libraries.isEmpty(); });
     return found;
 }
 
@@ -302,4 +345,16 @@ QStringList SteamLibrary::allKnownAppIds()
     for (const KnownGame &game : knownGames())
         ids += game.appIds;
     return ids;
+}
+
+bool SteamLibrary::isToolOf(const QString &appId, const QString &fileName)
+{
+    for (const KnownGame &game : knownGames()) {
+        if (!game.appIds.contains(appId))
+            continue;
+        return !std::any_of(
+            game.executables.cbegin(), game.executables.cend(),
+            [&](const QString &exe) { return exe.compare(fileName, Qt::CaseInsensitive) == 0; });
+    }
+    return false;
 }

@@ -21,6 +21,21 @@ public:
 
     // ~/.steam/steam, ~/.local/share/Steam and those of the Flatpak and the Snap, under `home`.
     static QStringList defaultRoots(const QString &home);
+    // Which Steam a root belongs to, by where it lies: each starts its games with its own command.
+    enum class Packaging
+    {
+        Native,
+        Flatpak,
+        Snap,
+    };
+    static Packaging packagingOf(const QString &steamRoot);
+    // The libraries of each Steam, so that a game is started by the Steam that holds it.
+    struct Install
+    {
+        Packaging packaging = Packaging::Native;
+        QStringList libraries;
+    };
+    static QList<Install> installs(const QStringList &steamRoots);
     // Existing library folders (each holding steamapps/) of the Steam roots: the roots and
     // what their libraryfolders.vdf lists, each folder once, in the order found.
     static QStringList libraries(const QStringList &steamRoots);
@@ -47,6 +62,9 @@ public:
     // ignored): their app ids and the folder names Steam installs them in.
     static QStringList knownAppIds(const QString &gameName);
     static QStringList knownInstallDirs(const QString &gameName);
+    // Whether a program of a known game's folder is not the game itself (a script extender's
+    // loader, a mod tool), which Steam's -applaunch would not start. False for unknown games.
+    static bool isToolOf(const QString &appId, const QString &fileName);
     // Every known app id, Oblivion first.
     static QStringList allKnownAppIds();
 };

@@ -10,8 +10,12 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/platform/SteamLibrary.cpp
     src/platform/Registry.h
     src/platform/Registry.cpp
+    src/platform/LauncherInstalls.h
+    src/platform/LauncherInstalls.cpp
     src/platform/Shell.h
     src/platform/Shell.cpp
+    src/platform/LaunchWatch.h
+    src/platform/LaunchWatch.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
     src/platform/ShellGui.h

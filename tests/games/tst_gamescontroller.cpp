@@ -117,6 +117,10 @@ void TestGamesController::start()
     roots.home = path(u"home"_s);
     roots.environment = QProcessEnvironment();
     roots.documentsFolder = path(u"Documents"_s);
+    // The games are Windows programs: a stand-in wine makes plans the starter records.
+    makeFile(path(u"bin/wine"_s), "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(path(u"bin/wine"_s), QFile::ReadOwner | QFile::ExeOwner));
+    roots.environment.insert(u"PATH"_s, path(u"bin"_s));
     m_games = m_window->createGamesController(roots, [this](const LaunchPlan &plan, QString *why) {
         m_started.append(plan);
         if (m_startFails)

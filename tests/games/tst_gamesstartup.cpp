@@ -282,16 +282,23 @@ void TestGamesStartup::unreadableGamesList()
 void TestGamesStartup::runGameStartsSteamGamesThroughSteam_data()
 {
     QTest::addColumn<QString>("exe"); // under steamapps
-    QTest::newRow("game in the library") << u"common/Oblivion/Oblivion.exe"_s;
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the executable
+    QTest::newRow("game in the library") << u"common/Oblivion/Oblivion.exe"_s << u"steam"_s
+                                         << QStringList{u"-applaunch"_s, u"22330"_s};
+    // Steam would start the game in its place.
     QTest::newRow("program in the game's Proton prefix")
-        << u"compatdata/22330/pfx/drive_c/Modding/Loader.exe"_s;
+        << u"compatdata/22330/pfx/drive_c/Modding/Loader.exe"_s << u"protontricks-launch"_s
+        << QStringList{u"--appid"_s, u"22330"_s, u"@"_s};
 }
 void TestGamesStartup::runGameStartsSteamGamesThroughSteam()
 {
     QFETCH(QString, exe);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
     makeProtonOblivion();
     makeFile(steamapps() + exe, "MZ");
-    for (const QString &tool : {u"steam"_s, u"wine"_s}) {
+    for (const QString &tool : {u"steam"_s, u"wine"_s, u"protontricks-launch"_s}) {
         makeFile(path(u"bin/"_s + tool), "#!/bin/sh\n");
         QVERIFY(QFile::setPermissions(path(u"bin/"_s + tool), QFile::ReadOwner | QFile::ExeOwner));
     }
@@ -311,8 +318,9 @@ void TestGamesStartup::runGameStartsSteamGamesThroughSteam()
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(run).center());
     QCOMPARE(m_started.size(), 1);
     const LaunchPlan &plan = m_started.constFirst();
-    QCOMPARE(plan.program, path(u"bin/steam"_s));
-    QCOMPARE(plan.arguments, (QStringList{u"-applaunch"_s, u"22330"_s}));
+    QCOMPARE(plan.program, path(u"bin/"_s + program));
+    arguments.replaceInStrings(u"@"_s, steamapps() + exe);
+    QCOMPARE(plan.arguments, arguments);
     QCOMPARE(plan.workingDirectory, QFileInfo(steamapps() + exe).absolutePath());
 }
 

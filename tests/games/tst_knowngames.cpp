@@ -230,7 +230,7 @@ void TestKnownGames::protonInstallFirstStartUp()
     QVERIFY(QFile::setPermissions(steam, QFile::permissions(steam) | QFileDevice::ExeOwner));
     LaunchContext context = Shell::contextFor(registry);
     context.environment.insert(u"PATH"_s, path(u"bin"_s));
-    const LaunchPlan plan = GameLauncher(context).plan(next.entry(0).exePath);
+    const LaunchPlan plan = GameLauncher(context, m_messages).plan(next.entry(0).exePath);
     QCOMPARE(plan.kind, LaunchPlan::Kind::Program);
     QCOMPARE(plan.program, steam);
     QCOMPARE(plan.arguments, QStringList({u"-applaunch"_s, u"22330"_s}));

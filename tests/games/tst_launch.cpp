@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "common/MessageTable.h"
 #include "games/GameLauncher.h"
 #include "games/GamesList.h"
 
@@ -32,6 +33,7 @@ private:
     // A launcher that records the plans it is given instead of starting them.
     GameLauncher recordingLauncher(bool succeed = true);
 
+    MessageTable m_messages;
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<LaunchPlan> m_started;
     QString m_workingFolder;
@@ -63,12 +65,13 @@ GameLauncher TestLaunch::recordingLauncher(bool succeed)
 {
     LaunchContext context;
     context.environment.insert(u"PATH"_s, path(u"no-bin"_s));
-    return GameLauncher(context, [this, succeed](const LaunchPlan &plan, QString *reason) {
-        m_started.append(plan);
-        if (!succeed && reason)
-            *reason = u"refused"_s;
-        return succeed;
-    });
+    return GameLauncher(context, m_messages,
+                        [this, succeed](const LaunchPlan &plan, QString *reason) {
+                            m_started.append(plan);
+                            if (!succeed && reason)
+                                *reason = u"refused"_s;
+                            return succeed;
+                        });
 }
 
 void TestLaunch::RunGameClick_data()
@@ -166,7 +169,7 @@ void TestLaunch::windowsProgramWithoutWineSaysWhy()
     LaunchContext context;
     context.environment.insert(u"PATH"_s, path(u"no-bin"_s)); // neither wine nor steam
     // The real starter: a plan of nothing starts nothing.
-    const GameLauncher launcher(context);
+    const GameLauncher launcher(context, m_messages);
     const RunGameResult result = launcher.RunGameClick(path(u"oblivion/OBLIVION.EXE"_s), {});
     QCOMPARE(result.status, RunGameResult::Status::Failed);
     QVERIFY2(result.reason.contains(u"wine"_s), qPrintable(result.reason));
@@ -179,7 +182,9 @@ void TestLaunch::starterFailureIsReported()
     const RunGameResult result =
         recordingLauncher(false).RunGameClick(path(u"Game/run.sh"_s), GamesList());
     QCOMPARE(result.status, RunGameResult::Status::Failed);
-    QCOMPARE(result.reason, u"refused"_s);
+    QVERIFY2(result.reason.startsWith(m_messages.text(MessageTable::GameNotStarted)),
+             qPrintable(result.reason));
+    QVERIFY(result.reason.endsWith(u"\rrefused"_s));
     QCOMPARE(result.currentExePath, path(u"Game/run.sh"_s));
 }
 
