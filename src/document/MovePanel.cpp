@@ -1,8 +1,10 @@
 #include "document/MovePanel.h"
 
+#include "common/AccessibleTexts.h"
 #include "common/DragPanel.h"
 #include "common/WidgetHints.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +39,8 @@ MovePanel::MovePanel(DragPanel *frame) : QWidget(frame), m_frame(frame)
     m_line->setTextFormat(Qt::PlainText);
     m_line->setMinimumWidth(220);
     m_line->setAccessibleName(QStringLiteral("Przenoszona linia"));
+    // Read as the line it moves, with the caption as its description.
+    AccessibleTexts::readTextAsName(m_line);
     layout->addWidget(m_line);
 
     auto *buttons = new QHBoxLayout;
@@ -61,6 +65,9 @@ MovePanel::MovePanel(DragPanel *frame) : QWidget(frame), m_frame(frame)
 void MovePanel::setLineText(const QString &text)
 {
     m_line->setText(text);
+    // A label with an accessible name of its own tells no reader that its text changed.
+    QAccessibleEvent changed(m_line, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString MovePanel::lineText() const

@@ -40,6 +40,7 @@ private Q_SLOTS:
 
     void longPathStaysInSightCutInTheMiddle();
     void labelsReadTheirValuesAndPanelsTheirTitles();
+    void movePanelReadsTheLineItMoves();
 
 private:
     // The window shown at a common size, with the file loaded as the active file.
@@ -150,6 +151,28 @@ void TestScreenReading::labelsReadTheirValuesAndPanelsTheirTitles()
              u"Opis klucza"_s);
     QCOMPARE(accessibleText(find<QToolBar>(ObjectNames::ToolBar1), QAccessible::Name),
              u"Pasek narzędzi"_s);
+}
+
+void TestScreenReading::movePanelReadsTheLineItMoves()
+{
+    showWith(m_fixture.path(u"Oblivion.ini"_s));
+    QTreeView *tree = m_window->tree();
+    auto click = [&](int position) {
+        const QModelIndex line =
+            m_window->treeModel().indexOf(m_window->document().nodeAt(position));
+        tree->scrollTo(line);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(line).center());
+    };
+    click(1);
+    find<QAction>(QLatin1String("PrzeniesWiersz"))->trigger();
+    auto *label = find<QLabel>(QLatin1String("LDPlMove_Klucz"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(accessibleText(label, QAccessible::Name), u"sLanguage=ENGLISH"_s);
+    QCOMPARE(accessibleText(label, QAccessible::Description), u"Przenoszona linia"_s);
+
+    // The next line the panel names.
+    click(3);
+    QCOMPARE(accessibleText(label, QAccessible::Name), u"iSize W=1280"_s);
 }
 
 QTEST_MAIN(TestScreenReading)
