@@ -288,9 +288,21 @@ void TFNowaGra::ENowaNAmeGameEnter()
     if (isBlank(m_config->text())) {
         const QString file = GamePaths::beforeFirstDigit(name).left(32);
         const QChar separator = GamePaths::separator();
-        m_config->setText(m_personalDir + separator + QStringLiteral("My Games") + separator +
-                          name + separator + file + QStringLiteral(".INI"));
+        m_config->setText(documentsFolder(name) + separator + QStringLiteral("My Games") +
+                          separator + name + separator + file + QStringLiteral(".INI"));
     }
+}
+
+QString TFNowaGra::documentsFolder(const QString &registryName) const
+{
+    // Under Wine each game keeps My Games in the prefix it runs in, not in the one start-up read.
+    QString documents =
+        m_personalFolder && !registryName.isEmpty() ? m_personalFolder(registryName) : QString();
+    if (documents.isEmpty())
+        return m_personalDir;
+    while (documents.size() > 1 && GamePaths::endsWithSeparator(documents))
+        documents.chop(1);
+    return documents;
 }
 
 QString TFNowaGra::icoFolder() const
@@ -331,9 +343,7 @@ QString TFNowaGra::pickerFolder(const QLineEdit *box) const
         if (!installed.isEmpty())
             return installed;
     }
-    QString documents = m_personalFolder && !name.isEmpty() ? m_personalFolder(name) : QString();
-    if (documents.isEmpty())
-        documents = m_personalDir;
+    const QString documents = documentsFolder(name);
     if (!documents.isEmpty()) {
         const QString myGames = documents + QStringLiteral("/My Games");
         for (const QString &folder : {myGames + u'/' + name, myGames}) {

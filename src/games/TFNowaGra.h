@@ -78,6 +78,8 @@ private:
     bool textsFitTheCodePage();
     void showPreview(const QString &file);
     QString icoFolder() const;
+    // The documents folder of the game's own prefix, else PersonalDir; no trailing separator.
+    QString documentsFolder(const QString &registryName) const;
     // Where the executable and configuration pickers open: the folder of the box's path, else
     // the game's installed folder, else "My Games" of its documents folder, else home.
     QString pickerFolder(const QLineEdit *box) const;

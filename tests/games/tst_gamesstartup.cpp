@@ -13,8 +13,10 @@
 #include "games/GamesMenu.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void knownGameCorrections();
     void unreadableGamesList();
     void missingFileMadeFromTheDefaultFile();
+    void newGameTakesPathsFromItsOwnPrefix();
     void runGameStartsSteamGamesThroughSteam_data();
     void runGameStartsSteamGamesThroughSteam();
 
@@ -277,6 +280,49 @@ void TestGamesStartup::unreadableGamesList()
     QCOMPARE(m_games->games().count(), 0);
     QVERIFY(QFileInfo(gamesListPath()).isDir());
     QCOMPARE(m_window->session().activeGame(), 0);
+}
+
+// Oblivion and Fallout 3 each run in a Proton prefix of their own; Enter in the new game's name
+// box fills the paths from the named game's prefix, not from the one start-up read.
+void TestGamesStartup::newGameTakesPathsFromItsOwnPrefix()
+{
+    makeProtonOblivion();
+    const QString fallout = steamapps() + u"common/Fallout 3 goty/"_s;
+    makeFile(fallout + u"Fallout3.exe"_s, "MZ");
+    makeFile(
+        steamapps() + u"appmanifest_22370.acf"_s,
+        "\"AppState\"\n{\n\t\"appid\"\t\t\"22370\"\n\t\"installdir\"\t\t\"Fallout 3 goty\"\n}\n");
+    const QString falloutPrefix = steamapps() + u"compatdata/22370/pfx"_s;
+    makeFile(falloutPrefix + u"/user.reg"_s,
+             FakeWine::kUserHead + FakeWine::personalLine("C:\\users\\steamuser\\Documents"));
+    QString windowsFolder = fallout;
+    windowsFolder.replace(u'/', u'\\');
+    makeFile(falloutPrefix + u"/system.reg"_s,
+             FakeWine::kSystemHead +
+                 FakeWine::installedLine("Fallout3", "Z:" + windowsFolder.toUtf8()));
+    const QString falloutDocuments = falloutPrefix + u"/drive_c/users/steamuser/Documents"_s;
+    QVERIFY(QDir().mkpath(falloutDocuments + u"/My Games/Fallout3"_s));
+    QVERIFY(QDir().mkpath(falloutPrefix + u"/dosdevices"_s));
+    QVERIFY(QFile::link(u"../drive_c"_s, falloutPrefix + u"/dosdevices/c:"_s));
+    QVERIFY(QFile::link(u"/"_s, falloutPrefix + u"/dosdevices/z:"_s));
+
+    m_prompts->answerQuestion(true, messageText(23));
+    start(roots());
+    QCOMPARE(m_games->personalDir(), documents());
+
+    QString exe;
+    QString config;
+    m_prompts->fillDialog = [&](QDialog &dialog) {
+        auto *name = dialog.findChild<QLineEdit *>(u"ENowaNAmeGame"_s);
+        QTest::keyClicks(name, u"Fallout 3"_s);
+        QTest::keyClick(name, Qt::Key_Return);
+        exe = dialog.findChild<QLineEdit *>(u"ENowaSciezkaEXE"_s)->text();
+        config = dialog.findChild<QLineEdit *>(u"ENowaSciezkaINI"_s)->text();
+    };
+    m_prompts->answerDialog(QDialog::Rejected, u"FNowaGra"_s);
+    m_window->findChild<QAction *>(u"Add1"_s)->trigger();
+    QCOMPARE(config, falloutDocuments + u"/My Games/Fallout3/Fallout.INI"_s);
+    QCOMPARE(exe, fallout + u"Fallout3.exe"_s);
 }
 
 void TestGamesStartup::runGameStartsSteamGamesThroughSteam_data()
