@@ -1,6 +1,7 @@
 // Merging a description table of 100,000 records into one of 100,000 (half of its keys new, a
-// quarter of all with a text that differs), backup included, beside reading both tables through
-// the engine in the same run: both opened and indexed, every text read in key order.
+// quarter of all with a text that differs), the backup, the merged pair built beside the own one
+// and put on disk, and its taking the own pair's place included, beside reading both tables
+// through the engine in the same run: both opened and indexed, every text read in key order.
 #include "BenchSupport.h"
 #include "descriptions/DescriptionFileCommands.h"
 #include "descriptions/DescriptionTable.h"
@@ -133,14 +134,15 @@ void merge(benchmark::State &state)
         }
         state.ResumeTiming();
         DescriptionTables tables;
-        DescriptionFileCommands files(tables, {});
+        DescriptionFileCommands files(tables);
         tables.uwagiSet().setFolder(QFileInfo(own).absolutePath());
         tables.uwagiSet().setFileName(QFileInfo(own).fileName());
         if (!openIndexed(tables.activeSet(), otherTable())) {
             state.SkipWithError("cannot open the other table");
             return;
         }
-        const auto result = files.merge(history, "Opis klucza - popraw lub wyczy\x9C\xE6");
+        const auto result = files.merge(history, {"Opis klucza - popraw lub wyczy\x9C\xE6",
+                                                  "Key description - correct or clear"});
         if (result.outcome != DescriptionFileCommands::MergeResult::Outcome::Merged) {
             state.SkipWithError("the merge failed");
             return;
@@ -165,9 +167,10 @@ int main(int argc, char **argv)
     if (!makeTables())
         return 1;
 
-    for (auto *b : {benchmark::RegisterBenchmark("merge100k/baseline: read both tables",
-                                                 readBothTablesBaseline),
-                    benchmark::RegisterBenchmark("merge100k/backup + merge", merge)})
+    for (auto *b :
+         {benchmark::RegisterBenchmark("merge100k/baseline: read both tables",
+                                       readBothTablesBaseline),
+          benchmark::RegisterBenchmark("merge100k/backup + merge + pair replaced", merge)})
         b->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1)->Unit(
             benchmark::kMillisecond);
 
@@ -176,7 +179,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const double base = collector.median("merge100k/baseline: read both tables");
-    const double t = collector.median("merge100k/backup + merge");
+    const double t = collector.median("merge100k/backup + merge + pair replaced");
     std::printf("\nMerging 100,000 records into 100,000 (50,000 new, 25,000 differing), beside "
                 "reading both tables; medians of 3 (goal: at most 5x):\n"
                 "  merge %8.1f ms   read both %8.1f ms   %5.2fx\n",

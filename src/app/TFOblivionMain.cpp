@@ -181,6 +181,7 @@ void TFOblivionMain::createControllers()
     descriptions.restore = named<QAction>(MenuItemRestore);
     descriptions.saveCopy = named<QAction>(MenuItemSave);
     descriptions.merge = named<QAction>(UzupelnijOpis1);
+    descriptions.restoreBackup = named<QAction>(MenuItemHistory);
     descriptions.repair = named<QAction>(Naprawatabel1);
     descriptions.statusBar = m_statusBar;
     descriptions.statusNumber = m_statusNumber;
@@ -319,11 +320,17 @@ bool TFOblivionMain::mayReplaceTree()
         return false;
     if (!m_session->modified())
         return true;
-    if (UserPrompts::instance().question(
-            Settings::instance().messages().text(MessageTable::SaveChanges)))
+    switch (UserPrompts::instance().questionWithCancel(
+        Settings::instance().messages().text(MessageTable::SaveChanges))) {
+    case UserPrompts::Answer::Yes:
         return Zapisz_INIExecute();
-    m_session->setModified(false);
-    return true;
+    case UserPrompts::Answer::No:
+        m_session->setModified(false);
+        return true;
+    case UserPrompts::Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TFOblivionMain::INIToTreeView()

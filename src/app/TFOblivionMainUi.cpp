@@ -219,6 +219,7 @@ void TFOblivionMain::buildMenus()
         {ObjectNames::MenuItemRestore, "Przywróć domyślny|Domyślny opis kluczy."},
         {ObjectNames::MenuItemSave, "Zapisz jako ...|Zapis opisu kluczy. "},
         {ObjectNames::UzupelnijOpis1, "Pobierz opisy|"},
+        {ObjectNames::MenuItemHistory, "Przywróć z kopii ...|Opisy kluczy z kopii zapasowej. "},
         {QLatin1String(), nullptr},
         {ObjectNames::SelectAll, "Zaznacz wszystko|"},
         {ObjectNames::CopyM, "Kopjuj|"},

@@ -112,6 +112,30 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Uruchom go z:",
         u"Nie można uruchomić:",
         u"Program zakończył się zaraz po uruchomieniu z błędem:",
+        // Followed by a line break and why.
+        u"Nie pobrano opisów; Twój plik opisów pozostał bez zmian.",
+        // Followed by the count, a line break and MemoUnreadableKeys.
+        u"Nie można odczytać pól memo, te rekordy pominięto: ",
+        // Followed by the first keys.
+        u"Pierwsze klucze: ",
+        // The merge's summary lines, each followed by a count.
+        u"Dodane opisy kluczy: ",
+        u"Uzupełnione opisy kluczy: ",
+        u"Pominięte - ten sam opis: ",
+        u"Pominięte - opis domyślny: ",
+        u"Pominięte - pusty opis: ",
+        u"Pominięte - Twój opis jest pusty: ",
+        u"Pominięte - nieczytelne pole memo: ",
+        // Followed by the backup's path.
+        u"Twój plik sprzed zmiany jest w kopii: ",
+        // Followed by the folder.
+        u"Brak kopii Twojego pliku opisów w folderze: ",
+        // Followed by a line break and why.
+        u"Nie przywrócono opisów z kopii; Twój plik opisów pozostał bez zmian.",
+        // Followed by the backup's path.
+        u"Przywrócono opisy z kopii: ",
+        // Followed by the count.
+        u"Nie można odczytać części pól memo; na wydruku będą puste. Liczba rekordów:",
 };
 
 } // namespace

@@ -123,9 +123,33 @@ public:
         // Followed by a blank, the command, its exit code in brackets (a signal as its negative
         // number), a line break and the last of what it wrote.
         GameEndedAtOnce = 80,
+        // Followed by a line break and why.
+        MergeUnchanged = 81,
+        // Followed by the count, a line break and MemoUnreadableKeys.
+        MemoUnreadableCount = 82,
+        // Followed by the first keys.
+        MemoUnreadableKeys = 83,
+        // The merge's summary lines, each followed by a count.
+        MergeAdded = 84,
+        MergeExtended = 85,
+        MergeSkippedSame = 86,
+        MergeSkippedDefault = 87,
+        MergeSkippedEmpty = 88,
+        MergeSkippedOwnEmpty = 89,
+        MergeSkippedUnreadable = 90,
+        // Followed by the backup's path.
+        MergeBackup = 91,
+        // Followed by the folder.
+        NoBackups = 92,
+        // Followed by a line break and why.
+        RestoreFailed = 93,
+        // Followed by the backup's path.
+        RestoreDone = 94,
+        // Followed by a blank and the count.
+        PrintUnreadableMemos = 95,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 81;
+    static constexpr int ReadCount = 96;
 
     MessageTable();
 

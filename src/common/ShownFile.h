@@ -8,7 +8,7 @@ public:
 
     // Before the tree is replaced: an edit still in the key editor is settled first; with unsaved
     // changes, asks "Zapisać ?"; Yes goes on only when the file was written, No gives the changes
-    // up.
+    // up, Cancel gives the command up.
     virtual bool mayReplaceTree() = 0;
     // Reopens the active description table and loads IniFilePath into the tree again.
     virtual void ReloadActiveFile() = 0;

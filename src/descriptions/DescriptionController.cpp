@@ -3,6 +3,7 @@
 #include "common/SessionState.h"
 #include "common/Settings.h"
 #include "common/ShownFile.h"
+#include "descriptions/TFKopieOpisow.h"
 #include "platform/CodePage.h"
 #include "platform/UserPrompts.h"
 
@@ -63,11 +64,10 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
                                              ShownFile &file, const DescriptionWidgets &widgets,
                                              QObject *parent)
     : QObject(parent), m_session(session), m_prompts(prompts), m_file(file),
-      m_window(widgets.window),
-      m_files(m_tables, [this] { warn(message(MessageTable::MemoUnreadable)); }),
-      m_memo(widgets.memo), m_save(widgets.save), m_cancel(widgets.cancel),
-      m_statusBar(widgets.statusBar), m_statusNumber(widgets.statusNumber),
-      m_statusKey(widgets.statusKey), m_load(widgets.load), m_merge(widgets.merge)
+      m_window(widgets.window), m_files(m_tables), m_memo(widgets.memo), m_save(widgets.save),
+      m_cancel(widgets.cancel), m_statusBar(widgets.statusBar),
+      m_statusNumber(widgets.statusNumber), m_statusKey(widgets.statusKey), m_load(widgets.load),
+      m_merge(widgets.merge)
 {
     setObjectName(u"DescriptionController"_s);
 
@@ -88,8 +88,11 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
         {widgets.restore, &DescriptionController::MenuItemRestoreClick},
         {widgets.saveCopy, &DescriptionController::MenuItemSaveClick},
         {widgets.merge, &DescriptionController::UzupelnijOpis1Click},
+        {widgets.restoreBackup, &DescriptionController::MenuItemHistoryClick},
     };
     for (const auto &[action, handler] : items) {
+        if (!action)
+            continue;
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
@@ -467,6 +470,22 @@ void DescriptionController::CopyDescriptionFiles(const QString &targetDbf)
         warn(message(MessageTable::DescriptionCopyFailed) + u' ' + problem);
 }
 
+namespace {
+
+// A description nobody wrote, in every language the settings know and the built-in one.
+QByteArrayList defaultDescriptionTexts()
+{
+    QByteArrayList texts{CodePage::encode(Settings::defaultDescriptionText())};
+    for (const QString &text : Settings::instance().languages().languageDescriptionTexts) {
+        const QByteArray encoded = CodePage::encode(text);
+        if (!texts.contains(encoded))
+            texts.append(encoded);
+    }
+    return texts;
+}
+
+} // namespace
+
 void DescriptionController::UzupelnijOpis1Click()
 {
     const DbfDataset &shown = m_tables.activeSet();
@@ -480,13 +499,14 @@ void DescriptionController::UzupelnijOpis1Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     detachMemo();
     const DescriptionFileCommands::MergeResult result =
-        m_files.merge(historyDir(), CodePage::encode(Settings::defaultDescriptionText()));
+        m_files.merge(historyDir(), defaultDescriptionTexts());
     QApplication::restoreOverrideCursor();
+    warnUnreadable(result.unreadable);
     using Outcome = DescriptionFileCommands::MergeResult::Outcome;
     switch (result.outcome) {
     case Outcome::Merged:
         showOwnTableAgain();
-        warn(message(MessageTable::MergeDone));
+        showMergeSummary(result);
         setLoadedFileShown(false);
         return;
     case Outcome::NotWritable:
@@ -499,12 +519,95 @@ void DescriptionController::UzupelnijOpis1Click()
         warn(message(MessageTable::BackupFailed) + u' ' + result.detail);
         break;
     case Outcome::Stopped:
-        warn(message(MessageTable::MergeStopped) + u' ' +
-             QDir::toNativeSeparators(result.backupPath) + u'\r' + result.detail);
+        warn(message(MessageTable::MergeUnchanged) + u'\r' + result.detail);
         break;
     }
     // The shown table stays, so the merge can be tried again.
     attachMemo();
+}
+
+void DescriptionController::showMergeSummary(
+    const DescriptionFileCommands::MergeResult &result) const
+{
+    QString text = message(MessageTable::MergeDone);
+    const std::pair<int, int> lines[] = {
+        {MessageTable::MergeAdded, result.added},
+        {MessageTable::MergeExtended, result.extended},
+        {MessageTable::MergeSkippedSame, result.sameText},
+        {MessageTable::MergeSkippedDefault, result.otherDefault},
+        {MessageTable::MergeSkippedEmpty, result.otherEmpty},
+        {MessageTable::MergeSkippedOwnEmpty, result.ownEmpty},
+        {MessageTable::MergeSkippedUnreadable, result.unreadable.count},
+    };
+    for (const auto &[number, count] : lines) {
+        // What was taken is always told; a reason to skip only when it applied.
+        if (count > 0 || number == MessageTable::MergeAdded ||
+            number == MessageTable::MergeExtended)
+            text += u'\r' + message(number) + QString::number(count);
+    }
+    if (!result.backupPath.isEmpty())
+        text += u'\r' + message(MessageTable::MergeBackup) +
+                QDir::toNativeSeparators(result.backupPath);
+    warn(text);
+}
+
+void DescriptionController::warnUnreadable(
+    const DescriptionFileCommands::Unreadable &unreadable) const
+{
+    if (unreadable.count == 0)
+        return;
+    QStringList keys;
+    for (const QByteArray &key : unreadable.firstKeys)
+        keys.append(CodePage::decode(key).trimmed());
+    if (unreadable.count > keys.size())
+        keys.append(u"…"_s);
+    warn(message(MessageTable::MemoUnreadableCount) + QString::number(unreadable.count) + u'\r' +
+         message(MessageTable::MemoUnreadableKeys) + keys.join(u", "_s));
+}
+
+TFKopieOpisow &DescriptionController::backupDialog()
+{
+    if (!m_backupDialog)
+        m_backupDialog = new TFKopieOpisow(m_window);
+    return *m_backupDialog;
+}
+
+void DescriptionController::MenuItemHistoryClick()
+{
+    const QList<DescriptionFileCommands::BackupEntry> backups = m_files.backups(historyDir());
+    if (backups.isEmpty()) {
+        warn(message(MessageTable::NoBackups) + QDir::toNativeSeparators(historyDir()));
+        return;
+    }
+    TFKopieOpisow &dialog = backupDialog();
+    dialog.setBackups(backups);
+    if (m_prompts.execDialog(dialog) != QDialog::Accepted)
+        return;
+    const QString chosen = dialog.chosenBackup();
+    if (chosen.isEmpty() || !m_file.mayReplaceTree())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    detachMemo();
+    const DescriptionFileCommands::RestoreResult result =
+        m_files.restoreBackup(historyDir(), chosen);
+    QApplication::restoreOverrideCursor();
+    if (result.historyFull) {
+        warn(message(MessageTable::HistoryFull) + u' ' + QDir::toNativeSeparators(historyDir()));
+        attachMemo();
+        return;
+    }
+    if (!result.error.isEmpty()) {
+        warn(message(MessageTable::RestoreFailed) + u'\r' + result.error);
+        attachMemo();
+        return;
+    }
+    showOwnTableAgain();
+    setLoadedFileShown(false);
+    QString text = message(MessageTable::RestoreDone) + QDir::toNativeSeparators(chosen);
+    if (!result.backupPath.isEmpty())
+        text += u'\r' + message(MessageTable::MergeBackup) +
+                QDir::toNativeSeparators(result.backupPath);
+    warn(text);
 }
 
 void DescriptionController::Naprawatabel1Click()
@@ -513,6 +616,7 @@ void DescriptionController::Naprawatabel1Click()
     const DescriptionFileCommands::RepairResult result =
         m_files.repair(m_session.gameDir(), m_session.iniFilePath(), descriptionText());
     attachMemo();
+    warnUnreadable(result.unreadable);
     for (const QString &problem : result.problems)
         warn(problem);
     if (m_tables.activeSet().isOpen())

@@ -17,6 +17,7 @@ class QPushButton;
 class QStatusBar;
 class QWidget;
 class SessionState;
+class TFKopieOpisow;
 class ShownFile;
 class UserPrompts;
 
@@ -40,6 +41,8 @@ struct DescriptionWidgets
     QAction *restore = nullptr;
     QAction *saveCopy = nullptr;
     QAction *merge = nullptr;
+    // Restores the own table from a backup the user picks.
+    QAction *restoreBackup = nullptr;
     QAction *repair = nullptr;
     QStatusBar *statusBar = nullptr;
     QLabel *statusNumber = nullptr;
@@ -61,6 +64,8 @@ public:
     DescriptionController &operator=(const DescriptionController &) = delete;
 
     DescriptionTables &tables() { return m_tables; }
+    // The choice of a backup to restore, built when first needed.
+    TFKopieOpisow &backupDialog();
     QPlainTextEdit *memo() const { return m_memo; }
 
     // Naming when a game becomes active: DescriptionTableName from the game's name and the active
@@ -119,6 +124,7 @@ public:
     void MenuItemSaveClick();
     void CopyDescriptionFiles(const QString &targetDbf);
     void UzupelnijOpis1Click();
+    void MenuItemHistoryClick();
     void Naprawatabel1Click();
 
 Q_SIGNALS:
@@ -144,6 +150,9 @@ private:
     void setLoadedFileShown(bool shown);
     // The start-up game made active again and its file and own table reloaded.
     void showOwnTableAgain();
+    // One message for all the memos a command could not read; nothing when there were none.
+    void warnUnreadable(const DescriptionFileCommands::Unreadable &unreadable) const;
+    void showMergeSummary(const DescriptionFileCommands::MergeResult &result) const;
 
     SessionState &m_session;
     UserPrompts &m_prompts;
@@ -161,6 +170,7 @@ private:
     QLabel *m_statusKey;
     QAction *m_load;
     QAction *m_merge;
+    TFKopieOpisow *m_backupDialog = nullptr;
 
     bool m_attached = false;
     // The memo's text differs from the record's: the user typed, cut or pasted.

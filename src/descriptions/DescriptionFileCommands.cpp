@@ -1,6 +1,7 @@
 #include "descriptions/DescriptionFileCommands.h"
 
 #include "descriptions/DescriptionTable.h"
+#include "descriptions/TablePairReplacement.h"
 #include "descriptions/dbase/DbfTable.h"
 #include "descriptions/dbase/DbfUpper.h"
 #include "document/TextUtilities.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -78,12 +81,35 @@ QByteArray comparable(QByteArrayView text)
     return UpperAZ(StripLowCharacters(text));
 }
 
+// The current record's description as a whole, its line ended by CR LF; empty when there is
+// none or it cannot be read.
+QByteArray wholeText(DbfDataset &dataset, bool *readFailed)
+{
+    const QByteArrayList text = readDescriptionText(dataset, readFailed);
+    return text.isEmpty() ? QByteArray() : text.first() + "\r\n";
+}
+
+// The default texts as the merge compares them: each language's, the empty ones left out.
+QList<QByteArray> comparableDefaults(const QByteArrayList &defaultTexts)
+{
+    QList<QByteArray> result;
+    for (const QByteArray &text : defaultTexts) {
+        if (!comparable(text).isEmpty() && !result.contains(text))
+            result.append(text);
+    }
+    return result;
+}
+
 } // namespace
 
-DescriptionFileCommands::DescriptionFileCommands(DescriptionTables &tables,
-                                                 std::function<void()> memoUnreadable)
-    : m_tables(tables), m_memoUnreadable(std::move(memoUnreadable))
-{}
+DescriptionFileCommands::DescriptionFileCommands(DescriptionTables &tables) : m_tables(tables) {}
+
+void DescriptionFileCommands::Unreadable::add(const QByteArray &key)
+{
+    ++count;
+    if (firstKeys.size() < KeysKept)
+        firstKeys.append(key);
+}
 
 QString DescriptionFileCommands::stem(const QString &fileName)
 {
@@ -233,14 +259,22 @@ DescriptionFileCommands::Backup DescriptionFileCommands::BackupToHistory(const Q
     return backup;
 }
 
-DescriptionFileCommands::MergeResult DescriptionFileCommands::merge(const QString &historyDir,
-                                                                    const QByteArray &defaultText)
+DescriptionFileCommands::MergeResult
+DescriptionFileCommands::merge(const QString &historyDir, const QByteArrayList &defaultTexts)
 {
     MergeResult result;
     DbfDataset &own = m_tables.uwagiSet();
     DbfDataset &shown = m_tables.activeSet();
     if (!shown.isOpen())
         return result;
+    // Opened here, the table did not pass the opening that completes a stopped replacement.
+    if (!own.isOpen()) {
+        if (QString error = TablePairReplacement::finish(own.tablePath()); !error.isEmpty()) {
+            result.outcome = MergeResult::Outcome::NotWritable;
+            result.detail = error;
+            return result;
+        }
+    }
     if ((!own.isOpen() && !own.open()) || !buildIndex(own, u"UwagiSet.cdx"_s)) {
         result.outcome = MergeResult::Outcome::NotWritable;
         result.detail = own.errorString();
@@ -260,10 +294,23 @@ DescriptionFileCommands::MergeResult DescriptionFileCommands::merge(const QStrin
         return result;
     }
     result.backupPath = backup.path;
+    checkpoint();
 
-    // First the whole walk decides, reading only, then the writes follow in the same order: a
-    // write between two look-ups would have the index catch up each time. A key the walk meets
-    // again sees what the writes before would have left.
+    const QList<QByteArray> defaults = comparableDefaults(defaultTexts);
+    QList<QByteArray> defaultsCompared;
+    for (const QByteArray &text : defaults)
+        defaultsCompared.append(comparable(text));
+    const auto isDefault = [&defaultsCompared](const QByteArray &text) {
+        return defaultsCompared.contains(comparable(text));
+    };
+    const auto holdsDefault = [&defaults](const QByteArray &text) {
+        return std::any_of(defaults.cbegin(), defaults.cend(),
+                           [&text](const QByteArray &d) { return text.contains(d); });
+    };
+
+    // First the whole walk decides, reading only, then the writes go into a copy of the own pair
+    // that replaces it whole. A key the walk meets again sees what the writes before would have
+    // left.
     struct Write
     {
         quint32 recno; // 0: a new record
@@ -279,8 +326,18 @@ DescriptionFileCommands::MergeResult DescriptionFileCommands::merge(const QStrin
         bool unreadable = false;
         const QByteArray other = wholeText(shown, &unreadable);
         // Nothing is taken from a text that could not be read, nor from one nobody wrote.
-        if (unreadable || (!defaultText.isEmpty() && other.contains(defaultText)))
+        if (unreadable) {
+            result.unreadable.add(key);
             continue;
+        }
+        if (other.trimmed().isEmpty()) {
+            ++result.otherEmpty;
+            continue;
+        }
+        if (holdsDefault(other)) {
+            ++result.otherDefault;
+            continue;
+        }
         const QByteArray indexKey = DbfUpper::upper(key);
         QByteArray mine;
         quint32 recno = 0;
@@ -289,8 +346,14 @@ DescriptionFileCommands::MergeResult DescriptionFileCommands::merge(const QStrin
             mine = stored.isEmpty() ? QByteArray() : stored + "\r\n";
             recno = writes[at.value()].recno;
         } else if (own.find(key, true, true)) {
-            mine = wholeText(own);
+            bool ownUnreadable = false;
+            mine = wholeText(own, &ownUnreadable);
             recno = own.recordNumber();
+            // Never written over: its text may still be on the disk.
+            if (ownUnreadable) {
+                result.unreadable.add(key);
+                continue;
+            }
         } else if (!own.errorString().isEmpty()) {
             result.outcome = MergeResult::Outcome::Stopped;
             result.detail = own.errorString();
@@ -298,37 +361,156 @@ DescriptionFileCommands::MergeResult DescriptionFileCommands::merge(const QStrin
         } else {
             planned.insert(indexKey, writes.size());
             writes.push_back({0, key, other});
+            ++result.added;
             continue;
         }
-        // A description the user emptied stays empty.
-        if (mine.isEmpty())
-            continue;
-        const QByteArray mineComparable = comparable(mine);
-        if (mineComparable.isEmpty() || comparable(other) == mineComparable)
-            continue;
+        QByteArray merged;
+        if (!mine.isEmpty() && isDefault(mine)) {
+            // A placeholder nobody changed is no description of its own.
+            merged = other;
+        } else {
+            // A description the user emptied stays empty.
+            const QByteArray mineComparable = comparable(mine);
+            if (mineComparable.isEmpty()) {
+                ++result.ownEmpty;
+                continue;
+            }
+            if (comparable(other) == mineComparable) {
+                ++result.sameText;
+                continue;
+            }
+            merged = mine + other;
+        }
         ++result.extended;
         if (const auto at = planned.constFind(indexKey); at != planned.cend()) {
-            writes[at.value()].text = mine + other;
+            writes[at.value()].text = merged;
         } else {
             planned.insert(indexKey, writes.size());
-            writes.push_back({recno, key, mine + other});
+            writes.push_back({recno, key, merged});
         }
     }
+    if (writes.empty())
+        return result;
 
-    for (const Write &write : writes) {
-        const bool written = write.recno == 0 ? own.append() && own.setFieldText(kKey, write.key) &&
-                                                    own.writeMemo(kText, write.text) && own.post()
-                                              : own.goTo(write.recno) && own.edit() &&
-                                                    own.writeMemo(kText, write.text) && own.post();
-        if (!written) {
-            result.outcome = MergeResult::Outcome::Stopped;
-            result.detail = own.errorString();
-            own.cancel();
+    TablePairReplacement replacement(own.tablePath());
+    const auto stop = [&result](const QString &detail) {
+        result.outcome = MergeResult::Outcome::Stopped;
+        result.detail = detail;
+        return result;
+    };
+    if (QString error =
+            replacement.startFrom(own.tablePath(), DbfTable::memoPathFor(own.tablePath()));
+        !error.isEmpty())
+        return stop(error);
+    checkpoint();
+    {
+        DbfDataset merged;
+        merged.setFileName(replacement.newTable());
+        if (!merged.open())
+            return stop(merged.errorString());
+        size_t done = 0;
+        for (const Write &write : writes) {
+            const bool written = write.recno == 0
+                                     ? merged.append() && merged.setFieldText(kKey, write.key) &&
+                                           merged.writeMemo(kText, write.text) && merged.post()
+                                     : merged.goTo(write.recno) && merged.edit() &&
+                                           merged.writeMemo(kText, write.text) && merged.post();
+            if (!written) {
+                const QString error = merged.errorString();
+                merged.cancel();
+                return stop(error);
+            }
+            if (++done % 256 == 0)
+                checkpoint();
+        }
+    }
+    if (QString error = replaceOwnPair(replacement); !error.isEmpty())
+        return stop(error);
+    return result;
+}
+
+QList<DescriptionFileCommands::BackupEntry>
+DescriptionFileCommands::backups(const QString &historyDir) const
+{
+    QList<BackupEntry> found;
+    const QString base = stem(m_tables.uwagiSet().fileName());
+    if (base.isEmpty())
+        return found;
+    const QDir dir(historyDir);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries) {
+        const QFileInfo info(dir.filePath(entry));
+        const QString name = info.completeBaseName();
+        if (info.suffix().compare(u"dbf"_s, Qt::CaseInsensitive) != 0 ||
+            !name.startsWith(base, Qt::CaseInsensitive))
+            continue;
+        bool number = false;
+        name.mid(base.size()).toInt(&number);
+        if (!number || !QFileInfo(DbfTable::memoPathFor(info.filePath())).isFile())
+            continue;
+        BackupEntry backup;
+        backup.path = info.filePath();
+        backup.made = info.lastModified();
+        QFile table(backup.path);
+        if (table.open(QIODevice::ReadOnly)) {
+            const QByteArray header = table.read(8);
+            if (header.size() == 8)
+                backup.records = qFromLittleEndian<quint32>(header.constData() + 4);
+        }
+        found.append(backup);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const BackupEntry &a, const BackupEntry &b) {
+        return a.made != b.made ? a.made > b.made : a.path > b.path;
+    });
+    return found;
+}
+
+DescriptionFileCommands::RestoreResult
+DescriptionFileCommands::restoreBackup(const QString &historyDir, const QString &backupDbf)
+{
+    RestoreResult result;
+    const DbfDataset &own = m_tables.uwagiSet();
+    if (own.fileName().isEmpty())
+        return result;
+    const QString backupMemo = DbfTable::memoPathFor(backupDbf);
+    if (!QFileInfo(backupDbf).isFile() || !QFileInfo(backupMemo).isFile()) {
+        result.error = described(backupDbf, u"the table or its memo file is missing"_s);
+        return result;
+    }
+    // The table as it is now is kept too, under the next number.
+    if (QFileInfo::exists(own.tablePath())) {
+        const Backup backup = BackupToHistory(historyDir);
+        result.historyFull = backup.full;
+        if (backup.full || !backup.error.isEmpty()) {
+            result.error = backup.error;
             return result;
         }
-        result.added += write.recno == 0;
+        result.backupPath = backup.path;
     }
+    TablePairReplacement replacement(own.tablePath());
+    result.error = replacement.startFrom(backupDbf, backupMemo);
+    if (result.error.isEmpty())
+        result.error = replaceOwnPair(replacement);
     return result;
+}
+
+void DescriptionFileCommands::checkpoint() const
+{
+    if (m_checkpoint)
+        m_checkpoint();
+}
+
+QString DescriptionFileCommands::replaceOwnPair(TablePairReplacement &replacement)
+{
+    replacement.setCheckpoint(m_checkpoint);
+    const QString ownPath = m_tables.uwagiSet().tablePath();
+    const std::vector<OpenDataset> onOwn = closeDatasetsOn(ownPath);
+    QString error = replacement.commit();
+    QStringList problems;
+    reopen(onOwn, problems);
+    if (error.isEmpty() && !problems.isEmpty())
+        error = problems.join(u'\r');
+    return error;
 }
 
 DescriptionFileCommands::RepairResult
@@ -368,7 +550,10 @@ DescriptionFileCommands::repair(const QString &gameDir, const QString &iniFilePa
         const QByteArray key = UpperAZ(shown.fieldText(kKey));
         if (key.isEmpty())
             continue;
-        const QByteArray text = wholeText(shown);
+        bool unreadable = false;
+        const QByteArray text = wholeText(shown, &unreadable);
+        if (unreadable)
+            result.unreadable.add(key);
         if (!holdsVisibleCharacters(text) || !copy.find(key, true, true))
             continue;
         if (!copy.edit() || !copy.writeMemo(kText, text) || !copy.post()) {
@@ -407,15 +592,4 @@ void DescriptionFileCommands::reopen(const std::vector<OpenDataset> &datasets,
             open.dataset->close();
         }
     }
-}
-
-QByteArray DescriptionFileCommands::wholeText(DbfDataset &dataset, bool *readFailed)
-{
-    bool failed = false;
-    const QByteArrayList text = readDescriptionText(dataset, &failed);
-    if (failed && m_memoUnreadable)
-        m_memoUnreadable();
-    if (readFailed)
-        *readFailed = failed;
-    return text.isEmpty() ? QByteArray() : text.first() + "\r\n";
 }

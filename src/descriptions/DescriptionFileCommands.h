@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -8,6 +11,7 @@
 
 class DbfDataset;
 class DescriptionTables;
+class TablePairReplacement;
 
 // The commands on whole description files: another table shown in place of the own one, a copy
 // of the shown table, the shown table's descriptions merged into the own one after a numbered
@@ -20,8 +24,7 @@ class DescriptionFileCommands
 public:
     static constexpr int MaxBackups = 999;
 
-    // memoUnreadable is told of each description whose memo cannot be read; it counts as empty.
-    DescriptionFileCommands(DescriptionTables &tables, std::function<void()> memoUnreadable);
+    explicit DescriptionFileCommands(DescriptionTables &tables);
 
     // A file name up to its first ".": copies and backups are named after it.
     static QString stem(const QString &fileName);
@@ -62,6 +65,15 @@ public:
     // an existing file.
     Backup BackupToHistory(const QString &historyDir);
 
+    // Records whose memo could not be read: how many, and the keys of the first few.
+    struct Unreadable
+    {
+        static constexpr int KeysKept = 5;
+        int count = 0;
+        QByteArrayList firstKeys;
+        void add(const QByteArray &key);
+    };
+
     struct MergeResult
     {
         enum class Outcome
@@ -71,24 +83,58 @@ public:
             NotWritable,
             HistoryFull,
             BackupFailed,
-            // A write failed after the backup: the records before it were merged.
+            // The merged table could not be made or could not take the own table's place: the
+            // own table is as it was, and the merge can simply be given again.
             Stopped,
         };
         Outcome outcome = Outcome::Merged;
         QString detail;
         QString backupPath;
         int added = 0;
+        // Own records that got the other text: appended, or in place of a default text.
         int extended = 0;
+        // Records of the shown table that gave nothing, by why.
+        int sameText = 0;
+        int otherDefault = 0;
+        int otherEmpty = 0;
+        int ownEmpty = 0;
+        Unreadable unreadable;
     };
     // The shown table's descriptions, in its key order, taken into the own table: keys it lacks
     // get a record, texts that differ by more than blanks, punctuation and letter case are
-    // appended to the own one. defaultText marks a description nobody wrote.
-    MergeResult merge(const QString &historyDir, const QByteArray &defaultText);
+    // appended to the own one, and an own text that is still a default text is replaced.
+    // defaultTexts are the texts of a description nobody wrote, one per language. The merged
+    // pair is built beside the own one and takes its place whole, or not at all.
+    MergeResult merge(const QString &historyDir, const QByteArrayList &defaultTexts);
+
+    // A backup of the own table in the backup folder.
+    struct BackupEntry
+    {
+        QString path; // its table file
+        QDateTime made;
+        quint32 records = 0;
+    };
+    // The own table's backups whose table and memo file are both there, newest first.
+    QList<BackupEntry> backups(const QString &historyDir) const;
+    struct RestoreResult
+    {
+        // Empty when the backup took the own table's place.
+        QString error;
+        // The own table as it was, backed up first.
+        QString backupPath;
+        bool historyFull = false;
+    };
+    // The own table replaced, whole, by a backup's pair, after the own table is backed up too.
+    RestoreResult restoreBackup(const QString &historyDir, const QString &backupDbf);
+
+    // Called now and then while a merge or a restore writes, so a test can stop the process.
+    void setCheckpoint(std::function<void()> checkpoint) { m_checkpoint = std::move(checkpoint); }
 
     struct RepairResult
     {
         QStringList problems;
         int written = 0;
+        Unreadable unreadable;
     };
     // The repaired copy "_" + the table's name in gameDir: made from the configuration file when
     // missing, then every key of the shown table found in it gets the shown text.
@@ -105,10 +151,11 @@ private:
     // Closes the datasets open on this table; they are given back for reopen().
     std::vector<OpenDataset> closeDatasetsOn(const QString &dbfPath);
     void reopen(const std::vector<OpenDataset> &datasets, QStringList &problems);
-    // The current record's description as a whole, each line ended by CR LF; empty when there is
-    // none or it cannot be read.
-    QByteArray wholeText(DbfDataset &dataset, bool *readFailed = nullptr);
+    // The own table's pair replaced by the one built in replacement, its datasets closed around
+    // the renames. Empty, or the reason.
+    QString replaceOwnPair(TablePairReplacement &replacement);
+    void checkpoint() const;
 
     DescriptionTables &m_tables;
-    std::function<void()> m_memoUnreadable;
+    std::function<void()> m_checkpoint;
 };

@@ -1,5 +1,6 @@
 #include "descriptions/DescriptionTable.h"
 
+#include "descriptions/TablePairReplacement.h"
 #include "descriptions/dbase/DbfTable.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -203,6 +204,12 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
     m_uwagi.setFolder(gameDir);
     m_uwagi.setFileName(m_tableName);
 
+    // A merge or restore stopped half way is completed, or thrown away, before anything reads.
+    const QString existing = PathResolver::resolve(m_uwagi.tablePath());
+    if (const QString error =
+            TablePairReplacement::finish(existing.isEmpty() ? m_uwagi.tablePath() : existing);
+        !error.isEmpty())
+        result.problems.append(error);
     // A table copied from Windows may differ from its name in letter case only.
     const QString resolved = PathResolver::resolve(m_uwagi.tablePath());
     if (!resolved.isEmpty() && QFileInfo(resolved).isFile()) {

@@ -73,6 +73,20 @@ bool RealPrompts::question(const QString &text)
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+UserPrompts::Answer RealPrompts::questionWithCancel(const QString &text)
+{
+    switch (QMessageBox::question(*m_parent, QApplication::applicationName(), shownText(text),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 QString RealPrompts::openFileName(const FileDialogRequest &request)
 {
     return runFileDialog(*m_parent, request, QFileDialog::AcceptOpen);

@@ -10,6 +10,7 @@ public:
 
     void warning(const QString &text) override;
     bool question(const QString &text) override;
+    Answer questionWithCancel(const QString &text) override;
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
     std::optional<QFont> font(const QFont &initial) override;

@@ -28,6 +28,14 @@ public:
     virtual void warning(const QString &text) = 0;
     // Yes/No confirmation; true for Yes.
     virtual bool question(const QString &text) = 0;
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
+    // Yes/No/Cancel, for a question the command can still be given up at.
+    virtual Answer questionWithCancel(const QString &text) = 0;
     // A file to open or to write; empty when the user cancels.
     virtual QString openFileName(const FileDialogRequest &request) = 0;
     virtual QString saveFileName(const FileDialogRequest &request) = 0;

@@ -16,12 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +38,13 @@ const QByteArray kIni = "[General]\r\nsLanguage=ENGLISH\r\niFoo=1\r\n";
 QString message(int number)
 {
     return Settings::instance().messages().text(number);
+}
+
+UserPrompts::Answer answerOf(const QString &answer)
+{
+    return answer == u"yes"  ? UserPrompts::Answer::Yes
+           : answer == u"no" ? UserPrompts::Answer::No
+                             : UserPrompts::Answer::Cancel;
 }
 
 } // namespace
@@ -56,6 +67,9 @@ private Q_SLOTS:
     void merge();
     void mergeRefusedOrStopped_data();
     void mergeRefusedOrStopped();
+    void mergeTellsWhatItDidInOneMessage();
+    void restoreFromBackup_data();
+    void restoreFromBackup();
 
 private:
     WindowFixture m_fixture;
@@ -201,6 +215,7 @@ void TestDescriptionFileCommands::restoreShowsTheOwnTableAgain_data()
     QTest::newRow("no unsaved changes") << false << QString() << true;
     QTest::newRow("unsaved changes given up") << true << u"no"_s << true;
     QTest::newRow("unsaved changes, the save cancelled") << true << u"yes"_s << false;
+    QTest::newRow("unsaved changes, Cancel") << true << u"cancel"_s << false;
 }
 
 void TestDescriptionFileCommands::restoreShowsTheOwnTableAgain()
@@ -211,7 +226,7 @@ void TestDescriptionFileCommands::restoreShowsTheOwnTableAgain()
     loadOther();
     m_window->session().setModified(modified);
     if (!answer.isEmpty())
-        m_prompts->answerQuestion(answer == u"yes", message(20));
+        m_prompts->answerQuestion(answerOf(answer), message(20));
     if (answer == u"yes")
         m_prompts->answerSaveFile(QString());
     QVERIFY(writeAll(path(u"Oblivion.ini"_s), kIni + "iBar=2\r\n"));
@@ -299,23 +314,27 @@ void TestDescriptionFileCommands::merge_data()
 {
     QTest::addColumn<QString>("loaded");
     QTest::addColumn<QList<bool>>("answers"); // to messages 7 (own table only) and 8
-    QTest::addColumn<bool>("unsaved");        // the tree holds changes whose save is cancelled
+    QTest::addColumn<QString>("unsaved");     // the answer to "Zapisać ?"; empty: nothing unsaved
     QTest::addColumn<bool>("merged");
-    QTest::newRow("another table, Yes") << u"other"_s << QList<bool>{true} << false << true;
-    QTest::newRow("another table, No") << u"other"_s << QList<bool>{false} << false << false;
+    QTest::newRow("another table, Yes") << u"other"_s << QList<bool>{true} << QString() << true;
+    QTest::newRow("another table, No") << u"other"_s << QList<bool>{false} << QString() << false;
     QTest::newRow("unsaved tree changes, their save cancelled")
-        << u"other"_s << QList<bool>{true} << true << false;
+        << u"other"_s << QList<bool>{true} << u"yes"_s << false;
+    QTest::newRow("unsaved tree changes, Cancel")
+        << u"other"_s << QList<bool>{true} << u"cancel"_s << false;
+    QTest::newRow("unsaved tree changes given up")
+        << u"other"_s << QList<bool>{true} << u"no"_s << true;
     QTest::newRow("the own table, No to message 7")
-        << u"own"_s << QList<bool>{false} << false << false;
+        << u"own"_s << QList<bool>{false} << QString() << false;
     QTest::newRow("the own table, Yes and Yes")
-        << u"own"_s << QList<bool>{true, true} << false << true;
+        << u"own"_s << QList<bool>{true, true} << QString() << true;
 }
 
 void TestDescriptionFileCommands::merge()
 {
     QFETCH(QString, loaded);
     QFETCH(QList<bool>, answers);
-    QFETCH(bool, unsaved);
+    QFETCH(QString, unsaved);
     QFETCH(bool, merged);
     m_prompts->answerOpenFile(loaded == u"own" ? ownPath() : otherPath());
     choose("MenuItemLoad");
@@ -324,10 +343,11 @@ void TestDescriptionFileCommands::merge()
         m_prompts->answerQuestion(answers.takeFirst(), message(7));
     if (!answers.isEmpty())
         m_prompts->answerQuestion(answers.takeFirst(), message(8) + name + u" ?"_s);
-    if (unsaved) {
+    if (!unsaved.isEmpty()) {
         m_window->session().setModified(true);
-        m_prompts->answerQuestion(true, message(20));
-        m_prompts->answerSaveFile(QString());
+        m_prompts->answerQuestion(answerOf(unsaved), message(20));
+        if (unsaved == u"yes")
+            m_prompts->answerSaveFile(QString());
     }
     if (merged)
         m_prompts->expectWarning(message(9));
@@ -346,8 +366,10 @@ void TestDescriptionFileCommands::merge()
     // The own table shown again, completed: a text appended, a key added, the default text
     // of the other table taken nowhere.
     QCOMPARE(m_window->descriptionController()->tables().activeSet().tablePath(), ownPath());
+    QCOMPARE(m_window->session().modified(), false);
+    // The default text the own record still held gave way to the other text.
     click(1);
-    QCOMPARE(memo()->toPlainText(), kDefaultText + u"\nJęzyk gry\n"_s);
+    QCOMPARE(memo()->toPlainText(), u"Język gry\n"_s);
     click(2);
     QCOMPARE(memo()->toPlainText(), kDefaultText);
     QCOMPARE(storedText(ownPath(), "INEW"), cp(u"Nowy klucz\r\n"_s));
@@ -362,9 +384,8 @@ void TestDescriptionFileCommands::mergeRefusedOrStopped_data()
         << u"full"_s << int(MessageTable::HistoryFull) << QStringList{u"<History>"_s};
     QTest::newRow("no backup folder can be made: the reason")
         << u"file"_s << int(MessageTable::BackupFailed) << QStringList{u"History: File exists"_s};
-    QTest::newRow("a write fails half way: the backup named")
-        << u"limit"_s << int(MessageTable::MergeStopped)
-        << QStringList{u"Oblivion_PLK1.dbf\r"_s, u"File too large"_s};
+    QTest::newRow("a write fails half way: nothing changed, the reason")
+        << u"limit"_s << int(MessageTable::MergeUnchanged) << QStringList{u"File too large"_s};
 }
 
 void TestDescriptionFileCommands::mergeRefusedOrStopped()
@@ -384,7 +405,7 @@ void TestDescriptionFileCommands::mergeRefusedOrStopped()
     m_prompts->expectWarning(message(number));
     const QByteArray before = readAll(ownPath()) + readAll(ownPath().chopped(3) + u"dbt"_s);
     {
-        // Room for the backup of the memo file, none for the own memo file to grow.
+        // Room for the backup and the merged copy of the memo file, none for it to grow.
         FileSizeLimit limit(fault == u"limit" ? QFileInfo(ownPath().chopped(3) + u"dbt"_s).size()
                                               : RLIM_INFINITY);
         choose("UzupelnijOpis1");
@@ -395,11 +416,132 @@ void TestDescriptionFileCommands::mergeRefusedOrStopped()
         detail.replace(u"<History>"_s, QDir::toNativeSeparators(history()));
         QVERIFY2(shown.contains(detail), qPrintable(shown));
     }
-    if (fault != u"limit")
-        QCOMPARE(readAll(ownPath()) + readAll(ownPath().chopped(3) + u"dbt"_s), before);
+    QCOMPARE(readAll(ownPath()) + readAll(ownPath().chopped(3) + u"dbt"_s), before);
     // The loaded table stays shown, so the merge can be tried again.
     QCOMPARE(m_window->descriptionController()->tables().activeSet().tablePath(), otherPath());
     QVERIFY(enabled("UzupelnijOpis1"));
+}
+
+void TestDescriptionFileCommands::mergeTellsWhatItDidInOneMessage()
+{
+    // A memo file cut short after the second text: six descriptions cannot be read.
+    const QString cut = path(u"cut/Cut_ENU.dbf"_s);
+    DescriptionRecords records{{"IFOO", "inny"}, {"INEW", "nowy"}};
+    for (int i = 3; i <= 8; ++i)
+        records.append({"KEY" + QByteArray::number(i), "tekst"});
+    records.append({"SLANGUAGE", cp(u"język"_s)});
+    QVERIFY(makeDescriptionTable(cut, records));
+    QFile memoFile(cut.chopped(3) + u"dbt"_s);
+    QVERIFY(memoFile.resize(3 * 512));
+    m_prompts->answerOpenFile(cut);
+    m_prompts->expectWarning(); // the table is opened read-only, its damage named
+    choose("MenuItemLoad");
+    m_prompts->answerQuestion(true, message(8));
+    m_prompts->expectWarning(message(MessageTable::MemoUnreadableCount));
+    m_prompts->expectWarning(message(9));
+
+    choose("UzupelnijOpis1");
+    const QStringList shown = m_prompts->shownTexts();
+    QCOMPARE(shown.at(shown.size() - 2), message(MessageTable::MemoUnreadableCount) + u"7\r"_s +
+                                             message(MessageTable::MemoUnreadableKeys) +
+                                             u"KEY3, KEY4, KEY5, KEY6, KEY7, …"_s);
+    QCOMPARE(shown.last(),
+             QStringList({message(9), message(MessageTable::MergeAdded) + u"1"_s,
+                          message(MessageTable::MergeExtended) + u"1"_s,
+                          message(MessageTable::MergeSkippedUnreadable) + u"7"_s,
+                          message(MessageTable::MergeBackup) + QDir::toNativeSeparators(history()) +
+                              QDir::separator() + u"Oblivion_PLK1.dbf"_s})
+                 .join(u'\r'));
+}
+
+void TestDescriptionFileCommands::restoreFromBackup_data()
+{
+    QTest::addColumn<QString>("backups");  // made before the command: "1", "12"
+    QTest::addColumn<int>("row");          // the row clicked in the list, -1: dialog cancelled
+    QTest::addColumn<QString>("unsaved");  // the answer to "Zapisać ?"; empty: nothing unsaved
+    QTest::addColumn<QString>("restored"); // the backup now in place of the own table
+    QTest::newRow("the older of two backups") << u"12"_s << 1 << QString() << u"1"_s;
+    QTest::newRow("the newest, unsaved changes given up") << u"12"_s << 0 << u"no"_s << u"2"_s;
+    QTest::newRow("unsaved changes, Cancel") << u"12"_s << 0 << u"cancel"_s << QString();
+    QTest::newRow("the dialog cancelled") << u"1"_s << -1 << QString() << QString();
+    QTest::newRow("no backup yet") << QString() << -1 << QString() << QString();
+}
+
+void TestDescriptionFileCommands::restoreFromBackup()
+{
+    QFETCH(QString, backups);
+    QFETCH(int, row);
+    QFETCH(QString, unsaved);
+    QFETCH(QString, restored);
+    const auto pair = [](const QString &dbf) {
+        return readAll(dbf) + '|' + readAll(dbf.chopped(3) + u"dbt"_s);
+    };
+    // Backup 1 holds one description, backup 2 another, made an hour later.
+    const QDateTime made = QDateTime::currentDateTime().addDays(-1);
+    for (const QChar n : backups) {
+        const QString dbf = history() + u"/Oblivion_PLK"_s + n + u".dbf"_s;
+        QVERIFY(makeDescriptionTable(
+            dbf, {{"SLANGUAGE", "kopia " + QString(n).toLatin1()}, {"{", "x"}}));
+        QFile file(dbf);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(made.addSecs(3600 * n.digitValue()),
+                                 QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = pair(ownPath());
+    if (backups.isEmpty())
+        m_prompts->expectWarning(message(MessageTable::NoBackups));
+    else
+        m_prompts->answerDialog(row < 0 ? QDialog::Rejected : QDialog::Accepted, u"FKopieOpisow"_s);
+    QStringList listed;
+    m_prompts->fillDialog = [&](QDialog &dialog) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *list = dialog.findChild<QTreeWidget *>(u"KopieOpisow"_s);
+        QVERIFY(list);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            listed.append(list->topLevelItem(i)->text(0) + u' ' + list->topLevelItem(i)->text(2));
+        if (row < 0) {
+            QTest::keyClick(list, Qt::Key_Escape);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            return;
+        }
+        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseClick(dialog.findChild<QPushButton *>(u"BPrzywroc"_s), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    };
+    if (!unsaved.isEmpty()) {
+        m_window->session().setModified(true);
+        m_prompts->answerQuestion(answerOf(unsaved), message(20));
+    }
+    if (!restored.isEmpty())
+        m_prompts->expectWarning(message(MessageTable::RestoreDone));
+    const QByteArray chosen = restored.isEmpty()
+                                  ? QByteArray()
+                                  : pair(history() + u"/Oblivion_PLK"_s + restored + u".dbf"_s);
+
+    choose("MenuItemHistory");
+    m_prompts->fillDialog = nullptr;
+    if (!backups.isEmpty()) {
+        QStringList expected;
+        for (auto n = backups.crbegin(); n != backups.crend(); ++n)
+            expected.append(u"Oblivion_PLK"_s + *n + u" 2"_s);
+        QCOMPARE(listed, expected);
+    }
+    if (restored.isEmpty()) {
+        QCOMPARE(pair(ownPath()), before);
+        QCOMPARE(QDir(history()).entryList(QDir::Files).size(), backups.size() * 2);
+        QCOMPARE(m_window->session().modified(), !unsaved.isEmpty());
+        return;
+    }
+    QCOMPARE(pair(ownPath()), chosen);
+    // The own table as it was is the newest backup, and the memo shows the restored table.
+    const QString kept = history() + u"/Oblivion_PLK3.dbf"_s;
+    QCOMPARE(pair(kept), before);
+    QVERIFY(m_prompts->shownTexts().last().contains(QDir::toNativeSeparators(kept)));
+    QCOMPARE(m_window->descriptionController()->tables().activeSet().tablePath(), ownPath());
+    click(1);
+    QCOMPARE(memo()->toPlainText(), u"kopia "_s + restored);
 }
 
 QTEST_MAIN(TestDescriptionFileCommands)

@@ -18,6 +18,7 @@ namespace {
 using Records = DescriptionRecords;
 
 const QByteArray kDefault = cp(u"Opis klucza - popraw lub wyczyść"_s);
+const QByteArray kEnglish = "Key description - correct or clear";
 
 QString memoPath(const QString &dbf)
 {
@@ -76,7 +77,7 @@ private Q_SLOTS:
     void freeBackupNumber();
     void mergeWritesNothingWhenItCannotBackUp_data();
     void mergeWritesNothingWhenItCannotBackUp();
-    void mergeFailingHalfWayStopsAfterTheBackup();
+    void mergeFailingHalfWayLeavesTheOwnTableAsItWas();
     void copyTablePair_data();
     void copyTablePair();
     void failedSecondCopyLeavesNoHalfPair_data();
@@ -92,7 +93,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DescriptionTables> m_tables;
     std::unique_ptr<DescriptionFileCommands> m_files;
-    int m_unreadable = 0;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QString ownPath() const { return path(u"Oblivion/Oblivion_PLK.dbf"_s); }
@@ -108,8 +108,7 @@ void TestDescriptionFiles::init()
     QVERIFY(m_dir->isValid());
     m_tables = std::make_unique<DescriptionTables>();
     m_tables->setDescriptionTableName(u"Oblivion_PLK.dbf"_s);
-    m_unreadable = 0;
-    m_files = std::make_unique<DescriptionFileCommands>(*m_tables, [this] { ++m_unreadable; });
+    m_files = std::make_unique<DescriptionFileCommands>(*m_tables);
 }
 
 void TestDescriptionFiles::cleanup()
@@ -127,36 +126,93 @@ void TestDescriptionFiles::showOther(const Records &own, const Records &other)
     QVERIFY(openIndexed(m_tables->activeSet(), otherPath(), u"ActiveSe.cdx"_s));
 }
 
+namespace {
+
+// What each counter of the merge's summary says, by name.
+QString countsOf(const DescriptionFileCommands::MergeResult &result)
+{
+    QStringList counts;
+    const std::pair<const char *, int> all[] = {
+        {"added", result.added},
+        {"extended", result.extended},
+        {"same", result.sameText},
+        {"otherDefault", result.otherDefault},
+        {"otherEmpty", result.otherEmpty},
+        {"ownEmpty", result.ownEmpty},
+        {"unreadable", result.unreadable.count},
+    };
+    for (const auto &[name, count] : all) {
+        if (count)
+            counts.append(QString::fromLatin1(name) + u' ' + QString::number(count));
+    }
+    return counts.join(u", "_s);
+}
+
+} // namespace
+
 void TestDescriptionFiles::mergeRules_data()
 {
     QTest::addColumn<Records>("own");
     QTest::addColumn<Records>("other");
     QTest::addColumn<Records>("merged");
+    QTest::addColumn<QString>("counts");
+
+    // The own record of key K in each state, with what a real other text makes of it.
+    struct OwnCase
+    {
+        const char *name;
+        Records own;
+        Records withText;
+        const char *counts;
+    };
+    const OwnCase owns[] = {
+        {"own absent", {}, {{"K", "obcy\r\n"}}, "added 1"},
+        {"own emptied", {{"K", ""}}, {{"K", ""}}, "ownEmpty 1"},
+        {"own still the default", {{"K", kDefault}}, {{"K", "obcy\r\n"}}, "extended 1"},
+        {"own the default of another language",
+         {{"K", kEnglish + "\r\n"}},
+         {{"K", "obcy\r\n"}},
+         "extended 1"},
+        {"own equal up to case and blanks", {{"K", "OBCY \r\n"}}, {{"K", "OBCY \r\n"}}, "same 1"},
+        {"own different", {{"K", "własny"}}, {{"K", "własny\r\nobcy\r\n"}}, "extended 1"},
+    };
+    // Other texts that give nothing, whatever the own record holds.
+    const std::pair<const char *, QByteArray> nothing[] = {
+        {"other empty", QByteArray()},
+        {"other blank", " \r\n\t \r\n"},
+        {"other the default", kDefault},
+        {"other the default of another language", kEnglish},
+        {"other holding a default", "x " + kDefault + " y"},
+    };
+    for (const OwnCase &own : owns) {
+        QTest::addRow("%s, other text", own.name)
+            << own.own << Records{{"k", "obcy"}} << own.withText << QString::fromLatin1(own.counts);
+        for (const auto &[name, text] : nothing) {
+            const bool empty = text.trimmed().isEmpty();
+            QTest::addRow("%s, %s", own.name, name)
+                << own.own << Records{{"K", text}} << own.own
+                << (empty ? u"otherEmpty 1"_s : u"otherDefault 1"_s);
+        }
+    }
+
     const Records own{{"SLANGUAGE", "Język"}};
     QTest::newRow("key the own table lacks: upper-cased, text and CR LF")
         << own << Records{{"iNew W", "nowy"}}
-        << Records{{"SLANGUAGE", "Język"}, {"INEW W", "nowy\r\n"}};
+        << Records{{"SLANGUAGE", "Język"}, {"INEW W", "nowy\r\n"}} << u"added 1"_s;
     QTest::newRow("only a-z are upper-cased in the new key")
-        << Records{} << Records{{cp(u"żółw"_s), "t"}} << Records{{cp(u"żółW"_s), "t\r\n"}};
+        << Records{} << Records{{cp(u"żółw"_s), "t"}} << Records{{cp(u"żółW"_s), "t\r\n"}}
+        << u"added 1"_s;
     QTest::newRow("other blanks, line breaks, !\"#$%&' and letter case only")
         << Records{{"K", "Ala ma kota."}} << Records{{"k", "ala  MA\r\n\"kota\".!"}}
-        << Records{{"K", "Ala ma kota."}};
-    QTest::newRow("texts that differ: own, CR LF, other, CR LF")
-        << Records{{"K", "własny"}} << Records{{"K", "obcy"}}
-        << Records{{"K", "własny\r\nobcy\r\n"}};
-    QTest::newRow("the other record still holds the default text")
-        << Records{{"K", "własny"}} << Records{{"K", "x " + kDefault + " y"}, {"NOWY", kDefault}}
-        << Records{{"K", "własny"}};
-    QTest::newRow("a description the user emptied stays empty")
-        << Records{{"K", ""}} << Records{{"K", "obcy"}} << Records{{"K", ""}};
+        << Records{{"K", "Ala ma kota."}} << u"same 1"_s;
     QTest::newRow("own text of blanks and punctuation only stays")
-        << Records{{"K", " !! \r\n"}} << Records{{"K", "obcy"}} << Records{{"K", " !! \r\n"}};
-    QTest::newRow("a record without a key gives nothing") << own << Records{{"", "obcy"}} << own;
-    QTest::newRow("an empty text for a new key")
-        << own << Records{{"NOWY", ""}} << Records{{"SLANGUAGE", "Język"}, {"NOWY", ""}};
+        << Records{{"K", " !! \r\n"}} << Records{{"K", "obcy"}} << Records{{"K", " !! \r\n"}}
+        << u"ownEmpty 1"_s;
+    QTest::newRow("a record without a key gives nothing")
+        << own << Records{{"", "obcy"}} << own << QString();
     QTest::newRow("a key twice in the other table meets the record its first made")
         << Records{} << Records{{"dup", "jeden"}, {"DUP", "dwa"}}
-        << Records{{"DUP", "jeden\r\n\r\ndwa\r\n"}};
+        << Records{{"DUP", "jeden\r\n\r\ndwa\r\n"}} << u"added 1, extended 1"_s;
 }
 
 void TestDescriptionFiles::mergeRules()
@@ -164,16 +220,20 @@ void TestDescriptionFiles::mergeRules()
     QFETCH(Records, own);
     QFETCH(Records, other);
     QFETCH(Records, merged);
+    QFETCH(QString, counts);
     showOther(own, other);
     const QByteArray before = pairBytes(ownPath());
 
-    const auto result = m_files->merge(history(), kDefault);
+    const auto result = m_files->merge(history(), {kDefault, kEnglish});
     QCOMPARE(int(result.outcome), int(DescriptionFileCommands::MergeResult::Outcome::Merged));
     QCOMPARE(recordsOf(ownPath()), merged);
     QCOMPARE(recordsOf(otherPath()), other);
+    QCOMPARE(countsOf(result), counts);
     QCOMPARE(result.backupPath, QDir(history()).filePath(u"Oblivion_PLK1.dbf"_s));
     QCOMPARE(pairBytes(result.backupPath), before);
-    QCOMPARE(m_unreadable, 0);
+    // Nothing of the merged pair is left beside the own one.
+    QCOMPARE(QDir(path(u"Oblivion"_s)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({u"Oblivion_PLK.dbf"_s, u"Oblivion_PLK.dbt"_s}));
 }
 
 void TestDescriptionFiles::eachMergeLeavesTheNextNumberedBackup()
@@ -182,7 +242,7 @@ void TestDescriptionFiles::eachMergeLeavesTheNextNumberedBackup()
     QStringList backups;
     for (int round = 1; round <= 3; ++round) {
         const QByteArray before = pairBytes(ownPath());
-        const auto result = m_files->merge(history(), kDefault);
+        const auto result = m_files->merge(history(), {kDefault});
         QCOMPARE(result.backupPath, QDir(history()).filePath(u"Oblivion_PLK%1.dbf"_s.arg(round)));
         QCOMPARE(pairBytes(result.backupPath), before);
         backups.append(u"Oblivion_PLK%1.dbf"_s.arg(round));
@@ -267,7 +327,7 @@ void TestDescriptionFiles::mergeWritesNothingWhenItCannotBackUp()
     m_tables->uwagiSet().setFolder(QFileInfo(ownPath()).absolutePath());
     m_tables->uwagiSet().setFileName(u"Oblivion_PLK.dbf"_s);
 
-    const auto result = m_files->merge(historyDir, kDefault);
+    const auto result = m_files->merge(historyDir, {kDefault});
     QCOMPARE(int(result.outcome), outcome);
     QVERIFY2(result.detail.contains(detail), qPrintable(result.detail));
     QVERIFY(result.backupPath.isEmpty());
@@ -275,23 +335,35 @@ void TestDescriptionFiles::mergeWritesNothingWhenItCannotBackUp()
     QCOMPARE(QDir(history()).entryList(QDir::Files), historyBefore);
 }
 
-void TestDescriptionFiles::mergeFailingHalfWayStopsAfterTheBackup()
+void TestDescriptionFiles::mergeFailingHalfWayLeavesTheOwnTableAsItWas()
 {
-    showOther({{"K", "własny"}}, {{"A", "pierwszy"}, {"B", "drugi"}, {"C", "trzeci"}});
+    const Records other{{"A", "pierwszy"}, {"B", "drugi"}, {"C", "trzeci"}, {"K", "obcy"}};
+    showOther({{"K", "własny"}}, other);
     const QByteArray before = pairBytes(ownPath());
-    // Room for the backup and the first new text's memo block, not for the second.
+    // Room for the backup, the merged copy and its first new text's memo block, not the second.
     const qint64 memoSize = QFileInfo(memoPath(ownPath())).size();
     DescriptionFileCommands::MergeResult result;
     {
         FileSizeLimit limit(memoSize + 512);
         QVERIFY(limit.isSet());
-        result = m_files->merge(history(), kDefault);
+        result = m_files->merge(history(), {kDefault});
     }
     QCOMPARE(int(result.outcome), int(DescriptionFileCommands::MergeResult::Outcome::Stopped));
     QVERIFY2(result.detail.contains(u"File too large"_s), qPrintable(result.detail));
-    QCOMPARE(result.added, 1);
     QCOMPARE(pairBytes(result.backupPath), before);
-    QCOMPARE(recordsOf(ownPath()), Records({{"K", "własny"}, {"A", "pierwszy\r\n"}}));
+    QCOMPARE(pairBytes(ownPath()), before);
+    QCOMPARE(QDir(path(u"Oblivion"_s)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({u"Oblivion_PLK.dbf"_s, u"Oblivion_PLK.dbt"_s}));
+    // The own table still reads as before, and the merge given again is one whole merge.
+    QVERIFY(m_tables->uwagiSet().isOpen());
+    QVERIFY(m_tables->uwagiSet().find("K", true, false));
+    result = m_files->merge(history(), {kDefault});
+    QCOMPARE(int(result.outcome), int(DescriptionFileCommands::MergeResult::Outcome::Merged));
+    QCOMPARE(recordsOf(ownPath()), Records({{"K", "własny\r\nobcy\r\n"},
+                                            {"A", "pierwszy\r\n"},
+                                            {"B", "drugi\r\n"},
+                                            {"C", "trzeci\r\n"}}));
+    QCOMPARE(result.backupPath, QDir(history()).filePath(u"Oblivion_PLK2.dbf"_s));
 }
 
 void TestDescriptionFiles::copyTablePair_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TFOblivionMain.h"
+#include "descriptions/DescriptionController.h"
 #include "games/GamesController.h"
 #include "platform/Registry.h"
 #include "reports/ReportController.h"
@@ -26,6 +27,7 @@ struct ProgramWindows
         roots.documentsFolder = scratchDir;
         // The report window and the game dialog are otherwise built when first opened.
         main->reportController()->reports();
+        main->descriptionController()->backupDialog();
         main->createGamesController(roots, [](const LaunchPlan &, QString *) { return false; })
             ->dialog();
     }

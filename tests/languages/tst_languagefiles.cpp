@@ -49,6 +49,10 @@ QString corrected(QString text)
 void collectNames(const LanguageElement &element, QHash<QString, const LanguageElement *> &names)
 {
     for (const LanguageElement &child : element.children) {
+        // A control's columns, items and panels are parts of it, not controls of their own.
+        if (child.isNamed(u"Columns") || child.isNamed(u"Items") || child.isNamed(u"Lines") ||
+            child.isNamed(u"Panels") || child.isNamed(u"Font"))
+            continue;
         names.insert(child.name.toLower(), &child);
         collectNames(child, names);
     }

@@ -25,6 +25,9 @@ QString kindName(ScriptedPrompts::Kind kind)
     return {};
 }
 
+// Marks an answer to a Yes/No/Cancel question among the scripted ones.
+constexpr int kCancelable = 100;
+
 } // namespace
 
 ScriptedPrompts::ScriptedPrompts()
@@ -48,6 +51,12 @@ ScriptedPrompts &ScriptedPrompts::expectWarning(const QString &textContains)
 ScriptedPrompts &ScriptedPrompts::answerQuestion(bool yes, const QString &textContains)
 {
     m_script.append({Kind::Question, textContains, yes});
+    return *this;
+}
+
+ScriptedPrompts &ScriptedPrompts::answerQuestion(Answer answer, const QString &textContains)
+{
+    m_script.append({Kind::Question, textContains, QVariant::fromValue(int(answer) + kCancelable)});
     return *this;
 }
 
@@ -120,7 +129,24 @@ void ScriptedPrompts::warning(const QString &text)
 bool ScriptedPrompts::question(const QString &text)
 {
     Step step;
-    return take(Kind::Question, text, &step) && step.answer.toBool();
+    if (!take(Kind::Question, text, &step))
+        return false;
+    if (step.answer.typeId() == QMetaType::Int) {
+        m_problems.append(QStringLiteral("question without Cancel: ") + text);
+        return false;
+    }
+    return step.answer.toBool();
+}
+
+UserPrompts::Answer ScriptedPrompts::questionWithCancel(const QString &text)
+{
+    Step step;
+    if (!take(Kind::Question, text, &step))
+        return Answer::Cancel;
+    // A script written for Yes/No answers it too.
+    if (step.answer.typeId() == QMetaType::Bool)
+        return step.answer.toBool() ? Answer::Yes : Answer::No;
+    return Answer(step.answer.toInt() - kCancelable);
 }
 
 QString ScriptedPrompts::openFileName(const FileDialogRequest &request)

@@ -28,6 +28,8 @@ public:
 
     ScriptedPrompts &expectWarning(const QString &textContains = {});
     ScriptedPrompts &answerQuestion(bool yes, const QString &textContains = {});
+    // A Yes/No/Cancel question; a Yes/No one answered here is a failure.
+    ScriptedPrompts &answerQuestion(Answer answer, const QString &textContains = {});
     ScriptedPrompts &answerOpenFile(const QString &path); // empty: cancelled
     ScriptedPrompts &answerSaveFile(const QString &path);
     ScriptedPrompts &answerFont(const std::optional<QFont> &font);
@@ -44,6 +46,7 @@ public:
 
     void warning(const QString &text) override;
     bool question(const QString &text) override;
+    Answer questionWithCancel(const QString &text) override;
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
     std::optional<QFont> font(const QFont &initial) override;
