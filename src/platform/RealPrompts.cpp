@@ -46,6 +46,11 @@ QString shownText(QString text)
 
 UserPrompts::~UserPrompts() = default;
 
+UserPrompts::Answer UserPrompts::questionWithCancel(const QString &text)
+{
+    return question(text) ? Answer::Yes : Answer::No;
+}
+
 UserPrompts &UserPrompts::instance()
 {
     static RealPrompts real(&s_parentWindow);

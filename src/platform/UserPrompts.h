@@ -34,8 +34,9 @@ public:
         No,
         Cancel
     };
-    // Yes/No/Cancel, for a question the command can still be given up at.
-    virtual Answer questionWithCancel(const QString &text) = 0;
+    // Yes/No/Cancel, for a question the command can still be given up at. Prompts that offer
+    // no Cancel answer it as question() does.
+    virtual Answer questionWithCancel(const QString &text);
     // A file to open or to write; empty when the user cancels.
     virtual QString openFileName(const FileDialogRequest &request) = 0;
     virtual QString saveFileName(const FileDialogRequest &request) = 0;
