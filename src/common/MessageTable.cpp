@@ -136,6 +136,7 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Przywrócono opisy z kopii: ",
         // Followed by the count.
         u"Nie można odczytać części pól memo; na wydruku będą puste. Liczba rekordów:",
+        u"Szukano w prefiksach Wine:",
 };
 
 } // namespace

@@ -147,9 +147,11 @@ public:
         RestoreDone = 94,
         // Followed by a blank and the count.
         PrintUnreadableMemos = 95,
+        // Followed by a line break and the prefixes searched, one on each line.
+        PrefixesSearched = 96,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 96;
+    static constexpr int ReadCount = 97;
 
     MessageTable();
 

@@ -14,6 +14,7 @@
 #include "platform/UserPrompts.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStatusBar>
@@ -308,7 +309,9 @@ void GamesController::OnClickPobierzGre(int index)
             if (index == 0 || m_file.mayReplaceTree())
                 activate(index);
         } else {
-            m_prompts.warning(messageText(MessageTable::GameConfigMissing));
+            m_prompts.warning(
+                messageText(MessageTable::GameConfigMissing) + u'\r' +
+                QDir::toNativeSeparators(GamePaths::trimmed(m_games.entry(index).configPath)));
         }
     }
     m_session.UpdateState(StateCode::RunGameItem);

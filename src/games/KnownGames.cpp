@@ -18,12 +18,8 @@ namespace {
 const QString kMorrowind = u"MORROWIND"_s;
 const QString kFallout3 = u"FALLOUT 3"_s;
 
-QString boxText(const QString &file, const QString &separator, const QString &message)
-{
-    return file + separator + u'\r' + message;
-}
-
-// A question about a correction names the path a Yes stores, so the user can judge it.
+// A box names the path concerned on a line of its own: the one a Yes stores, or the one looked
+// for.
 QString questionText(const QString &file, const QString &separator, const QString &path,
                      const QString &message)
 {
@@ -127,7 +123,17 @@ std::optional<KnownGameCheck> KnownGames::check(int index) const
                                        m_messages.text(MessageTable::ConfigPathDiffers));
         } else {
             prompt.kind = KnownGamePrompt::Kind::ConfigMissing;
-            prompt.text = boxText(file, u": "_s, m_messages.text(MessageTable::NoConfigFile));
+            // Where it looked, so that a user whose game keeps the file elsewhere can tell.
+            prompt.text = questionText(file, u": "_s, prompt.path,
+                                       m_messages.text(MessageTable::NoConfigFile));
+            const QStringList searched = m_registry.prefixes(compact);
+            if (!searched.isEmpty()) {
+                QStringList shown;
+                for (const QString &dir : searched)
+                    shown.append(QDir::toNativeSeparators(dir));
+                prompt.text += u'\r' + m_messages.text(MessageTable::PrefixesSearched) + u'\r' +
+                               shown.join(u'\r');
+            }
             prompt.defaultFile = defaultConfigFile(index);
             if (!prompt.defaultFile.isEmpty()) {
                 // Named as the default file names it, in the folder as the disk spells it.

@@ -15,7 +15,9 @@ struct KnownGamePrompt
     enum class Kind
     {
         ConfigCorrection, // Yes/No: file name, ": ", CR, the path, CR, message 21
-        ConfigMissing,    // warning: file name, ": ", CR, message 22
+        // warning: file name, ": ", CR, the path looked for, CR, message 22, and the prefixes
+        // searched, each on a line of its own
+        ConfigMissing,
         // Yes/No: file name, ": ", CR, the path, CR, message 22, CR, message 49, the default
         // file and " ?"; a Yes copies the game's default file there and stores that path.
         ConfigFromDefault,

@@ -56,8 +56,10 @@ bool WinePrefix::looksLikePrefix(const QString &dir)
     if (dir.isEmpty())
         return false;
     const QDir d(dir);
+    // A prefix whose registry files were never written, or were removed, still holds drive C.
     return QFileInfo(d.filePath(u"system.reg"_s)).isFile() ||
-           QFileInfo(d.filePath(u"user.reg"_s)).isFile();
+           QFileInfo(d.filePath(u"user.reg"_s)).isFile() ||
+           QFileInfo(d.filePath(u"drive_c"_s)).isDir();
 }
 
 const WinePrefix::Files &WinePrefix::files() const

@@ -11,7 +11,8 @@ class WinePrefix
 public:
     explicit WinePrefix(const QString &dir);
 
-    // A folder holding system.reg or user.reg.
+    // A folder holding system.reg, user.reg or drive_c; registry files that are missing give no
+    // values.
     static bool looksLikePrefix(const QString &dir);
 
     QString dir() const { return m_dir; }

@@ -259,7 +259,8 @@ void TestGamesStartup::knownGameCorrections()
         m_prompts->answerQuestion(acceptConfig,
                                   u"FALLOUT.ini: \r"_s + found + u'\r' + messageText(21));
     else
-        m_prompts->expectWarning(u"FALLOUT.ini: \r"_s + messageText(22));
+        m_prompts->expectWarning(u"FALLOUT.ini: \r"_s + personal +
+                                 u"/My Games/FALLOUT3/FALLOUT.ini\r"_s + messageText(22));
     // Nothing is asked about an executable that was found nowhere.
     start(roots());
 

@@ -285,7 +285,11 @@ void TestKnownGames::configurationMissingEverywhere()
     QVERIFY(check && check->config);
     QCOMPARE(check->config->kind, Kind::ConfigMissing);
     QVERIFY(!check->config->asksYesNo());
-    QCOMPARE(check->config->text, u"OBLIVION.ini: \r"_s + m_messages.text(22));
+    // It says where it looked: the game's own place in the prefix, and the prefixes searched.
+    QCOMPARE(check->config->text, u"OBLIVION.ini: \r"_s + documents() +
+                                      u"/My Games/OBLIVION/OBLIVION.ini\r"_s + m_messages.text(22) +
+                                      u'\r' + m_messages.text(MessageTable::PrefixesSearched) +
+                                      u'\r' + pfx(QString()).chopped(1));
     // The executable matches, letter case and blanks aside.
     QVERIFY(!check->executable);
 
@@ -352,7 +356,9 @@ void TestKnownGames::gameNotInstalledIsNotAskedAbout()
     QVERIFY(check && check->config);
     // Without an installed folder the file name stands alone, looked up in the working folder.
     QCOMPARE(check->config->kind, Kind::ConfigMissing);
-    QCOMPARE(check->config->text, u"MORROWIND.ini: \r"_s + m_messages.text(22));
+    QCOMPARE(check->config->text, u"MORROWIND.ini: \rMORROWIND.ini\r"_s + m_messages.text(22) +
+                                      u'\r' + m_messages.text(MessageTable::PrefixesSearched) +
+                                      u'\r' + pfx(QString()).chopped(1));
     QVERIFY(!check->runGameAllowed);
     // A bare "MORROWIND.exe" is nothing to offer in place of the entry's path.
     QVERIFY(!check->executable);

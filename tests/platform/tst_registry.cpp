@@ -39,6 +39,7 @@ private Q_SLOTS:
     void personalFolderFromPrefix();
     void prefixOrder_data();
     void prefixOrder();
+    void prefixWithoutRegistryFiles();
     void gameOwnProtonPrefixComesFirst();
     void launcherPrefixes_data();
     void launcherPrefixes();
@@ -352,6 +353,25 @@ void TestRegistry::prefixOrder()
         QCOMPARE(value.prefix, path(folders.value(winner)));
         QCOMPARE(registry.prefixes().size(), present.size());
     }
+}
+
+// A prefix whose registry files are gone is still a prefix: a program in it belongs to it, and
+// the look-ups pass on to the next prefix without a word.
+void TestRegistry::prefixWithoutRegistryFiles()
+{
+    mkdir(u"bare/drive_c/Games"_s);
+    write(u"bare/drive_c/Games/Game.exe"_s, "MZ");
+    makePrefix(u"home/.wine"_s, personalLine("C:\\users\\gracz\\Documents"), {});
+    mkdir(u"home/.wine/drive_c/users/gracz/Documents"_s);
+    RegistryRoots r = roots();
+    r.environment.insert(u"WINEPREFIX"_s, path(u"bare"_s));
+    Registry registry(r);
+    QCOMPARE(registry.prefixes(), (QStringList{path(u"bare"_s), path(u"home/.wine"_s)}));
+    QCOMPARE(registry.prefixFor(path(u"bare/drive_c/Games/Game.exe"_s)), path(u"bare"_s));
+    const Registry::Value personal = registry.personalFolderValue();
+    QCOMPARE(personal.prefix, path(u"home/.wine"_s));
+    QCOMPARE(personal.text, path(u"home/.wine/drive_c/users/gracz/Documents"_s));
+    QVERIFY(registry.installedPath(u"Oblivion"_s).isEmpty());
 }
 
 void TestRegistry::gameOwnProtonPrefixComesFirst()
