@@ -16,6 +16,7 @@
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
 #include "document/SaveGuard.h"
+#include "games/GamePaths.h"
 #include "games/GamesController.h"
 #include "languages/LanguageController.h"
 #include "languages/LanguageSwitch.h"
@@ -482,8 +483,7 @@ bool TFOblivionMain::writeShownFile()
 {
     const QString path = m_session->iniFilePath();
     const QString backups =
-        QDir::cleanPath(Settings::instance().programDir() + QStringLiteral("Backups/") +
-                        m_session->activeEntry().subDir);
+        GamePaths::backupFolder(Settings::instance().programDir(), m_session->activeEntry(), path);
     if (const QString failed = m_saveGuard->backUpOnce(path, backups); !failed.isEmpty()) {
         UserPrompts::instance().warning(
             Settings::instance().messages().text(MessageTable::ConfigBackupFailed) +

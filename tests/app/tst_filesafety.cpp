@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -140,8 +141,8 @@ void TestFileSafety::firstSaveBacksTheFileUp()
         m_fixture.prompts->answerSaveFile(file()).answerQuestion(true, QStringLiteral("nadpisać"));
         clickSave(window);
     }
-    // No game is active: the backups folder itself.
-    const QDir backups(path(QStringLiteral("Backups")));
+    // No game is active: a folder named after the file's own.
+    const QDir backups(path(QStringLiteral("Backups/")) + QFileInfo(file()).dir().dirName());
     const QStringList made = backups.entryList(QDir::Files);
     QCOMPARE(made.size(), 1);
     QVERIFY2(made.first().startsWith(QStringLiteral("Game.ini.")), qPrintable(made.first()));

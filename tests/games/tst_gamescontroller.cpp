@@ -59,6 +59,7 @@ private Q_SLOTS:
     void emptyListFailsNothing();
     void runGame();
     void listEditItemStaysHiddenAndLoadsTheList();
+    void backupsGoByTheSavedFile();
 
 private:
     QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
@@ -671,6 +672,38 @@ void TestGamesController::listEditItemStaysHiddenAndLoadsTheList()
     m_games->EdycjaListyGameClick();
     QCOMPARE(m_window->session().iniFilePath(), gamesListPath());
     QCOMPARE(m_window->document().first()->text(), "[Gothic]");
+}
+
+void TestGamesController::backupsGoByTheSavedFile()
+{
+    writeGames({u"Gothic"_s});
+    makeFile(path(u"mods/undo.ini"_s), "[Undo]\r\nx=1\r\n");
+    start();
+    m_games->menu().gameItems().at(0)->trigger();
+    const auto saveEdited = [this](const QString &file) {
+        m_window->document().setText(m_window->document().nodeAt(1), "key=2");
+        m_window->UpdateState(StateCode::Modified);
+        m_prompts->answerSaveFile(file).answerQuestion(true, u"nadpisać"_s);
+        QTest::mouseClick(m_window->findChild<QWidget *>(u"BZapiszPolik"_s), Qt::LeftButton);
+        QVERIFY(!m_window->session().modified());
+    };
+    const auto backups = [this](const QString &folder) {
+        return QDir(path(u"Backups/"_s + folder)).entryList(QDir::Files);
+    };
+    saveEdited(path(u"games/Gothic/game.ini"_s));
+    QCOMPARE(backups(u"Gothic"_s).size(), 1);
+    QVERIFY(backups(u"Gothic"_s).first().startsWith(u"game.ini."_s));
+
+    // Another file opened while Gothic stays the active game: its backup is not Gothic's.
+    m_prompts->answerOpenFile(path(u"mods/undo.ini"_s));
+    m_window->CzytajZANTIXIniExecute();
+    QCOMPARE(m_window->session().activeEntry().name, u"Gothic"_s);
+    saveEdited(path(u"mods/undo.ini"_s));
+    QCOMPARE(backups(u"Gothic"_s).size(), 1);
+    QCOMPARE(backups(u"mods"_s).size(), 1);
+    QVERIFY(backups(u"mods"_s).first().startsWith(u"undo.ini."_s));
+    QCOMPARE(readAll(path(u"Backups/mods/"_s + backups(u"mods"_s).first())),
+             QByteArray("[Undo]\r\nx=1\r\n"));
 }
 
 QTEST_MAIN(TestGamesController)
