@@ -61,7 +61,7 @@ bool Startup::run()
     // make sure it is the only one.
     if (lock == SingleInstance::Result::Unavailable)
         UserPrompts::instance().warning(
-            QStringLiteral("Nie można sprawdzić, czy program nie działa już w innej kopii.\r") +
+            settings.messages().text(MessageTable::SingleCopyUnchecked) + u'\r' +
             m_instance->errorString());
 
     // Listening from here on, a second start finds this copy even while it asks its start-up

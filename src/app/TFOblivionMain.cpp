@@ -585,7 +585,7 @@ void TFOblivionMain::closeEvent(QCloseEvent *event)
     const bool stored =
         storeGeometryInSettings() && settings.writeActiveGame(m_session->activeGame());
     if (!stored)
-        UserPrompts::instance().warning(QStringLiteral("Nie zapisano ustawień programu: ") +
+        UserPrompts::instance().warning(settings.messages().text(MessageTable::SettingsNotSaved) +
                                         settings.errorString());
     event->accept();
 }

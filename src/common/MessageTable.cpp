@@ -137,6 +137,24 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         // Followed by the count.
         u"Nie można odczytać części pól memo; na wydruku będą puste. Liczba rekordów:",
         u"Szukano w prefiksach Wine:",
+        u"Nie można odczytać pliku",
+        u"Nie można zapisać pliku",
+        u"to nie jest zwykły plik",
+        u"nie można utworzyć katalogu",
+        u"Nie zapisano ustawień programu: ",
+        u"Nie można sprawdzić, czy program nie działa już w innej kopii.",
+        u"Przeglądaj",
+        u"Ikonka gry w menu",
+        u"Zmień ikonkę gry",
+        u"Pliki muzyki",
+        u"Czcionki",
+        u"brak sekcji do zmiany nazwy albo ta nazwa jest zajęta",
+        u"znak końca linii w nazwie lub wartości",
+        u"nazwa klucza zaczynająca się od \"[\" rozpoczęłaby sekcję",
+        u"nazwa klucza zaczynająca się od \";\" byłaby komentarzem",
+        u"brak uprawnień do utworzenia pliku blokady",
+        u"nie można utworzyć pliku blokady",
+        u"znak \"=\" w nazwie klucza",
 };
 
 } // namespace

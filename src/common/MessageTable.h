@@ -149,9 +149,37 @@ public:
         PrintUnreadableMemos = 95,
         // Followed by a line break and the prefixes searched, one on each line.
         PrefixesSearched = 96,
+        // Followed by a blank, the file's path, ": " and the reason.
+        FileNotRead = 97,
+        // Followed by a blank, the file's path, ": " and the reason.
+        FileNotWritten = 98,
+        // Why a folder or a device is not read.
+        NotARegularFile = 99,
+        // Followed by a blank and the folder's path.
+        FolderNotMade = 100,
+        // Followed by the reason.
+        SettingsNotSaved = 101,
+        // Followed by a line break and the reason.
+        SingleCopyUnchecked = 102,
+        // Titles of the file dialogs of the game dialog and the key editor.
+        BrowseTitle = 103,
+        GameIconTitle = 104,
+        ChangeGameIconTitle = 105,
+        MusicFilesTitle = 106,
+        FontFilesTitle = 107,
+        // Why a profile file was not changed: a section to rename that is missing or a name in use;
+        // a line break in a name or value; a key name that would read as a section or a comment.
+        SectionNotRenamed = 108,
+        LineBreakInEntry = 109,
+        KeyStartsSection = 110,
+        KeyStartsComment = 111,
+        // Why the lock that keeps a second copy out was not made.
+        LockNotPermitted = 112,
+        LockNotMade = 113,
+        EqualsInKeyName = 114,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 97;
+    static constexpr int ReadCount = 115;
 
     MessageTable();
 

@@ -1,6 +1,7 @@
 #include "common/Settings.h"
 
 #include "platform/CodePage.h"
+#include "platform/PlatformTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,10 +114,42 @@ LanguageFields Settings::parseLanguageRecord(QStringView record)
 
 Settings::Settings() : m_file(QString()) {}
 
+namespace {
+
+int messageFor(PlatformTexts::Reason reason)
+{
+    using Reason = PlatformTexts::Reason;
+    switch (reason) {
+    case Reason::NotAFile:
+        return MessageTable::NotARegularFile;
+    case Reason::SectionNotRenamed:
+        return MessageTable::SectionNotRenamed;
+    case Reason::LineBreakInEntry:
+        return MessageTable::LineBreakInEntry;
+    case Reason::EqualsInKeyName:
+        return MessageTable::EqualsInKeyName;
+    case Reason::KeyStartsSection:
+        return MessageTable::KeyStartsSection;
+    case Reason::KeyStartsComment:
+        return MessageTable::KeyStartsComment;
+    case Reason::LockNotPermitted:
+        return MessageTable::LockNotPermitted;
+    case Reason::LockNotMade:
+        return MessageTable::LockNotMade;
+    }
+    return -1;
+}
+
+} // namespace
+
 void Settings::initialize(const QString &executablePath, const QString &userDataDir,
                           const QString &uiLanguage)
 {
     m_languages.clear();
+    // The platform's own reasons come in the language of the message table.
+    PlatformTexts::setLookup([](PlatformTexts::Reason reason) {
+        return Settings::instance().messages().text(messageFor(reason));
+    });
     choosePlaces(executablePath, userDataDir);
     if (!QFileInfo::exists(languageDir()))
         QDir().mkdir(languageDir());

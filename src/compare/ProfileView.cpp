@@ -1,5 +1,6 @@
 #include "compare/ProfileView.h"
 
+#include "platform/PlatformTexts.h"
 #include "platform/ProfileNames.h"
 
 #include <QDir>
@@ -91,7 +92,7 @@ ProfileView ProfileView::fromFile(const QString &path, QString *error)
     QByteArray bytes;
     QString reason;
     if (!info.isFile())
-        reason = QStringLiteral("not a file");
+        reason = PlatformTexts::text(PlatformTexts::Reason::NotAFile);
     else if (!file.open(QIODevice::ReadOnly))
         reason = file.errorString();
     else {

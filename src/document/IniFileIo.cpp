@@ -1,5 +1,6 @@
 #include "document/IniFileIo.h"
 
+#include "common/Settings.h"
 #include "document/IniDocument.h"
 #include "platform/SafeSave.h"
 
@@ -18,14 +19,21 @@ namespace {
 constexpr qint64 kReadChunk = qint64(16) << 20;
 constexpr qsizetype kWriteChunk = qsizetype(1) << 20;
 
+QString message(int number)
+{
+    return Settings::instance().messages().text(number);
+}
+
 QString readError(const QString &fileName, const QString &reason)
 {
-    return u"Nie można odczytać pliku %1: %2"_s.arg(QDir::toNativeSeparators(fileName), reason);
+    return message(MessageTable::FileNotRead) + u' ' + QDir::toNativeSeparators(fileName) +
+           u": "_s + reason;
 }
 
 QString writeError(const QString &fileName, const QString &reason)
 {
-    return u"Nie można zapisać pliku %1: %2"_s.arg(QDir::toNativeSeparators(fileName), reason);
+    return message(MessageTable::FileNotWritten) + u' ' + QDir::toNativeSeparators(fileName) +
+           u": "_s + reason;
 }
 
 bool isBlank(QChar c)
@@ -45,8 +53,8 @@ QString IniFileIo::load(const QString &path, IniDocument &document)
     // A directory or a device could block or never end.
     if (info.isDir() || !info.isFile()) {
         document.clear();
-        return readError(path,
-                         info.isDir() ? qt_error_string(EISDIR) : u"to nie jest zwykły plik"_s);
+        return readError(path, info.isDir() ? qt_error_string(EISDIR)
+                                            : message(MessageTable::NotARegularFile));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -416,13 +416,14 @@ void KeyEditorPanel::WykonajValueKeyExecute()
 {
     switch (m_kinds->currentIndex()) {
     case Music:
-        pick({"Data/Music/", QStringLiteral("Pliki muzyki"), QStringLiteral("*.mp3 (*.mp3 *.MP3)"),
-              QStringLiteral("*.mp3"), QStringLiteral("mp3")});
+        pick({"Data/Music/", message(MessageTable::MusicFilesTitle),
+              QStringLiteral("*.mp3 (*.mp3 *.MP3)"), QStringLiteral("*.mp3"),
+              QStringLiteral("mp3")});
         break;
     case Font:
         if (sectionHoldsFonts())
-            pick({"Data/Fonts/", QStringLiteral("Czcionki"), QStringLiteral("*.fnt (*.fnt *.FNT)"),
-                  QStringLiteral("*.fnt"), QString()});
+            pick({"Data/Fonts/", message(MessageTable::FontFilesTitle),
+                  QStringLiteral("*.fnt (*.fnt *.FNT)"), QStringLiteral("*.fnt"), QString()});
         else
             UserPrompts::instance().warning(message(MessageTable::NoData));
         break;

@@ -1,5 +1,6 @@
 #include "document/SaveGuard.h"
 
+#include "common/Settings.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
@@ -86,7 +87,8 @@ QString SaveGuard::backUp(const QString &path, const QString &folder, const QDat
     if (source.error() != QFileDevice::NoError)
         return source.errorString();
     if (!QDir().mkpath(folder))
-        return u"nie można utworzyć katalogu %1"_s.arg(QDir::toNativeSeparators(folder));
+        return Settings::instance().messages().text(MessageTable::FolderNotMade) + u' ' +
+               QDir::toNativeSeparators(folder);
 
     const QString fileName = QFileInfo(path).fileName();
     const QDir dir(folder);

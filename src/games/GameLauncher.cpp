@@ -84,7 +84,8 @@ QString GameLauncher::problemText(const LaunchPlan &plan, const QString &file,
     case LaunchPlan::Problem::None:
         break;
     }
-    return messages.text(MessageTable::GameNotStarted) + u' ' + path + u'\r' + plan.reason;
+    // The planner's own words are not in the interface language.
+    return messages.text(MessageTable::GameNotStarted) + u' ' + path;
 }
 
 QString GameLauncher::endedAtOnceText(const QString &command, int exitCode, int signal,

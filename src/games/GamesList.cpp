@@ -4,6 +4,7 @@
 #include "document/TextUtilities.h"
 #include "games/GamePaths.h"
 #include "platform/CodePage.h"
+#include "platform/PlatformTexts.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
@@ -209,7 +210,7 @@ GamesList::LoadResult GamesList::load()
 
     QFile file(m_path);
     if (!info.isFile()) {
-        m_error = fileError(m_path, u"not a file"_s);
+        m_error = fileError(m_path, PlatformTexts::text(PlatformTexts::Reason::NotAFile));
         return {LoadStatus::Unreadable, m_error};
     }
     if (!file.open(QIODevice::ReadOnly)) {

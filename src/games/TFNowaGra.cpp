@@ -358,7 +358,7 @@ QString TFNowaGra::pickerFolder(const QLineEdit *box) const
 void TFNowaGra::BrowseExe()
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("Przeglądaj");
+    request.title = Settings::instance().messages().text(MessageTable::BrowseTitle);
     request.directory = pickerFolder(m_exe);
     browseInto(m_exe, request);
     UpdateDodaj();
@@ -377,7 +377,7 @@ void TFNowaGra::BrowseIni()
 
 void TFNowaGra::BrowseIco()
 {
-    browseInto(m_icon, {QStringLiteral("Ikonka gry w menu"),
+    browseInto(m_icon, {Settings::instance().messages().text(MessageTable::GameIconTitle),
                         icoFolder(),
                         QString(),
                         {kBmpFilter},
@@ -388,9 +388,11 @@ void TFNowaGra::BrowseIco()
 
 void TFNowaGra::ImageIcoGameDblClick()
 {
-    if (browseInto(
-            m_icon,
-            {QStringLiteral("Zmień ikonkę gry"), icoFolder(), QString(), {kBmpFilter}, QString()}))
+    if (browseInto(m_icon, {Settings::instance().messages().text(MessageTable::ChangeGameIconTitle),
+                            icoFolder(),
+                            QString(),
+                            {kBmpFilter},
+                            QString()}))
         showPreview(m_icon->text());
 }
 

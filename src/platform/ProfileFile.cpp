@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/PlatformTexts.h"
 #include "platform/ProfileNames.h"
 #include "platform/SafeSave.h"
 
@@ -191,7 +192,7 @@ bool ProfileFile::renameSection(QByteArrayView section, QByteArrayView newName)
         return false;
     const Section *s = findSection(section);
     if (!s || trimmed(newName).isEmpty() || findSection(newName)) {
-        m_error = fileError(m_path, QStringLiteral("no section to rename, or the name is taken"));
+        m_error = fileError(m_path, PlatformTexts::text(PlatformTexts::Reason::SectionNotRenamed));
         return false;
     }
     const Line &header = m_lines.at(s->header);
@@ -223,7 +224,7 @@ bool ProfileFile::loadForWrite()
         // Never replace a file whose contents we could not read: they would be lost.
         QFile file(m_path);
         if (!info.isFile()) {
-            m_error = fileError(m_path, QStringLiteral("not a file"));
+            m_error = fileError(m_path, PlatformTexts::text(PlatformTexts::Reason::NotAFile));
             return false;
         }
         if (!file.open(QIODevice::ReadOnly)) {
@@ -321,13 +322,13 @@ bool ProfileFile::checkEntry(QByteArrayView section, QByteArrayView key, QByteAr
     QString problem;
     const QByteArrayView name = trimmed(key);
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
-        problem = QStringLiteral("line break in a name or value");
+        problem = PlatformTexts::text(PlatformTexts::Reason::LineBreakInEntry);
     else if (key.contains('='))
-        problem = QStringLiteral("\"=\" in a key name");
+        problem = PlatformTexts::text(PlatformTexts::Reason::EqualsInKeyName);
     else if (isSectionHeader(name))
-        problem = QStringLiteral("a key name starting with \"[\" would start a section");
+        problem = PlatformTexts::text(PlatformTexts::Reason::KeyStartsSection);
     else if (name.startsWith(';'))
-        problem = QStringLiteral("a key name starting with \";\" would be a comment");
+        problem = PlatformTexts::text(PlatformTexts::Reason::KeyStartsComment);
     if (problem.isEmpty())
         return true;
     m_error = fileError(m_path, problem);

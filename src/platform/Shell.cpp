@@ -335,8 +335,9 @@ bool Shell::launch(const LaunchPlan &plan, QString *reason, qint64 *pid)
     case LaunchPlan::Kind::Nothing:
         return fail(plan.reason);
     case LaunchPlan::Kind::Document:
+        // The desktop gives no reason; the caller words the failure in the interface language.
         if (!openAddress(QUrl::fromLocalFile(plan.program)))
-            return fail(u"Nie można otworzyć pliku "_s + plan.program);
+            return fail(QDir::toNativeSeparators(plan.program));
         return true;
     case LaunchPlan::Kind::Program:
         break;
@@ -348,8 +349,7 @@ bool Shell::launch(const LaunchPlan &plan, QString *reason, qint64 *pid)
     if (!plan.environment.inheritsFromParent())
         process.setProcessEnvironment(plan.environment);
     if (!process.startDetached(pid))
-        return fail(u"Nie można uruchomić programu "_s + plan.program + u": "_s +
-                    process.errorString());
+        return fail(process.errorString());
     return true;
 }
 

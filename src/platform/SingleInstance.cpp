@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/PlatformTexts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -32,7 +34,7 @@ SingleInstance::Result SingleInstance::acquire()
         return Result::HeldByAnotherCopy;
     m_error = QDir::toNativeSeparators(m_path) + QStringLiteral(": ") +
               (m_lock->error() == QLockFile::PermissionError
-                   ? QStringLiteral("brak uprawnień do utworzenia pliku blokady")
-                   : QStringLiteral("nie można utworzyć pliku blokady"));
+                   ? PlatformTexts::text(PlatformTexts::Reason::LockNotPermitted)
+                   : PlatformTexts::text(PlatformTexts::Reason::LockNotMade));
     return Result::Unavailable;
 }

@@ -2,6 +2,8 @@
 list(APPEND ZANTIX_CORE_SOURCES
     src/platform/CodePage.h
     src/platform/CodePage.cpp
+    src/platform/PlatformTexts.h
+    src/platform/PlatformTexts.cpp
     src/platform/SingleInstance.h
     src/platform/SingleInstance.cpp
 )
