@@ -248,7 +248,9 @@ Registry::Value Registry::installedPathValue(const QString &gameName)
             return value;
         }
     }
-    const Value value = steamFolder(gameName);
+    Value value = steamFolder(gameName);
+    if (value.text.isEmpty())
+        value = launcherFolder(gameName);
     remember(value);
     return value;
 #endif
@@ -277,6 +279,40 @@ Registry::Value Registry::steamFolder(const QString &gameName) const
                     return {path, Source::SteamLibrary, protonPrefix(id)};
             }
         }
+    }
+    return {};
+}
+
+const QList<LauncherInstall> &Registry::launcherInstalls() const
+{
+    if (!m_installs) {
+#ifdef Q_OS_WIN
+        m_installs = QList<LauncherInstall>();
+#else
+        m_installs = LauncherInstalls::read(m_roots.home);
+#endif
+    }
+    return *m_installs;
+}
+
+Registry::Value Registry::launcherFolder(const QString &gameName) const
+{
+    // The game's executable names it, whatever title the store gives it.
+    const QString exe = SteamLibrary::knownExecutable(gameName);
+    if (exe.isEmpty())
+        return {};
+    for (const LauncherInstall &install : launcherInstalls()) {
+        QString folder;
+        if (!install.exePath.isEmpty()) {
+            if (QFileInfo(install.exePath).fileName().compare(exe, Qt::CaseInsensitive) == 0 &&
+                PathResolver::fileExists(install.exePath))
+                folder = QFileInfo(install.exePath).path();
+        } else if (!install.folder.isEmpty() &&
+                   PathResolver::fileExists(install.folder + u'/' + exe)) {
+            folder = install.folder;
+        }
+        if (!folder.isEmpty())
+            return {PathResolver::resolve(folder), Source::Launcher, install.prefix};
     }
     return {};
 }

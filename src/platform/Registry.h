@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LauncherInstalls.h"
 #include "platform/SteamLibrary.h"
 #include "platform/WinePrefix.h"
 
@@ -32,7 +33,7 @@ struct RegistryRoots
 // the registry files of the Wine or Proton prefix the games run in, in this order: the chosen
 // prefix, WINEPREFIX, the Proton prefixes of the known games in the Steam libraries, ~/.wine,
 // the prefixes of Heroic, Lutris and Bottles; then the desktop's documents folder, and a known
-// game's folder in a Steam library.
+// game's folder in a Steam library or where Heroic, Lutris or Bottles installed it.
 class Registry
 {
 public:
@@ -42,6 +43,7 @@ public:
         WindowsRegistry,
         WinePrefix,
         SteamLibrary,
+        Launcher, // Heroic's, Lutris's or Bottles' record of where it installed the game
         Documents
     };
     struct Value
@@ -70,6 +72,8 @@ public:
     QStringList prefixes(const QString &gameName = QString()) const;
     QStringList steamLibraries() const;
     QList<SteamLibrary::Install> steamInstalls() const;
+    // Heroic's, Lutris's and Bottles' games, read once.
+    const QList<LauncherInstall> &launcherInstalls() const;
     // The prefixes that are the user's own, where plain wine may run: the chosen one,
     // WINEPREFIX and ~/.wine.
     QStringList ownPrefixes() const;
@@ -86,11 +90,13 @@ public:
 private:
     const WinePrefix &prefix(const QString &dir) const;
     Value steamFolder(const QString &gameName) const;
+    Value launcherFolder(const QString &gameName) const;
     QStringList launcherPrefixes() const;
     void remember(const Value &value);
 
     RegistryRoots m_roots;
     mutable std::map<QString, WinePrefix> m_prefixes;
     mutable std::optional<QStringList> m_libraries;
+    mutable std::optional<QList<LauncherInstall>> m_installs;
     QList<Value> m_found;
 };

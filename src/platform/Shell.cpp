@@ -260,7 +260,7 @@ LaunchContext Shell::contextFor(const Registry &registry)
     context.environment = registry.roots().environment;
 #ifndef Q_OS_WIN
     context.steam = registry.steamInstalls();
-    context.installs = LauncherInstalls::read(registry.roots().home);
+    context.installs = registry.launcherInstalls();
     context.ownPrefixes = registry.ownPrefixes();
     context.flatpakApps = installedFlatpaks(registry.roots().home);
 #endif

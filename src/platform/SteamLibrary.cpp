@@ -358,3 +358,9 @@ bool SteamLibrary::isToolOf(const QString &appId, const QString &fileName)
     }
     return false;
 }
+
+QString SteamLibrary::knownExecutable(const QString &gameName)
+{
+    const KnownGame *game = knownGame(gameName);
+    return game ? game->executables.value(0) : QString();
+}

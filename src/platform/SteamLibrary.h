@@ -65,6 +65,8 @@ public:
     // Whether a program of a known game's folder is not the game itself (a script extender's
     // loader, a mod tool), which Steam's -applaunch would not start. False for unknown games.
     static bool isToolOf(const QString &appId, const QString &fileName);
+    // A known game's own executable ("Oblivion.exe"); empty for other names.
+    static QString knownExecutable(const QString &gameName);
     // Every known app id, Oblivion first.
     static QStringList allKnownAppIds();
 };

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void falloutAndMorrowindPlaces();
     void gameNotInstalledIsNotAskedAbout();
     void falloutInItsOwnProtonPrefix();
+    void installOfAnotherLauncher_data();
+    void installOfAnotherLauncher();
     void entriesExaminedByNameOnly();
     void startupNoticeWithoutPersonalFolder();
     void damagedRegistryFiles();
@@ -395,6 +397,70 @@ void TestKnownGames::falloutInItsOwnProtonPrefix()
     QCOMPARE(check->config->path, ini);
     QVERIFY(check->executable);
     QCOMPARE(check->executable->path, fallout + u"drive_c/Games/Fallout 3/Fallout3.exe"_s);
+}
+
+void TestKnownGames::installOfAnotherLauncher_data()
+{
+    QTest::addColumn<QString>("launcher");
+    QTest::newRow("Heroic") << u"Heroic"_s;
+    QTest::newRow("Lutris") << u"Lutris"_s;
+    QTest::newRow("Bottles") << u"Bottles"_s;
+}
+
+// Oblivion installed by Heroic, Lutris or Bottles, whose setup wrote no registry value: the
+// launcher's own record says where the game is, and its prefix holds the settings.
+void TestKnownGames::installOfAnotherLauncher()
+{
+    QFETCH(QString, launcher);
+    const QString home = path(u"home/"_s);
+    QString prefix = home + u"Games/oblivion"_s;
+    QString exe = prefix + u"/drive_c/GOG Games/Oblivion/Oblivion.exe"_s;
+    if (launcher == u"Heroic"_s) {
+        exe = home + u"Games/Heroic/Oblivion/Oblivion.exe"_s;
+        prefix = home + u"Games/Heroic/Prefixes/default/Oblivion"_s;
+        write(home + u".config/heroic/gog_store/installed.json"_s,
+              "{\"installed\": [{\"appName\": \"1458058109\", \"install_path\": \"" +
+                  QFileInfo(exe).path().toUtf8() + "\"}]}");
+        write(QFileInfo(exe).path() + u"/goggame-1458058109.info"_s,
+              "{\"playTasks\": [{\"isPrimary\": true, \"type\": \"FileTask\", \"path\": "
+              "\"Oblivion.exe\"}]}");
+        write(home + u".config/heroic/GamesConfig/1458058109.json"_s,
+              "{\"1458058109\": {\"winePrefix\": \"" + prefix.toUtf8() + "\"}}");
+    } else if (launcher == u"Lutris"_s) {
+        write(home + u".local/share/lutris/games/oblivion-1700000000.yml"_s,
+              "game:\n  exe: drive_c/GOG Games/Oblivion/Oblivion.exe\n  prefix: " +
+                  prefix.toUtf8() + "\nrunner: wine\n");
+    } else {
+        prefix = home + u".local/share/bottles/bottles/Gry"_s;
+        exe = prefix + u"/drive_c/GOG Games/Oblivion/Oblivion.exe"_s;
+        write(prefix + u"/bottle.yml"_s,
+              "Name: Gry\nExternal_Programs:\n  a1:\n    path: " + exe.toUtf8() + "\n");
+    }
+    write(exe, "MZ");
+    write(prefix + u"/user.reg"_s,
+          kUserHead + "\"Personal\"=\"C:\\\\users\\\\gracz\\\\Documents\"\n\n");
+    const QString ini = prefix + u"/drive_c/users/gracz/Documents/My Games/Oblivion/Oblivion.ini"_s;
+    write(ini, "[General]\r\n");
+
+    RegistryRoots r = roots();
+    r.environment = QProcessEnvironment();
+    Registry registry(r);
+    GamesList games = makeList(registry.personalFolder());
+    games.append(GameEntry{u"Oblivion"_s,
+                           games.personalDir() + u"/Oblivion/Oblivion.exe"_s,
+                           {},
+                           u"/nowhere.ini"_s,
+                           {},
+                           {}});
+    KnownGames known(games, registry, m_messages);
+    const std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && check->config && check->executable);
+    QCOMPARE(check->config->kind, Kind::ConfigCorrection);
+    QCOMPARE(check->config->path, ini);
+    QCOMPARE(check->executable->path, exe);
+    QVERIFY(check->runGameAllowed);
+    QVERIFY(known.accept(*check->executable).written);
+    QCOMPARE(games.entry(0).exePath, exe);
 }
 
 void TestKnownGames::entriesExaminedByNameOnly()
