@@ -100,9 +100,15 @@ bool ReportController::DrukujIDTClick(const ReportSources &sources)
         !reports().LoadFromFile(printingTemplate(sources)))
         return false;
     Q_EMIT tableToBeRead();
+    int unreadable = 0;
     const QList<ReportRows::SourceRecord> records =
-        ReportRows::readInRecordOrder(*sources.activeSet);
+        ReportRows::readInRecordOrder(*sources.activeSet, &unreadable);
     Q_EMIT tableRead();
+    // Once, before the preview: a box printed empty would look like a key nobody described.
+    if (unreadable > 0)
+        UserPrompts::instance().warning(
+            Settings::instance().messages().text(MessageTable::PrintUnreadableMemos) + u' ' +
+            QString::number(unreadable));
     reports().setVariables(sources.defaultText, u"0"_s);
     reports().setObjectText(u"RT1"_s, sources.iniFilePath);
     reports().ShowReport(records);

@@ -50,7 +50,7 @@ QList<Row> build(const QList<SourceRecord> &records, const Options &options)
     return rows;
 }
 
-QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset)
+QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset, int *unreadable)
 {
     QList<SourceRecord> records;
     if (!dataset.isOpen())
@@ -60,21 +60,24 @@ QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset)
     records.reserve(qsizetype(dataset.recordCount()));
     for (bool on = dataset.first(); on && !dataset.eof(); on = dataset.next()) {
         QByteArray text;
-        if (!dataset.readMemo(textField, text))
+        if (!dataset.readMemo(textField, text)) {
             text.clear();
+            if (unreadable)
+                ++*unreadable;
+        }
         records.append({CodePage::decode(dataset.fieldText(keyField)), CodePage::decode(text)});
     }
     return records;
 }
 
-QList<SourceRecord> readInRecordOrder(DbfDataset &dataset)
+QList<SourceRecord> readInRecordOrder(DbfDataset &dataset, int *unreadable)
 {
     if (!dataset.isOpen())
         return {};
     const QString indexName = dataset.indexName();
     const QString expression = dataset.indexExpression();
     dataset.dropIndexes();
-    const QList<SourceRecord> records = readInCurrentOrder(dataset);
+    const QList<SourceRecord> records = readInCurrentOrder(dataset, unreadable);
     if (!expression.isEmpty())
         dataset.buildIndex(indexName.isEmpty() ? u"ActiveSet.cdx"_s : indexName, expression);
     return records;

@@ -44,9 +44,10 @@ QList<Row> build(const QList<SourceRecord> &records, const Options &options);
 
 // The records of a dataset in record order, decoded from the interface code page. The index is
 // dropped for the walk and rebuilt on its expression afterwards, which leaves the cursor on the
-// first record in key order. A memo that cannot be read counts as an empty text.
-QList<SourceRecord> readInRecordOrder(DbfDataset &dataset);
+// first record in key order. A memo that cannot be read counts as an empty text and is counted
+// in *unreadable.
+QList<SourceRecord> readInRecordOrder(DbfDataset &dataset, int *unreadable = nullptr);
 // The records in the dataset's current order (key order with its index), from the first.
-QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset);
+QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset, int *unreadable = nullptr);
 
 } // namespace ReportRows

@@ -3,6 +3,8 @@
 #include "ReportFixtures.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
+#include "common/MessageTable.h"
+#include "common/Settings.h"
 #include "descriptions/DescriptionController.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeView>
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void printsTheShownTableInFileOrder();
+    void printingSaysOnceHowManyMemosCannotBeRead();
 
 private:
     void click(int position);
@@ -107,6 +111,45 @@ void TestReportMainWindow::printsTheShownTableInFileOrder()
     QCOMPARE(descriptions.memoText(), kDefault);
     click(1);
     QCOMPARE(descriptions.memoText(), u"Width of the picture"_s);
+}
+
+void TestReportMainWindow::printingSaysOnceHowManyMemosCannotBeRead()
+{
+    TFOblivionMain &window = m_fixture.makeWindow(true);
+    const QString ini = m_fixture.path(u"Oblivion.ini"_s);
+    QVERIFY(writeAll(ini, "[Display]\r\niSize W=1024\r\n[General]\r\nsLanguage=ENGLISH\r\n"));
+    window.session().setIniFilePath(ini);
+    DescriptionController &descriptions = *window.descriptionController();
+    descriptions.setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
+    descriptions.TabelaOpisowKluczy();
+    // The memo file cut short after the second of five texts.
+    descriptions.closeTables();
+    QFile memo(m_fixture.path(u"Oblivion/Oblivion_PLK.dbt"_s));
+    QVERIFY(memo.resize(3 * 512));
+    ScriptedPrompts &prompts = *m_fixture.prompts;
+    prompts.expectWarning(); // opened read-only, the damage named
+    descriptions.TabelaOpisowKluczy();
+    window.INIToTreeView();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QString warning =
+        Settings::instance().messages().text(MessageTable::PrintUnreadableMemos);
+    prompts.expectWarning(warning + u" 3"_s);
+    prompts.fillDialog = [&prompts, &warning](QDialog &dialog) {
+        // The count came before the report's own dialog.
+        QCOMPARE(prompts.shownTexts().filter(warning).size(), 1);
+        dialog.show();
+        QWidget *all = dialog.findChild<QWidget *>(u"RBWszystkie"_s);
+        QTest::mouseClick(all, Qt::LeftButton, {}, all->rect().center());
+    };
+    prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
+    window.findChild<QAction *>(u"DrukujIDT"_s)->trigger();
+
+    const ReportDocument *document = window.reportController()->reports().preview()->document();
+    QVERIFY(document);
+    QCOMPARE(document->rows().size(), 5);
+    QCOMPARE(prompts.shownTexts().filter(warning).size(), 1);
 }
 
 QTEST_MAIN(TestReportMainWindow)
