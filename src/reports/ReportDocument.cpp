@@ -329,11 +329,12 @@ ReportDocument ReportDocument::layOut(const ReportTemplate &report, const QStrin
         if (text.isEmpty())
             continue;
         const double textWidth = footerMetrics.horizontalAdvance(text);
+        // A footer wider than the page starts at the left margin, as a title does.
         double x = margins.left();
         if (report.footer.alignment & Qt::AlignHCenter)
-            x += (width - textWidth) / 2;
+            x += qMax(0.0, (width - textWidth) / 2);
         else if (report.footer.alignment & Qt::AlignRight)
-            x += width - textWidth;
+            x += qMax(0.0, width - textWidth);
         Item item;
         item.font = FooterFont;
         item.rect = QRectF(x, top, textWidth, report.footerHeight);

@@ -5,13 +5,23 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringEncoder>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -195,32 +205,78 @@ Result writeRtf(const ReportDocument &document, const QString &path)
     return writeBytes(path, rtf(document));
 }
 
+namespace {
+
+// The file of page n of a report of more than one page.
+QString pagePath(const QString &path, int n)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    QString stem = path;
+    if (!suffix.isEmpty())
+        stem.chop(suffix.size() + 1);
+    return stem + u'_' + QString::number(n) + (suffix.isEmpty() ? QString() : u'.' + suffix);
+}
+
+} // namespace
+
 QStringList jpegPaths(const QString &path, int pages)
 {
     if (pages <= 1)
         return {path};
-    const QFileInfo info(path);
-    const QString suffix = info.suffix();
-    QString stem = path;
-    if (!suffix.isEmpty())
-        stem.chop(suffix.size() + 1);
     QStringList paths;
     for (int i = 1; i <= pages; ++i)
-        paths.append(stem + u'_' + QString::number(i) +
-                     (suffix.isEmpty() ? QString() : u'.' + suffix));
+        paths.append(pagePath(path, i));
     return paths;
 }
 
+namespace {
+
+// A page written whole under a name of the save's own beside its target, closed once on disk.
+QString writePage(const QString &temporary, const QString &target, QByteArrayView bytes)
+{
+    QFile::remove(temporary);
+    QFile file(temporary);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) ||
+        file.write(bytes.data(), bytes.size()) != bytes.size())
+        return errno ? qt_error_string(errno) : file.errorString();
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
+        return qt_error_string(errno);
+#endif
+    if (QFileInfo(target).isFile())
+        file.setPermissions(QFile::permissions(target));
+    return {};
+}
+
+QString moveOver(const QString &from, const QString &to)
+{
+    std::error_code code;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), code);
+    return code ? QString::fromStdString(code.message()) : QString();
+}
+
+} // namespace
+
 Result writeJpeg(const ReportDocument &document, const QString &path)
 {
-    const QStringList paths = jpegPaths(path, document.pageCount());
+    const int pages = document.pageCount();
+    const QStringList paths = jpegPaths(path, pages);
     const double scale = kJpegDpi / ReportTemplate::UnitsPerInch;
     const QSize size(int(std::lround(document.pageSize().width() * scale)),
                      int(std::lround(document.pageSize().height() * scale)));
     const int dotsPerMetre = int(std::lround(kJpegDpi / 0.0254));
-    // Each page is a whole file of its own, written as soon as it is painted: a report of
-    // thousands of pages must not hold a file open for each.
-    for (int i = 0; i < document.pageCount(); ++i) {
+    // Each page is written and closed as soon as it is painted (a report of thousands of pages
+    // must not hold a file open for each), under a name of its own; only when every page is on
+    // disk do they take their names. A failure leaves the earlier export as it was.
+    QStringList written;
+    const auto fail = [&written](const QString &file, const QString &reason) {
+        for (const QString &temporary : std::as_const(written))
+            QFile::remove(temporary);
+        return failure(file, reason);
+    };
+    for (int i = 0; i < pages; ++i) {
         QImage image(size, QImage::Format_RGB32);
         image.setDotsPerMeterX(dotsPerMetre);
         image.setDotsPerMeterY(dotsPerMetre);
@@ -233,10 +289,25 @@ Result writeJpeg(const ReportDocument &document, const QString &path)
         QBuffer jpeg;
         jpeg.open(QIODevice::WriteOnly);
         if (!image.save(&jpeg, "JPEG", 90))
-            return failure(paths[i], jpeg.errorString());
-        const Result result = writeBytes(paths[i], jpeg.data());
-        if (!result.ok)
-            return result;
+            return fail(paths[i], jpeg.errorString());
+        const QFileInfo target(paths[i]);
+        const QString temporary =
+            target.dir().filePath(SafeSave::leftoverPrefix(paths[i]) + u"page"_s);
+        if (const QString reason = writePage(temporary, paths[i], jpeg.data()); !reason.isEmpty()) {
+            QFile::remove(temporary);
+            return fail(paths[i], reason);
+        }
+        written.append(temporary);
+    }
+    for (int i = 0; i < pages; ++i) {
+        if (const QString reason = moveOver(written[i], paths[i]); !reason.isEmpty())
+            return fail(paths[i], reason);
+    }
+    // The pages an earlier, longer export left beyond this one's are not part of this report.
+    for (int extra = pages <= 1 ? 1 : pages + 1;; ++extra) {
+        const QString old = pagePath(path, extra);
+        if (!QFileInfo(old).isFile() || !QFile::remove(old))
+            break;
     }
     return {};
 }

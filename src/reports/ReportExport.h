@@ -34,7 +34,8 @@ Result writePdf(const ReportDocument &document, const QString &path);
 Result writeHtml(const ReportDocument &document, const QString &path);
 // An RTF file with a table for each row; letters beyond ASCII as escapes.
 Result writeRtf(const ReportDocument &document, const QString &path);
-// One image a page at kJpegDpi; the files are jpegPaths(path, pages).
+// One image a page at kJpegDpi; the files are jpegPaths(path, pages), all of them or none new.
+// Page files an earlier export of more pages left under the same name are removed.
 Result writeJpeg(const ReportDocument &document, const QString &path);
 Result write(Format format, const ReportDocument &document, const QString &path);
 

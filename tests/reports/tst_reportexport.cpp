@@ -6,6 +6,7 @@
 #include "reports/ReportExport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void jpegIsAnImageAPage();
     void failureNamesTheFileAndKeepsTheOldOne_data();
     void failureNamesTheFileAndKeepsTheOldOne();
+    void jpegExportLeavesItsWholeSetOrNothingNew_data();
+    void jpegExportLeavesItsWholeSetOrNothingNew();
 
 private:
     QTemporaryDir m_dir;
@@ -235,6 +238,75 @@ void TestReportExport::failureNamesTheFileAndKeepsTheOldOne()
     QVERIFY(!result.reason.isEmpty());
     QCOMPARE(readAll(path), QByteArray("the earlier export"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestReportExport::jpegExportLeavesItsWholeSetOrNothingNew_data()
+{
+    QTest::addColumn<int>("earlier"); // pages of the earlier export of the same name
+    QTest::addColumn<int>("pages");   // pages of this one
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("fewer pages: the earlier export's extra pages go")
+        << 3 << 2 << false << QStringList{u"r_1.jpg"_s, u"r_2.jpg"_s};
+    QTest::newRow("one page after three: its one file only")
+        << 3 << 1 << false << QStringList{u"r.jpg"_s};
+    QTest::newRow("more pages") << 2 << 3 << false
+                                << QStringList{u"r_1.jpg"_s, u"r_2.jpg"_s, u"r_3.jpg"_s};
+    QTest::newRow("the disk full after the first page: the earlier export as it was")
+        << 3 << 3 << true << QStringList{u"r_1.jpg"_s, u"r_2.jpg"_s, u"r_3.jpg"_s};
+}
+
+void TestReportExport::jpegExportLeavesItsWholeSetOrNothingNew()
+{
+    QFETCH(int, earlier);
+    QFETCH(int, pages);
+    QFETCH(bool, diskFull);
+    QFETCH(QStringList, files);
+    // Rows, ten at a time, until the report has that many pages.
+    const auto document = [](int count) {
+        QList<Row> rows;
+        for (;;) {
+            for (int i = 0; i < 10; ++i)
+                rows.append(Row{u"KEY%1"_s.arg(rows.size()), u"opis"_s, 0});
+            ReportDocument laidOut = makeDocument(rows);
+            if (laidOut.pageCount() >= count)
+                return laidOut;
+        }
+    };
+    const ReportDocument before = document(earlier);
+    const ReportDocument now = document(pages);
+    QCOMPARE(before.pageCount(), earlier);
+    QCOMPARE(now.pageCount(), pages);
+
+    // A page takes some 100 KB; the small disk holds the earlier export and one page more.
+    SmallTmpfs disk(m_dir.filePath(u"disk"_s), 4 << 20);
+    if (!disk.isMounted())
+        QSKIP("only root can mount the small file system");
+    const QString path = disk.folder() + u"/r.jpg"_s;
+    QVERIFY(ReportExport::writeJpeg(before, path).ok);
+    QHash<QString, QByteArray> old;
+    for (const QString &file : ReportExport::jpegPaths(path, earlier))
+        old.insert(file, readAll(file));
+    qsizetype largest = 0;
+    for (const QByteArray &bytes : std::as_const(old))
+        largest = qMax(largest, bytes.size());
+    if (diskFull)
+        QVERIFY(disk.leaveFree(largest * 3 / 2));
+
+    const ReportExport::Result result = ReportExport::writeJpeg(now, path);
+    QCOMPARE(result.ok, !diskFull);
+    QDir folder(disk.folder());
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(folder.entryList({u".*"_s}, QDir::Files | QDir::Hidden).filter(u".jpg"_s),
+             QStringList());
+    if (diskFull) {
+        QCOMPARE(result.path, ReportExport::jpegPaths(path, pages).at(1));
+        for (auto it = old.cbegin(); it != old.cend(); ++it)
+            QVERIFY2(readAll(it.key()) == it.value(), qPrintable(it.key()));
+    } else {
+        for (const QString &file : files)
+            QVERIFY2(QImage(folder.filePath(file)).size() == QSize(1240, 1754), qPrintable(file));
+    }
 }
 
 QTEST_MAIN(TestReportExport)

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void rowThatDoesNotFitStartsTheNextPage();
     void rowTallerThanAPageGoesOnOverPages();
     void nothingReachesTheFooter();
+    void footerWiderThanThePageStartsAtTheLeftMargin_data();
+    void footerWiderThanThePageStartsAtTheLeftMargin();
 
 private:
     ReportTemplate m_template = shippedTemplate();
@@ -196,6 +198,28 @@ void TestReportLayout::rowTallerThanAPageGoesOnOverPages()
         itemsOf(document, document.pageCount() - 1, ReportDocument::KeyFont);
     QCOMPARE(lastKeys.last().text, u"LAST"_s);
     QCOMPARE(joinedText(document, ReportDocument::KeyFont), u"FIRST HUGE LAST"_s);
+}
+
+void TestReportLayout::footerWiderThanThePageStartsAtTheLeftMargin_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("right") << int(Qt::AlignRight);
+    QTest::newRow("centred") << int(Qt::AlignHCenter);
+    QTest::newRow("left") << int(Qt::AlignLeft);
+}
+
+void TestReportLayout::footerWiderThanThePageStartsAtTheLeftMargin()
+{
+    QFETCH(int, alignment);
+    ReportTemplate report = m_template;
+    report.footer.text = u"Strona [Page] z [Pages] "_s.repeated(60);
+    report.footer.alignment = Qt::Alignment(alignment);
+    const ReportDocument document =
+        ReportDocument::layOut(report, u"t"_s, {Row{u"SKEY"_s, u"opis"_s, 0}});
+    const QList<Item> footers = itemsOf(document, 0, ReportDocument::FooterFont);
+    QCOMPARE(footers.size(), 1);
+    QVERIFY(footers.first().rect.width() > document.pageSize().width());
+    QCOMPARE(footers.first().rect.left(), report.marginUnits().left());
 }
 
 void TestReportLayout::nothingReachesTheFooter()
