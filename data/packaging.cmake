@@ -8,6 +8,8 @@ set(zantix_docdir ${CMAKE_INSTALL_DATADIR}/doc/${zantix_package})
 
 install(TARGETS zantix_ini RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${zantix_data}/LANGUAGE/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zantix_ini/LANGUAGE)
+install(DIRECTORY ${zantix_data}/DESCRIPTIONS/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zantix_ini/DESCRIPTIONS)
 install(FILES ${zantix_data}/desktop/zantix_ini.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${zantix_data}/desktop/zantix_ini.svg

@@ -12,6 +12,7 @@
 namespace {
 
 const QString kLanguageFolder = QStringLiteral("LANGUAGE");
+const QString kDescriptionsFolder = QStringLiteral("DESCRIPTIONS");
 
 bool canWriteInto(const QString &dir)
 {
@@ -20,10 +21,11 @@ bool canWriteInto(const QString &dir)
 }
 
 // On the first start from a folder the program cannot write to, the per-user folder gets the
-// shipped language files and report templates. Failures leave the folder as far as it got.
-void copyShippedLanguageFiles(const QString &from, const QString &to)
+// shipped language files, report templates and descriptions. Failures leave the folder as far as
+// it got.
+void copyShippedFolder(const QString &from, const QString &to)
 {
-    if (QFileInfo::exists(to) || !QDir().mkdir(to))
+    if (!QFileInfo(from).isDir() || QFileInfo::exists(to) || !QDir().mkdir(to))
         return;
     const QDir source(from);
     const QStringList names = source.entryList(QDir::Files);
@@ -195,8 +197,8 @@ void Settings::choosePlaces(const QString &executablePath, const QString &userDa
             const QString candidate = QDir(dataDir).absolutePath() + u'/';
             if (canWriteInto(candidate)) {
                 m_programDir = candidate;
-                copyShippedLanguageFiles(shippedDir + kLanguageFolder,
-                                         m_programDir + kLanguageFolder);
+                for (const QString &folder : {kLanguageFolder, kDescriptionsFolder})
+                    copyShippedFolder(shippedDir + folder, m_programDir + folder);
                 // A settings file and games list left beside the executable (a folder copied
                 // from an older install) start the per-user copies; they are never overwritten.
                 for (const QString &suffix : {QStringLiteral("_Src.INI"), QStringLiteral(".INI")}) {

@@ -108,6 +108,8 @@ public:
     void setActiveLanguageFile(const QString &file) { m_activeLanguageFile = file; }
     const QString &reportBaseName() const { return m_reportBaseName; }
     QString languageDir() const { return m_programDir + QStringLiteral("LANGUAGE/"); }
+    // The shipped descriptions a new description table starts with.
+    QString descriptionsDir() const { return m_programDir + QStringLiteral("DESCRIPTIONS/"); }
 
     LanguageLists &languages() { return m_languages; }
     const LanguageLists &languages() const { return m_languages; }

@@ -143,6 +143,7 @@ void DescriptionController::TabelaOpisowKluczy()
     ++m_openings;
     detachMemo();
     QString gameDir = m_session.gameDir();
+    m_tables.setKnownTextsFolder(Settings::instance().descriptionsDir());
     const DescriptionTables::OpenResult result =
         m_tables.TabelaOpisowKluczy(gameDir, m_session.iniFilePath(), descriptionText());
     m_session.setGameDir(gameDir);

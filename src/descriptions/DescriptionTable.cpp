@@ -2,6 +2,7 @@
 
 #include "descriptions/TablePairReplacement.h"
 #include "descriptions/dbase/DbfTable.h"
+#include "descriptions/dbase/DbfUpper.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 #include "document/IniLine.h"
@@ -96,6 +97,19 @@ QString tableNameFor(const QString &gameName, const QString &languageCode)
     return gameName + u'_' + languageCode + u".dbf"_s;
 }
 
+QString knownTextsTableFor(const QString &tableName)
+{
+    return u"KnownKeys_"_s + tableName;
+}
+
+QByteArray comparedKey(QByteArrayView key)
+{
+    qsizetype end = key.size();
+    while (end > 0 && key.at(end - 1) == ' ')
+        --end;
+    return DbfUpper::upper(key.first(end));
+}
+
 QString gameDirFor(const QString &programDir, const QString &subDir)
 {
     return programDir + subDir;
@@ -122,24 +136,44 @@ QByteArray keyOfLine(const IniLine &line)
 
 } // namespace Descriptions
 
+KnownTexts readKnownTexts(const QString &tablePath)
+{
+    KnownTexts known;
+    if (!QFileInfo(tablePath).isFile())
+        return known;
+    DbfDataset table;
+    table.setFolder(QFileInfo(tablePath).absolutePath() + u'/');
+    table.setFileName(QFileInfo(tablePath).fileName());
+    if (!table.open())
+        return known;
+    for (bool more = table.first(); more; more = table.next()) {
+        QByteArray text;
+        const QByteArray key = Descriptions::comparedKey(table.fieldText(kKey));
+        if (!key.isEmpty() && table.readMemo(kText, text) && !text.isEmpty())
+            known.insert(key, text);
+    }
+    return known;
+}
+
 bool CreateDescriptionTable(DbfDataset &dataset)
 {
     return dataset.createTable({u"klucz;C;48;0"_s, u"tekst;M;10;0"_s});
 }
 
-bool FillFromIniFile(DbfDataset &dataset, const QString &iniFilePath, const QByteArray &text)
+bool FillFromIniFile(DbfDataset &dataset, const QString &iniFilePath, const QByteArray &text,
+                     const KnownTexts &known)
 {
     if (iniFilePath.isEmpty() || !QFileInfo::exists(iniFilePath))
         return true;
     for (const QByteArray &key : keysOfIniFile(iniFilePath)) {
-        if (!appendRecord(dataset, key, text))
+        if (!appendRecord(dataset, key, known.value(Descriptions::comparedKey(key), text)))
             return false;
     }
     return AddPlaceholderRecord(dataset, text);
 }
 
 bool FillPlaceholderOnlyTable(DbfDataset &dataset, const QString &iniFilePath,
-                              const QByteArray &text)
+                              const QByteArray &text, const KnownTexts &known)
 {
     if (iniFilePath.isEmpty() || !QFileInfo::exists(iniFilePath) || !holdsOnlyPlaceholder(dataset))
         return true;
@@ -152,13 +186,16 @@ bool FillPlaceholderOnlyTable(DbfDataset &dataset, const QString &iniFilePath,
         return false;
     // The placeholder's record takes the first key, so that record order stays that of a table
     // made from the file: its lines first, the placeholder last.
+    const auto textOf = [&](const QByteArray &key) {
+        return known.value(Descriptions::comparedKey(key), text);
+    };
     if (!dataset.edit() || !dataset.setFieldText(kKey, keys.first()) ||
-        !dataset.writeMemo(kText, text) || !dataset.post()) {
+        !dataset.writeMemo(kText, textOf(keys.first())) || !dataset.post()) {
         dataset.cancel();
         return false;
     }
     for (qsizetype i = 1; i < keys.size(); ++i) {
-        if (!appendRecord(dataset, keys.at(i), text))
+        if (!appendRecord(dataset, keys.at(i), textOf(keys.at(i))))
             return false;
     }
     return appendRecord(dataset, QByteArray(Descriptions::PlaceholderKey), placeholderText);
@@ -224,7 +261,7 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
             result.problems.append(m_uwagi.errorString());
             return result;
         }
-        if (!FillFromIniFile(m_uwagi, iniFilePath, descriptionText))
+        if (!FillFromIniFile(m_uwagi, iniFilePath, descriptionText, knownTexts()))
             result.problems.append(m_uwagi.errorString());
     }
 
@@ -244,7 +281,7 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
         result.problems.append(m_uwagi.errorString());
     } else {
         const quint32 before = m_uwagi.recordCount();
-        if (!FillPlaceholderOnlyTable(m_uwagi, iniFilePath, descriptionText) ||
+        if (!FillPlaceholderOnlyTable(m_uwagi, iniFilePath, descriptionText, knownTexts()) ||
             (m_uwagi.recordCount() != before && !buildIndex(m_uwagi, u"UwagiSet.cdx"_s)))
             result.problems.append(m_uwagi.errorString());
     }
@@ -257,6 +294,19 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
         m_active.close();
     }
     return result;
+}
+
+const KnownTexts &DescriptionTables::knownTexts()
+{
+    const QString path = m_knownFolder.isEmpty()
+                             ? QString()
+                             : Descriptions::withSeparator(m_knownFolder) +
+                                   Descriptions::knownTextsTableFor(m_tableName);
+    if (path != m_knownPath) {
+        m_knownPath = path;
+        m_known = path.isEmpty() ? KnownTexts() : readKnownTexts(path);
+    }
+    return m_known;
 }
 
 void DescriptionTables::closeTables()

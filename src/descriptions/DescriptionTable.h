@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -32,6 +33,10 @@ QString tableNameFor(const QString &gameName, const QString &languageCode);
 QString gameDirFor(const QString &programDir, const QString &subDir);
 // The folder with a separator at its end.
 QString withSeparator(const QString &folder);
+// The shipped descriptions for table name X, in the program's DESCRIPTIONS folder.
+QString knownTextsTableFor(const QString &tableName);
+// The key as a table's index compares it: upper-cased, trailing blanks dropped.
+QByteArray comparedKey(QByteArrayView key);
 // The key a configuration line gets in a new table: a line holding both brackets gives the text
 // between the first "[" and the first "]", any other line holding "=" its LookupKey; empty when
 // the line gives no record.
@@ -41,18 +46,25 @@ QByteArray keyOfLine(const IniLine &line);
 // The creation and filling of a description table, as the opening and the repair use them.
 // Each returns false with the reason in dataset.errorString().
 
+// Texts a new table starts with in place of the placeholder's, by comparedKey().
+using KnownTexts = QHash<QByteArray, QByteArray>;
+// The non-empty texts of the table at path; empty when it is missing or cannot be read.
+KnownTexts readKnownTexts(const QString &tablePath);
+
 // Writes an empty table pair (key and memo field) for the dataset's folder and file name and
 // opens it; never over an existing file.
 bool CreateDescriptionTable(DbfDataset &dataset);
 // One record per section and key line of the configuration file, in file order, then the
-// placeholder; each record holds text. A missing file gives only the placeholder.
-bool FillFromIniFile(DbfDataset &dataset, const QString &iniFilePath, const QByteArray &text);
+// placeholder; each record holds its known text, or text. A missing file gives only the
+// placeholder.
+bool FillFromIniFile(DbfDataset &dataset, const QString &iniFilePath, const QByteArray &text,
+                     const KnownTexts &known = {});
 bool AddPlaceholderRecord(DbfDataset &dataset, const QByteArray &text);
 // A table holding nothing but the placeholder (made before the game wrote its configuration
 // file) gets the records FillFromIniFile would have made; the placeholder, its text kept, stays
 // last. Does nothing while the file does not exist.
 bool FillPlaceholderOnlyTable(DbfDataset &dataset, const QString &iniFilePath,
-                              const QByteArray &text);
+                              const QByteArray &text, const KnownTexts &known = {});
 
 // The current record's description: no entry when it is empty, otherwise one entry with the
 // whole text. A memo that cannot be read counts as empty and sets *readFailed.
@@ -86,6 +98,8 @@ public:
     DbfDataset &uwagiTempSet() { return m_temp; }
 
     const QString &descriptionTableName() const { return m_tableName; }
+    // Where the shipped descriptions a new table starts with are looked for.
+    void setKnownTextsFolder(const QString &folder) { m_knownFolder = folder; }
     void setDescriptionTableName(const QString &name) { m_tableName = name; }
 
     // Opens the active table in UwagiSet and ActiveSet, creating it from the configuration file
@@ -102,7 +116,13 @@ public:
     std::optional<bool> find(const QByteArray &lookupKey);
 
 private:
+    // Read once per table name, when a table is first filled.
+    const KnownTexts &knownTexts();
+
     QString m_tableName;
+    QString m_knownFolder;
+    QString m_knownPath;
+    KnownTexts m_known;
     DbfDataset m_uwagi;
     DbfDataset m_active;
     DbfDataset m_temp;

@@ -58,7 +58,10 @@ void TestInstall::installedProgramUsesTheUsersFolder()
     const QString shipped = prefix + QStringLiteral("/share/zantix_ini/LANGUAGE/");
     for (const char *name :
          {"bin/zantix_ini", "share/zantix_ini/LANGUAGE/polish.xml",
-          "share/zantix_ini/LANGUAGE/english.xml", "share/applications/zantix_ini.desktop",
+          "share/zantix_ini/LANGUAGE/english.xml",
+          "share/zantix_ini/DESCRIPTIONS/KnownKeys_Oblivion_PLK.dbf",
+          "share/zantix_ini/DESCRIPTIONS/KnownKeys_Oblivion_ENU.dbt",
+          "share/applications/zantix_ini.desktop",
           "share/icons/hicolor/scalable/apps/zantix_ini.svg",
           "share/icons/hicolor/16x16/apps/zantix_ini.png",
           "share/icons/hicolor/256x256/apps/zantix_ini.png", "share/mime/packages/zantix_ini.xml",
@@ -120,8 +123,11 @@ void TestInstall::installedProgramUsesTheUsersFolder()
     program.waitForFinished();
 
     QVERIFY(QFileInfo::exists(own + QStringLiteral("zantix_ini_Src.INI")));
-    for (const QString &name : QDir(shipped).entryList(QDir::Files))
-        QCOMPARE(contentOf(own + QStringLiteral("LANGUAGE/") + name), contentOf(shipped + name));
+    for (const QString &folder : {QStringLiteral("LANGUAGE/"), QStringLiteral("DESCRIPTIONS/")}) {
+        const QString from = prefix + QStringLiteral("/share/zantix_ini/") + folder;
+        for (const QString &name : QDir(from).entryList(QDir::Files))
+            QCOMPARE(contentOf(own + folder + name), contentOf(from + name));
+    }
     QCOMPARE(treeOf(prefix), installed);
 }
 
