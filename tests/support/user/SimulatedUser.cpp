@@ -78,8 +78,9 @@ private:
     {
         if (!window)
             return;
-        // The start-up's own questions come first.
-        if (QApplication::activeModalWidget()) {
+        // The start-up's own questions come first, and a key reaches the window's shortcuts
+        // only once it is active, which a loaded machine may take a while to make it.
+        if (QApplication::activeModalWidget() || !window->isActiveWindow()) {
             QTimer::singleShot(50, this, [this, window] { giveCommand(window); });
             return;
         }
