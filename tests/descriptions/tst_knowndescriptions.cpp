@@ -300,6 +300,8 @@ void TestKnownDescriptions::existingTableTakesThemWithPobierzOpisy()
     QCOMPARE(memo()->toPlainText(), shown(cp(u"Mój opis\r\n"_s) + known + "\r\n"));
     QCOMPARE(storedText(ownTable(u"PLK"_s), "BUSEWATERREFLECTIONS"),
              storedText(shipped, "BUSEWATERREFLECTIONS") + "\r\n");
+    // A record still holding the placeholder has nothing of the user's to keep.
+    QCOMPARE(storedText(ownTable(u"PLK"_s), "Display"), storedText(shipped, "Display") + "\r\n");
     click(2);
     QCOMPARE(memo()->toPlainText(), Settings::defaultDescriptionText());
 }
