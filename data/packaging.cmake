@@ -53,8 +53,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 lines, edits keys with a check of the value, keeps a description for every key
 per game and language, compares two files key by key and starts the active
 game through Steam, Proton or Wine. It is tuned to Oblivion; Morrowind and
-Fallout 3 are known by name. The interface is Polish by default, with an
-English language file.")
+Fallout 3 are known by name. The interface is Polish or English, following the
+system's language at the first start, and the well-known keys of Oblivion.ini
+come with descriptions in both.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
