@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "common/ShownFile.h"
 #include "descriptions/TFKopieOpisow.h"
+#include "descriptions/dbase/DbfTexts.h"
 #include "platform/CodePage.h"
 #include "platform/UserPrompts.h"
 
@@ -70,6 +71,13 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
       m_merge(widgets.merge)
 {
     setObjectName(u"DescriptionController"_s);
+    // The table engine's reasons reach the user in the interface language; its own messages
+    // follow the engine's order.
+    static_assert(MessageTable::DbfMemoFull - MessageTable::DbfCloseBeforeCreate ==
+                  int(DbfTexts::Id::MemoFull));
+    DbfTexts::setLookup([](DbfTexts::Id id) {
+        return Settings::instance().messages().text(MessageTable::DbfCloseBeforeCreate + int(id));
+    });
 
     connect(m_save, &QPushButton::clicked, this, &DescriptionController::RPG22SaveClick);
     connect(m_cancel, &QPushButton::clicked, this, &DescriptionController::RPG22CancelClick);

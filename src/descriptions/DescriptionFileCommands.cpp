@@ -1,5 +1,6 @@
 #include "descriptions/DescriptionFileCommands.h"
 
+#include "common/Settings.h"
 #include "descriptions/DescriptionTable.h"
 #include "descriptions/TablePairReplacement.h"
 #include "descriptions/dbase/DbfTable.h"
@@ -19,6 +20,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QString message(int number)
+{
+    return Settings::instance().messages().text(number);
+}
 
 const QString kKey = QLatin1String(Descriptions::KeyField);
 const QString kText = QLatin1String(Descriptions::TextField);
@@ -137,7 +143,7 @@ QString DescriptionFileCommands::copyTablePair(const QString &sourceDbf, const Q
     if (!replace) {
         for (const QString &path : {targetDbf, targetMemo}) {
             if (QFileInfo::exists(path))
-                return described(path, u"the file exists"_s);
+                return described(path, message(MessageTable::FileExistsReason));
         }
     }
     SafeSave table(targetDbf);
@@ -147,7 +153,7 @@ QString DescriptionFileCommands::copyTablePair(const QString &sourceDbf, const Q
     if (QString error = copyInto(sourceMemo, memo, targetMemo); !error.isEmpty())
         return error;
     if (!replace && pairExists(targetDbf))
-        return described(targetDbf, u"the file exists"_s);
+        return described(targetDbf, message(MessageTable::FileExistsReason));
     if (!table.commit())
         return described(targetDbf, table.errorString());
     if (!memo.commit()) {
@@ -474,7 +480,7 @@ DescriptionFileCommands::restoreBackup(const QString &historyDir, const QString 
         return result;
     const QString backupMemo = DbfTable::memoPathFor(backupDbf);
     if (!QFileInfo(backupDbf).isFile() || !QFileInfo(backupMemo).isFile()) {
-        result.error = described(backupDbf, u"the table or its memo file is missing"_s);
+        result.error = described(backupDbf, message(MessageTable::TableOrMemoMissing));
         return result;
     }
     // The table as it is now is kept too, under the next number.

@@ -483,7 +483,8 @@ void TestDescriptionController::damagedMemoShowsMessage4()
     const QByteArray memoFile = readAll(m_dir->filePath(u"Oblivion/Oblivion_PLK.dbt"_s));
 
     makeWindow();
-    m_prompts->expectWarning(u"past the end"_s);
+    // In the interface language, as the engine words it.
+    m_prompts->expectWarning(u"wskazuje poza koniec pliku memo"_s);
     activate();
     QVERIFY(m_descriptions->tables().activeSet().isOpen());
     select(3);
@@ -517,7 +518,7 @@ void TestDescriptionController::tableThatCannotBeOpened()
     QVERIFY(writeAll(tablePath(), dbf));
 
     makeWindow();
-    m_prompts->expectWarning(u"truncated"_s);
+    m_prompts->expectWarning(u"plik jest obcięty"_s);
     activate();
     QVERIFY(!m_descriptions->tables().activeSet().isOpen());
     QCOMPARE(memo()->toPlainText(), QString());

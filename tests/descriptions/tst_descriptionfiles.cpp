@@ -378,7 +378,7 @@ void TestDescriptionFiles::copyTablePair_data()
     QTest::newRow("a memo in capitals is replaced in place")
         << u"copy/my.dbf"_s << QStringList{u"my.dbf"_s, u"my.DBT"_s} << true << QString();
     QTest::newRow("never over a memo file without its table")
-        << u"copy/my.dbf"_s << QStringList{u"my.dbt"_s} << false << u"the file exists"_s;
+        << u"copy/my.dbf"_s << QStringList{u"my.dbt"_s} << false << u"plik już istnieje"_s;
     QTest::newRow("a folder that is a file")
         << u"blocker/my.dbf"_s << QStringList() << true << u"Not a directory"_s;
     QTest::newRow("the source's memo file is missing")

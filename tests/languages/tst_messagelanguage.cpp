@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/Settings.h"
+#include "descriptions/DescriptionController.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
@@ -117,9 +118,9 @@ void TestMessageLanguage::messagesSpeakTheInterfaceLanguage_data()
     QTest::addColumn<QString>("path");
     for (const auto &[language, name] :
          {std::pair{English, "English"}, std::pair{Polish, "Polish"}}) {
-        for (const char *path :
-             {"a device opened", "the backup folder not made", "the settings not saved",
-              "the game dialog's pickers", "the key editor's pickers"})
+        for (const char *path : {"a device opened", "the backup folder not made",
+                                 "the settings not saved", "the game dialog's pickers",
+                                 "the key editor's pickers", "a damaged description table"})
             QTest::addRow("%s: %s", name, path) << int(language) << QString::fromLatin1(path);
     }
 }
@@ -160,6 +161,15 @@ void TestMessageLanguage::messagesSpeakTheInterfaceLanguage()
         dialog.findChild<QAction *>(u"ENowaSciezkaICOBrowse"_s)->trigger();
         QWidget *icon = dialog.findChild<QWidget *>(u"ImageIcoGame"_s);
         QTest::mouseDClick(icon, Qt::LeftButton, {}, icon->rect().center());
+    } else if (path == u"a damaged description table") {
+        // The table of the active language, its header cut short.
+        const QString code = language == English ? u"ENU"_s : u"PLK"_s;
+        makeFile(this->path(u"Oblivion/Oblivion_"_s + code + u".dbf"_s), "\x03\x7b\x01");
+        makeFile(this->path(u"Oblivion/Oblivion_"_s + code + u".dbt"_s), "");
+        m_window->session().setIniFilePath(this->path(u"Game.ini"_s));
+        prompts.expectWarning(u"Oblivion_"_s + code);
+        m_window->descriptionController()->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
+        m_window->descriptionController()->TabelaOpisowKluczy();
     } else if (path == u"the key editor's pickers") {
         openGameFile();
         KeyEditorPanel *editor = m_window->documentController()->keyEditor();

@@ -1,6 +1,7 @@
 #include "descriptions/dbase/DbfDataset.h"
 
 #include "descriptions/dbase/DbfTable.h"
+#include "descriptions/dbase/DbfTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +63,7 @@ bool DbfDataset::createTable(const QStringList &fieldList)
 {
     m_error.clear();
     if (isOpen())
-        return fail(u"Close the dataset before creating its table"_s);
+        return fail(DbfTexts::text(DbfTexts::Id::CloseBeforeCreate));
     const std::optional<QList<DbfField>> fields = DbfFormat::parseFieldList(fieldList, &m_error);
     if (!fields)
         return false;
@@ -133,7 +134,7 @@ bool DbfDataset::goTo(quint32 recno)
     if (!requireOpen() || !toBrowse())
         return false;
     if (recno < 1 || recno > m_table->recordCount() || m_table->isDeleted(recno))
-        return fail(u"There is no record %1 in %2"_s.arg(recno).arg(m_fileName));
+        return fail(DbfTexts::text(DbfTexts::Id::NoRecordNumber).arg(recno).arg(m_fileName));
     return standOn(recno);
 }
 
@@ -142,7 +143,7 @@ bool DbfDataset::find(const QByteArray &text, bool exact, bool near)
     if (!prepareMove())
         return false;
     if (!m_index)
-        return fail(u"Cannot search %1: the dataset has no index"_s.arg(m_fileName));
+        return fail(DbfTexts::text(DbfTexts::Id::NoIndex).arg(m_fileName));
     const QByteArray key = m_index->searchKey(text);
     const qsizetype pos = m_index->lowerBound(key);
     if (pos < m_index->size()) {
@@ -187,7 +188,7 @@ bool DbfDataset::edit()
     if (m_state == State::Edit || m_state == State::Insert)
         return true;
     if (m_recno == 0)
-        return fail(u"There is no record to edit in %1"_s.arg(m_fileName));
+        return fail(DbfTexts::text(DbfTexts::Id::NoRecordToEdit).arg(m_fileName));
     return beginChange(State::Edit, m_table->record(m_recno).toByteArray());
 }
 
@@ -242,7 +243,7 @@ QByteArray DbfDataset::fieldText(const QString &field) const
     m_error.clear();
     const int index = m_table ? m_table->header().fieldIndex(field) : -1;
     if (index < 0) {
-        m_error = u"Unknown field %1"_s.arg(field);
+        m_error = DbfTexts::text(DbfTexts::Id::UnknownField).arg(field);
         return QByteArray();
     }
     const QByteArrayView bytes = currentBytes();
@@ -289,12 +290,13 @@ bool DbfDataset::readMemo(const QString &field, QByteArray &text)
     }
     const QByteArrayView bytes = currentBytes();
     if (bytes.isEmpty())
-        return fail(u"There is no current record in %1"_s.arg(m_fileName));
+        return fail(DbfTexts::text(DbfTexts::Id::NoCurrentRecord).arg(m_fileName));
     const DbfField &f = m_table->header().fields[index];
     const std::optional<quint32> block =
         DbfFormat::parseMemoPointer(bytes.sliced(f.offset, f.length));
     if (!block)
-        return fail(u"%1: record %2 has an unreadable memo pointer"_s.arg(m_fileName).arg(m_recno));
+        return fail(
+            DbfTexts::text(DbfTexts::Id::FileRecordMemoPointer).arg(m_fileName).arg(m_recno));
     const std::optional<QByteArray> memo = m_table->readMemo(*block, &m_error);
     if (!memo)
         return false;
@@ -316,7 +318,7 @@ bool DbfDataset::writeMemo(const QString &field, const QByteArray &text)
 bool DbfDataset::beginChange(State state, const QByteArray &record)
 {
     if (!m_table->isWritable())
-        return fail(u"The table is open read-only. %1"_s.arg(m_table->readOnlyReason()));
+        return fail(DbfTexts::text(DbfTexts::Id::TableReadOnly).arg(m_table->readOnlyReason()));
     m_buffer = record;
     m_pendingMemos.clear();
     m_modified = state == State::Insert;
@@ -342,14 +344,14 @@ bool DbfDataset::requireOpen()
 {
     if (isOpen())
         return true;
-    return fail(u"The dataset on %1 is not open"_s.arg(m_fileName));
+    return fail(DbfTexts::text(DbfTexts::Id::DatasetNotOpen).arg(m_fileName));
 }
 
 bool DbfDataset::requireEditing()
 {
     if (m_state == State::Edit || m_state == State::Insert)
         return true;
-    return fail(u"The dataset on %1 is not in edit or insert state"_s.arg(m_fileName));
+    return fail(DbfTexts::text(DbfTexts::Id::NotEditing).arg(m_fileName));
 }
 
 int DbfDataset::fieldOf(const QString &name, bool memo)
@@ -358,12 +360,12 @@ int DbfDataset::fieldOf(const QString &name, bool memo)
         return -1;
     const int index = m_table->header().fieldIndex(name);
     if (index < 0) {
-        fail(u"Unknown field %1"_s.arg(name));
+        fail(DbfTexts::text(DbfTexts::Id::UnknownField).arg(name));
         return -1;
     }
     if ((m_table->header().fields[index].type == 'M') != memo) {
-        fail(memo ? u"Field %1 is not a memo field"_s.arg(name)
-                  : u"Field %1 is a memo field"_s.arg(name));
+        fail(memo ? DbfTexts::text(DbfTexts::Id::NotMemoField).arg(name)
+                  : DbfTexts::text(DbfTexts::Id::IsMemoField).arg(name));
         return -1;
     }
     return index;

@@ -1,5 +1,7 @@
 #include "descriptions/dbase/DbfFormat.h"
 
+#include "descriptions/dbase/DbfTexts.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,14 +24,14 @@ QString versionText(quint8 version)
 {
     switch (version) {
     case 0x8B:
-        return u"dBASE IV table with memo"_s;
+        return DbfTexts::text(DbfTexts::Id::VersionDbase4);
     case 0xF5:
-        return u"FoxPro table with memo"_s;
+        return DbfTexts::text(DbfTexts::Id::VersionFoxPro);
     case 0x30:
     case 0x31:
-        return u"Visual FoxPro table"_s;
+        return DbfTexts::text(DbfTexts::Id::VersionVisualFoxPro);
     default:
-        return u"not a dBASE III table"_s;
+        return DbfTexts::text(DbfTexts::Id::VersionUnknown);
     }
 }
 
@@ -76,14 +78,15 @@ int DbfHeader::fieldIndex(QStringView name) const
 std::optional<DbfHeader> DbfFormat::parseHeader(QByteArrayView bytes, QString *error)
 {
     if (bytes.size() < kFileHeaderSize + 1) {
-        *error = u"the file is too short to hold a table header"_s;
+        *error = DbfTexts::text(DbfTexts::Id::HeaderTooShort);
         return std::nullopt;
     }
     const char *p = bytes.data();
     DbfHeader h;
     h.version = quint8(p[0]);
     if (h.version != kVersionPlain && h.version != kVersionWithMemo) {
-        *error = u"unknown table version 0x%1 (%2)"_s.arg(h.version, 2, 16, QLatin1Char('0'))
+        *error = DbfTexts::text(DbfTexts::Id::UnknownVersion)
+                     .arg(h.version, 2, 16, QLatin1Char('0'))
                      .arg(versionText(h.version));
         return std::nullopt;
     }
@@ -91,7 +94,7 @@ std::optional<DbfHeader> DbfFormat::parseHeader(QByteArrayView bytes, QString *e
     h.headerLength = readUint16Le(p + 8);
     h.recordLength = readUint16Le(p + 10);
     if (h.headerLength > bytes.size()) {
-        *error = u"the header length %1 runs past the end of the file"_s.arg(h.headerLength);
+        *error = DbfTexts::text(DbfTexts::Id::HeaderPastEnd).arg(h.headerLength);
         return std::nullopt;
     }
 
@@ -101,14 +104,13 @@ std::optional<DbfHeader> DbfFormat::parseHeader(QByteArrayView bytes, QString *e
     int offset = 1;
     while (true) {
         if (pos >= h.headerLength) {
-            *error = u"the field descriptors have no end mark within the header length %1"_s.arg(
-                h.headerLength);
+            *error = DbfTexts::text(DbfTexts::Id::NoFieldEndMark).arg(h.headerLength);
             return std::nullopt;
         }
         if (p[pos] == kHeaderEnd)
             break;
         if (pos + kDescriptorSize > h.headerLength) {
-            *error = u"the header length %1 cuts a field descriptor short"_s.arg(h.headerLength);
+            *error = DbfTexts::text(DbfTexts::Id::HeaderCutsField).arg(h.headerLength);
             return std::nullopt;
         }
         const char *d = p + pos;
@@ -124,11 +126,12 @@ std::optional<DbfHeader> DbfFormat::parseHeader(QByteArrayView bytes, QString *e
         }
         f.offset = offset;
         if (f.name.isEmpty() || f.length < 1) {
-            *error = u"field %1 has no name or no length"_s.arg(h.fields.size() + 1);
+            *error = DbfTexts::text(DbfTexts::Id::FieldNoName).arg(h.fields.size() + 1);
             return std::nullopt;
         }
         if (f.type == 'M' && f.length != kMemoFieldLength) {
-            *error = u"memo field %1 is %2 bytes long, not 10"_s.arg(QLatin1StringView(f.name))
+            *error = DbfTexts::text(DbfTexts::Id::MemoFieldLength)
+                         .arg(QLatin1StringView(f.name))
                          .arg(f.length);
             return std::nullopt;
         }
@@ -137,12 +140,12 @@ std::optional<DbfHeader> DbfFormat::parseHeader(QByteArrayView bytes, QString *e
         pos += kDescriptorSize;
     }
     if (h.fields.isEmpty()) {
-        *error = u"the table has no fields"_s;
+        *error = DbfTexts::text(DbfTexts::Id::NoFields);
         return std::nullopt;
     }
     // dBASE III PLUS ends the header with 0x0D, dBASE III 1.x and Clipper with 0x0D 0x00.
     if (h.headerLength != pos + 1 && h.headerLength != pos + 2) {
-        *error = u"the header length %1 does not match its %2 fields (expected %3 or %4)"_s
+        *error = DbfTexts::text(DbfTexts::Id::HeaderMismatch)
                      .arg(h.headerLength)
                      .arg(h.fields.size())
                      .arg(pos + 1)
@@ -150,8 +153,7 @@ std::optional<DbfHeader> DbfFormat::parseHeader(QByteArrayView bytes, QString *e
         return std::nullopt;
     }
     if (h.recordLength < offset) {
-        *error = u"the record length %1 is shorter than its fields (%2)"_s.arg(h.recordLength)
-                     .arg(offset);
+        *error = DbfTexts::text(DbfTexts::Id::RecordTooShort).arg(h.recordLength).arg(offset);
         return std::nullopt;
     }
     return h;
@@ -185,7 +187,7 @@ std::optional<QList<DbfField>> DbfFormat::parseFieldList(const QStringList &line
         }
         for (const DbfField &other : std::as_const(fields)) {
             if (other.name == f.name) {
-                *error = u"field %1 is defined twice"_s.arg(QLatin1StringView(f.name));
+                *error = DbfTexts::text(DbfTexts::Id::FieldTwice).arg(QLatin1StringView(f.name));
                 return std::nullopt;
             }
         }
@@ -194,11 +196,11 @@ std::optional<QList<DbfField>> DbfFormat::parseFieldList(const QStringList &line
         fields.append(f);
     }
     if (fields.isEmpty()) {
-        *error = u"the field list is empty"_s;
+        *error = DbfTexts::text(DbfTexts::Id::FieldListEmpty);
         return std::nullopt;
     }
     if (offset > 65535) {
-        *error = u"the fields are too long for one record"_s;
+        *error = DbfTexts::text(DbfTexts::Id::FieldsTooLong);
         return std::nullopt;
     }
     return fields;

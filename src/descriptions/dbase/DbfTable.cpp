@@ -1,5 +1,7 @@
 #include "descriptions/dbase/DbfTable.h"
 
+#include "descriptions/dbase/DbfTexts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -62,7 +64,7 @@ std::shared_ptr<DbfTable> DbfTable::open(const QString &dbfPath, QString *error)
 {
     const QFileInfo info(dbfPath);
     if (!info.isFile()) {
-        *error = u"Table file not found: %1"_s.arg(QDir::toNativeSeparators(dbfPath));
+        *error = DbfTexts::text(DbfTexts::Id::TableNotFound).arg(QDir::toNativeSeparators(dbfPath));
         return nullptr;
     }
     const QString key = info.canonicalFilePath();
@@ -82,7 +84,7 @@ bool DbfTable::create(const QString &dbfPath, const QList<DbfField> &fields, QSt
     for (const DbfField &f : fields)
         memo = memo || f.type == 'M';
     if (QFileInfo::exists(dbfPath) || (memo && QFileInfo::exists(memoPath))) {
-        *error = u"%1: the table already exists"_s.arg(QDir::toNativeSeparators(dbfPath));
+        *error = DbfTexts::text(DbfTexts::Id::TableExists).arg(QDir::toNativeSeparators(dbfPath));
         return false;
     }
     QFile dbf(dbfPath);
@@ -90,8 +92,8 @@ bool DbfTable::create(const QString &dbfPath, const QList<DbfField> &fields, QSt
     errno = 0;
     if (!dbf.open(QIODevice::WriteOnly | QIODevice::NewOnly) || dbf.write(table) != table.size() ||
         !dbf.flush()) {
-        *error = u"%1: cannot create the table: %2"_s.arg(QDir::toNativeSeparators(dbfPath),
-                                                          writeFailure(dbf, errno));
+        *error = DbfTexts::text(DbfTexts::Id::TableNotCreated)
+                     .arg(QDir::toNativeSeparators(dbfPath), writeFailure(dbf, errno));
         if (dbf.isOpen())
             discard(dbf);
         return false;
@@ -104,8 +106,8 @@ bool DbfTable::create(const QString &dbfPath, const QList<DbfField> &fields, QSt
     errno = 0;
     if (!dbt.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
         dbt.write(memoFile) != memoFile.size() || !dbt.flush()) {
-        *error = u"%1: cannot create the memo file: %2"_s.arg(QDir::toNativeSeparators(memoPath),
-                                                              writeFailure(dbt, errno));
+        *error = DbfTexts::text(DbfTexts::Id::MemoNotCreated)
+                     .arg(QDir::toNativeSeparators(memoPath), writeFailure(dbt, errno));
         if (dbt.isOpen())
             discard(dbt);
         discard(dbf); // made above, so ours to take back
@@ -153,14 +155,16 @@ bool DbfTable::load(const QString &path, QString *error)
     if (!m_dbf.open(kReadWrite)) {
         const QString why = m_dbf.errorString();
         if (!m_dbf.open(kReadOnly)) {
-            *error = describe(path, u"cannot open the table: %1"_s.arg(m_dbf.errorString()));
+            *error = describe(
+                path, DbfTexts::text(DbfTexts::Id::TableNotOpened).arg(m_dbf.errorString()));
             return false;
         }
-        setReadOnly(describe(path, u"the table cannot be written: %1"_s.arg(why)));
+        setReadOnly(describe(path, DbfTexts::text(DbfTexts::Id::TableNotWritable).arg(why)));
     }
     const QByteArray bytes = m_dbf.readAll();
     if (m_dbf.error() != QFileDevice::NoError) {
-        *error = describe(path, u"cannot read the table: %1"_s.arg(m_dbf.errorString()));
+        *error =
+            describe(path, DbfTexts::text(DbfTexts::Id::TableNotRead).arg(m_dbf.errorString()));
         return false;
     }
     QString problem;
@@ -173,8 +177,8 @@ bool DbfTable::load(const QString &path, QString *error)
     const qint64 dataBytes = bytes.size() - m_header.headerLength;
     const qint64 counted = qint64(m_header.recordCount) * m_header.recordLength;
     if (dataBytes < counted) {
-        *error = describe(path, u"the file is truncated: its header counts %1 records, the file "
-                                u"holds %2"_s.arg(m_header.recordCount)
+        *error = describe(path, DbfTexts::text(DbfTexts::Id::Truncated)
+                                    .arg(m_header.recordCount)
                                     .arg(dataBytes / m_header.recordLength));
         return false;
     }
@@ -183,8 +187,8 @@ bool DbfTable::load(const QString &path, QString *error)
     // would overwrite it.
     if (dataBytes - counted >= m_header.recordLength &&
         bytes[m_header.headerLength + counted] != DbfFormat::kEndOfFile) {
-        setReadOnly(describe(path, u"the file holds more records than its header counts (%1)"_s.arg(
-                                       m_header.recordCount)));
+        setReadOnly(describe(
+            path, DbfTexts::text(DbfTexts::Id::UncountedRecords).arg(m_header.recordCount)));
     }
     m_records = bytes.sliced(m_header.headerLength, counted);
     if (m_header.hasMemo() && !loadMemoFile(error))
@@ -196,7 +200,7 @@ bool DbfTable::loadMemoFile(QString *error)
 {
     const QString memoPath = memoPathFor(m_path);
     if (!QFileInfo(memoPath).isFile()) {
-        *error = describe(memoPath, u"memo file not found"_s);
+        *error = describe(memoPath, DbfTexts::text(DbfTexts::Id::MemoNotFound));
         return false;
     }
     m_dbt.setFileName(memoPath);
@@ -204,21 +208,21 @@ bool DbfTable::loadMemoFile(QString *error)
     if (!m_dbt.open(mode)) {
         const QString why = m_dbt.errorString();
         if (!m_dbt.open(kReadOnly)) {
-            *error =
-                describe(memoPath, u"cannot open the memo file: %1"_s.arg(m_dbt.errorString()));
+            *error = describe(memoPath,
+                              DbfTexts::text(DbfTexts::Id::MemoNotOpened).arg(m_dbt.errorString()));
             return false;
         }
-        setReadOnly(describe(memoPath, u"the memo file cannot be written: %1"_s.arg(why)));
+        setReadOnly(describe(memoPath, DbfTexts::text(DbfTexts::Id::MemoNotWritable).arg(why)));
     }
     m_memoSize = m_dbt.size();
     const QByteArray head = m_dbt.read(kBlock);
     if (head.size() < kBlock) {
-        setReadOnly(describe(memoPath, u"the memo file has no whole header block"_s));
+        setReadOnly(describe(memoPath, DbfTexts::text(DbfTexts::Id::MemoNoHeader)));
     } else {
         m_nextFreeBlock = DbfFormat::readUint32Le(head);
         if (m_nextFreeBlock > blocksFor(m_memoSize)) {
-            setReadOnly(describe(memoPath, u"the memo file is shorter than its header says (next "
-                                           u"free block %1)"_s.arg(m_nextFreeBlock)));
+            setReadOnly(
+                describe(memoPath, DbfTexts::text(DbfTexts::Id::MemoShorter).arg(m_nextFreeBlock)));
         }
     }
     checkMemoPointers();
@@ -241,11 +245,10 @@ void DbfTable::checkMemoPointers()
                 DbfFormat::parseMemoPointer(rec.sliced(f.offset, f.length));
             if (!block) {
                 setReadOnly(describe(m_dbt.fileName(),
-                                     u"record %1 has an unreadable memo pointer"_s.arg(recno)));
+                                     DbfTexts::text(DbfTexts::Id::RecordMemoPointer).arg(recno)));
             } else if (qint64(*block) * kBlock >= m_memoSize && *block != 0) {
-                setReadOnly(
-                    describe(m_dbt.fileName(),
-                             u"record %1 points past the end of the memo file"_s.arg(recno)));
+                setReadOnly(describe(m_dbt.fileName(),
+                                     DbfTexts::text(DbfTexts::Id::RecordPastMemo).arg(recno)));
             } else if (*block != 0) {
                 used.emplace_back(*block, recno);
             }
@@ -257,11 +260,10 @@ void DbfTable::checkMemoPointers()
     m_usedBlocks.reserve(used.size());
     for (std::size_t i = 0; i < used.size(); ++i) {
         if (i > 0 && used[i].first == used[i - 1].first) {
-            setReadOnly(
-                describe(m_dbt.fileName(), u"records %1 and %2 point to the same memo block %3"_s
-                                               .arg(used[i - 1].second)
-                                               .arg(used[i].second)
-                                               .arg(used[i].first)));
+            setReadOnly(describe(m_dbt.fileName(), DbfTexts::text(DbfTexts::Id::SharedMemoBlock)
+                                                       .arg(used[i - 1].second)
+                                                       .arg(used[i].second)
+                                                       .arg(used[i].first)));
             continue;
         }
         m_usedBlocks.push_back(used[i].first);
@@ -271,7 +273,7 @@ void DbfTable::checkMemoPointers()
     const QByteArray tail = m_dbt.readAll();
     if (!tail.contains(DbfFormat::kEndOfFile)) {
         setReadOnly(
-            describe(m_dbt.fileName(), u"the memo at block %1 has no end mark"_s.arg(highest)));
+            describe(m_dbt.fileName(), DbfTexts::text(DbfTexts::Id::MemoNoEndMark).arg(highest)));
     }
 }
 
@@ -305,7 +307,7 @@ bool DbfTable::refuseWrite(QString *error) const
 {
     if (isWritable())
         return false;
-    *error = u"The table is open read-only. %1"_s.arg(m_readOnlyReason);
+    *error = DbfTexts::text(DbfTexts::Id::TableReadOnly).arg(m_readOnlyReason);
     return true;
 }
 
@@ -314,7 +316,8 @@ bool DbfTable::writeAt(QFile &file, qint64 pos, QByteArrayView bytes, QString *e
     errno = 0;
     if (!file.seek(pos) || file.write(bytes.data(), bytes.size()) != bytes.size() ||
         !file.flush()) {
-        *error = describe(file.fileName(), u"write failed: %1"_s.arg(writeFailure(file, errno)));
+        *error = describe(file.fileName(),
+                          DbfTexts::text(DbfTexts::Id::WriteFailed).arg(writeFailure(file, errno)));
         return false;
     }
     return true;
@@ -365,7 +368,7 @@ std::optional<QByteArray> DbfTable::readMemo(quint32 block, QString *error)
         return m_cachedMemo;
     const qint64 start = qint64(block) * kBlock;
     if (start >= m_memoSize) {
-        const QString problem = u"memo block %1 lies past the end of the memo file"_s.arg(block);
+        const QString problem = DbfTexts::text(DbfTexts::Id::MemoBlockPastEnd).arg(block);
         setReadOnly(describe(m_dbt.fileName(), problem));
         *error = describe(m_dbt.fileName(), problem);
         return std::nullopt;
@@ -392,10 +395,8 @@ std::optional<QByteArray> DbfTable::readMemo(quint32 block, QString *error)
         pos += chunk.size();
     }
     const QString problem =
-        next ? u"the memo at block %1 has no end mark before block %2, where the next memo "
-               u"starts"_s.arg(block)
-                   .arg(*next / kBlock)
-             : u"the memo at block %1 has no end mark"_s.arg(block);
+        next ? DbfTexts::text(DbfTexts::Id::MemoNoEndMarkBefore).arg(block).arg(*next / kBlock)
+             : DbfTexts::text(DbfTexts::Id::MemoNoEndMark).arg(block);
     setReadOnly(describe(m_dbt.fileName(), problem));
     *error = describe(m_dbt.fileName(), problem);
     return std::nullopt;
@@ -406,7 +407,7 @@ std::optional<quint32> DbfTable::writeMemo(quint32 oldBlock, const QByteArray &t
     if (refuseWrite(error))
         return std::nullopt;
     if (text.contains(DbfFormat::kEndOfFile)) {
-        *error = describe(m_dbt.fileName(), u"a memo text cannot hold the byte 0x1A"_s);
+        *error = describe(m_dbt.fileName(), DbfTexts::text(DbfTexts::Id::MemoByte1A));
         return std::nullopt;
     }
     if (text.isEmpty())
@@ -433,7 +434,7 @@ std::optional<quint32> DbfTable::writeMemo(quint32 oldBlock, const QByteArray &t
     const qint64 block = std::max<qint64>({1, m_nextFreeBlock, blocksFor(m_memoSize)});
     const qint64 blocks = blocksFor(stored.size());
     if (block + blocks > 0xFFFFFFFFll) {
-        *error = describe(m_dbt.fileName(), u"the memo file is full"_s);
+        *error = describe(m_dbt.fileName(), DbfTexts::text(DbfTexts::Id::MemoFull));
         return std::nullopt;
     }
     QByteArray padded = stored;

@@ -1,5 +1,7 @@
 # The dBASE III table and memo engine (QtCore only).
 list(APPEND ZANTIX_CORE_SOURCES
+    src/descriptions/dbase/DbfTexts.h
+    src/descriptions/dbase/DbfTexts.cpp
     src/descriptions/dbase/DbfFormat.h
     src/descriptions/dbase/DbfFormat.cpp
     src/descriptions/dbase/DbfUpper.h
