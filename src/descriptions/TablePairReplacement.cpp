@@ -47,7 +47,7 @@ QString moveOver(const QString &from, const QString &to)
 {
     std::error_code code;
     std::filesystem::rename(fsPath(from), fsPath(to), code);
-    return code ? described(to, QString::fromStdString(code.message())) : QString();
+    return code ? described(to, qt_error_string(code.value())) : QString();
 }
 
 QString syncFile(const QString &path)
@@ -134,8 +134,8 @@ QString TablePairReplacement::finish(const QString &dbfPath)
             return error;
     }
     syncFolder(dbfPath);
-    if (!QFile::remove(mark) && QFileInfo::exists(mark))
-        return described(mark, u"cannot be removed"_s);
+    if (QFile file(mark); !file.remove() && file.exists())
+        return described(mark, file.errorString());
     return {};
 }
 

@@ -254,7 +254,7 @@ QString moveOver(const QString &from, const QString &to)
     std::error_code code;
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
                             std::filesystem::path(to.toStdU16String()), code);
-    return code ? QString::fromStdString(code.message()) : QString();
+    return code ? qt_error_string(code.value()) : QString();
 }
 
 } // namespace
