@@ -23,9 +23,14 @@ QByteArray generateIni(int lines, int sections)
     const int perSection = lines / sections;
     int written = 0;
     for (int s = 0; s < sections && written < lines; ++s) {
+        // A blank line before every section but the first, as games write them.
+        if (s > 0) {
+            out += "\r\n";
+            ++written;
+        }
         out += "[" + word(random) + word(random) + QByteArray::number(s) + "]\r\n";
         ++written;
-        const int keys = s == sections - 1 ? lines - written : perSection - 1;
+        const int keys = s == sections - 1 ? lines - written : perSection - (s > 0 ? 2 : 1);
         for (int k = 0; k < keys; ++k, ++written) {
             const QByteArray name = word(random) + word(random) + word(random) + word(random) +
                                     "_" + QByteArray::number(k);

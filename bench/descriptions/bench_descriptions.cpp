@@ -2,12 +2,15 @@
 // opening and indexing beside reading both files, a lookup beside a binary search of the same
 // keys in memory, appending beside one flushed write per record.
 #include "BenchSupport.h"
+#include "IniGenerator.h"
 #include "descriptions/DescriptionTable.h"
 #include "descriptions/dbase/DbfFormat.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,13 +48,15 @@ QString makeTable(int n)
         {QStringLiteral("klucz;C;48;0"), QStringLiteral("tekst;M;10;0")}, &error);
     QByteArray dbf = DbfFormat::newTable(*fields, QDate::currentDate());
     dbf.chop(1); // the end mark goes after the records
-    dbf.replace(4, 4, DbfFormat::uint32Le(quint32(n)));
+    // The keys, then the placeholder the program adds.
+    dbf.replace(4, 4, DbfFormat::uint32Le(quint32(n + 1)));
     QByteArray dbt(DbfFormat::kMemoBlockSize, '\0');
-    dbt.replace(0, 4, DbfFormat::uint32Le(quint32(n + 1)));
-    dbf.reserve(dbf.size() + qsizetype(n) * 59 + 1);
-    dbt.reserve(qsizetype(n + 1) * DbfFormat::kMemoBlockSize);
-    for (int i = 0; i < n; ++i) {
-        dbf += ' ' + keyOf(i).leftJustified(48, ' ') + DbfFormat::formatMemoPointer(quint32(i + 1));
+    dbt.replace(0, 4, DbfFormat::uint32Le(quint32(n + 2)));
+    dbf.reserve(dbf.size() + qsizetype(n + 1) * 59 + 1);
+    dbt.reserve(qsizetype(n + 2) * DbfFormat::kMemoBlockSize);
+    for (int i = 0; i <= n; ++i) {
+        const QByteArray key = i < n ? keyOf(i) : QByteArray(Descriptions::PlaceholderKey);
+        dbf += ' ' + key.leftJustified(48, ' ') + DbfFormat::formatMemoPointer(quint32(i + 1));
         QByteArray block = textOf(i) + "\x1A\x1A";
         block.append(QByteArray(DbfFormat::kMemoBlockSize - block.size(), '\0'));
         dbt += block;
@@ -89,19 +95,116 @@ void readBothFilesBaseline(benchmark::State &state)
     }
 }
 
+// As the program opens its own table: UwagiSet and ActiveSet, each indexed on Upper(klucz).
 void openAndIndex(benchmark::State &state)
 {
     const QString path = table(int(state.range(0)));
+    const QFileInfo info(path);
     for (auto _ : state) {
-        DbfDataset ds;
-        ds.setFileName(path);
-        if (!ds.open() || !ds.buildIndex(QStringLiteral("ActiveSet.cdx"),
-                                         QLatin1String(Descriptions::KeyExpression))) {
+        DescriptionTables tables;
+        tables.setDescriptionTableName(info.fileName());
+        QString dir = info.absolutePath();
+        const DescriptionTables::OpenResult result =
+            tables.TabelaOpisowKluczy(dir, QString(), "opis");
+        if (!result.problems.isEmpty() || !tables.activeSet().isOpen()) {
             state.SkipWithError("cannot open the table");
             return;
         }
-        benchmark::DoNotOptimize(ds.recordNumber());
+        benchmark::DoNotOptimize(tables.activeSet().recordNumber());
     }
+}
+
+// The table a first open makes for a configuration file of this many lines, a record per key.
+const QString &iniFile(int lines)
+{
+    static std::map<int, QString> files;
+    QString &path = files[lines];
+    if (path.isEmpty()) {
+        path = g_dir->filePath(QStringLiteral("lines%1.ini").arg(lines));
+        if (!writeFile(path, generateIni(lines, lines / 50)))
+            path.clear();
+    }
+    return path;
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A first open of the file: the table made, a record per key, and opened as the program does.
+// The size of the pair it made in *bytes; a negative time when it failed.
+double createFromIniFile(const QString &ini, int round, qint64 *bytes)
+{
+    const QString name = QStringLiteral("created%1.dbf").arg(round);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        DescriptionTables tables;
+        tables.setDescriptionTableName(name);
+        QString dir = g_dir->path();
+        const DescriptionTables::OpenResult result =
+            tables.TabelaOpisowKluczy(dir, ini, textOf(0).left(60));
+        if (!result.problems.isEmpty() || !tables.activeSet().isOpen())
+            return -1;
+    }
+    const double ms = msSince(timer);
+    const QString dbf = g_dir->filePath(name);
+    const QString dbt = dbf.left(dbf.size() - 3) + QStringLiteral("dbt");
+    *bytes = QFileInfo(dbf).size() + QFileInfo(dbt).size();
+    QFile::remove(dbf);
+    QFile::remove(dbt);
+    return ms;
+}
+
+// The floor of a creation: as many bytes in 1 MiB writes and an fsync.
+double writeBytes(qint64 bytes)
+{
+    const QByteArray chunk(1 << 20, 'x');
+    const QString path = g_dir->filePath(QStringLiteral("floor.bin"));
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return -1;
+    for (qint64 left = bytes; left > 0; left -= chunk.size())
+        file.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+    ::fsync(file.handle());
+    file.close();
+    const double ms = msSince(timer);
+    QFile::remove(path);
+    return ms;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// First opens and their floor in turn, round by round.
+bool reportCreation(int lines, int rounds)
+{
+    const QString ini = iniFile(lines);
+    std::vector<double> made, floors, ratios;
+    for (int round = 0; round <= rounds; ++round) {
+        qint64 bytes = 0;
+        const double ms = createFromIniFile(ini, round, &bytes);
+        const double floor = writeBytes(bytes);
+        if (ms < 0 || floor < 0)
+            return false;
+        if (round == 0)
+            continue; // warms the caches
+        made.push_back(ms);
+        floors.push_back(floor);
+        ratios.push_back(ms / floor);
+    }
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf(
+        "  first open, %7d lines           %9.3f ms   baseline %9.3f ms   %5.2fx (%.2f-%.2f) "
+        "(goal: at most 5x)\n",
+        lines, median(made), median(floors), median(ratios), *lo, *hi);
+    return true;
 }
 
 std::vector<QByteArray> lookupKeys(int n)
@@ -223,7 +326,7 @@ int main(int argc, char **argv)
     timed(benchmark::RegisterBenchmark("open100k/baseline: read both files", readBothFilesBaseline)
               ->Arg(100'000)
               ->Unit(benchmark::kMillisecond));
-    timed(benchmark::RegisterBenchmark("open100k/open + index Upper(klucz)", openAndIndex)
+    timed(benchmark::RegisterBenchmark("open100k/open as the program does", openAndIndex)
               ->Arg(100'000)
               ->Unit(benchmark::kMillisecond));
     for (auto *b : {benchmark::RegisterBenchmark("lookup/baseline: binary search in memory",
@@ -250,7 +353,7 @@ int main(int argc, char **argv)
                     b > 0 ? a / b : 0.0, goal);
     };
     std::printf("\nDescription tables of 200-byte texts; medians of 5:\n");
-    ratio("open + index, 100,000 records", "open100k/open + index Upper(klucz)/100000",
+    ratio("open + index, 100,000 records", "open100k/open as the program does/100000",
           "open100k/baseline: read both files/100000", "ms", "  (goal: at most 1.5x)");
     for (int n : {1'000, 10'000, 100'000}) {
         const std::string size = '/' + std::to_string(n);
@@ -260,5 +363,8 @@ int main(int argc, char **argv)
     }
     ratio("10,000 appends", "append10k/append + post/10000",
           "append10k/baseline: one flushed write per record/10000", "ms", "");
-    return 0;
+    std::printf("\nA first open of a configuration file: its table made, a record per key line, "
+                "and opened as the program does, beside writing as many bytes in 1 MiB writes and "
+                "an fsync; medians of 5 in turn:\n");
+    return reportCreation(100'000, 5) ? 0 : 1;
 }

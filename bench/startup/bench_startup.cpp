@@ -47,7 +47,8 @@ QByteArray gamesList(const QString &iniPath, const QString &gameDir)
            QFile::encodeName(iniPath) + "\r\nSUBDIR=Oblivion\r\nIKONKA=\r\n";
 }
 
-// Copies the files of the folders in from into to, folder by folder.
+// Puts the files of the folders in from into to, folder by folder: hard links where they can be
+// (start-up only reads a table that has its placeholder), copies where they cannot.
 bool copyFolders(const QString &from, const QString &to)
 {
     const QDir source(from);
@@ -55,11 +56,65 @@ bool copyFolders(const QString &from, const QString &to)
         if (!QDir(to).mkpath(dir))
             return false;
         for (const QString &file : QDir(source.filePath(dir)).entryList(QDir::Files)) {
-            if (!QFile::copy(source.filePath(dir + u'/' + file), to + u'/' + dir + u'/' + file))
+            const QString src = source.filePath(dir + u'/' + file);
+            const QString dst = to + u'/' + dir + u'/' + file;
+            if (::link(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) !=
+                    0 &&
+                !QFile::copy(src, dst))
                 return false;
         }
     }
     return true;
+}
+
+// The bytes of the files in the folders in dir.
+qint64 folderBytes(const QString &dir)
+{
+    qint64 bytes = 0;
+    const QDir root(dir);
+    for (const QString &sub : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo &file : QDir(root.filePath(sub)).entryInfoList(QDir::Files))
+            bytes += file.size();
+    }
+    return bytes;
+}
+
+// The floor of a table's opening: reading every file in the folders in dir.
+double readFoldersMs(const QString &dir)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 total = 0;
+    const QDir root(dir);
+    for (const QString &sub : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo &info : QDir(root.filePath(sub)).entryInfoList(QDir::Files)) {
+            QFile file(info.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                total += file.readAll().size();
+        }
+    }
+    return total > 0 ? double(timer.nsecsElapsed()) / 1e6 : 0;
+}
+
+// The floor of a table's creation: the same number of bytes in 1 MiB writes and an fsync.
+double writeBytesMs(const QString &path, qint64 bytes)
+{
+    QFile::remove(path);
+    const QByteArray chunk(1 << 20, 'x');
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 0;
+    for (qint64 left = bytes; left > 0; left -= chunk.size()) {
+        if (file.write(chunk.constData(), std::min<qint64>(left, chunk.size())) <= 0)
+            return 0;
+    }
+    ::fsync(file.handle());
+    file.close();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    QFile::remove(path);
+    return ms;
 }
 
 // Starts the program in a scratch folder and waits for its first paint. With iniPath empty the
@@ -132,17 +187,26 @@ double readAndSplitMs(const QString &path)
     return lines.empty() ? 0 : ms;
 }
 
+enum class Floor
+{
+    None,
+    ReadAndSplit, // the file the games list names
+    ReadTables,   // the seeded description tables
+    WriteTables,  // bytes as many as the seeded tables of the case before
+};
+
 struct Case
 {
     const char *name;
     QString program;
     QStringList arguments;
     QString ini; // empty: the first start, no games list
-    // With the game's description tables already made: a first open of a file makes them,
-    // a record per key, which would be timed instead of the load.
+    // The game's description tables copied in before the start; none: the program makes them.
     QString seed;
     int lines = 0;
     double fileMb = 0;
+    Floor floor = Floor::None;
+    qint64 tableBytes = 0;
     std::vector<double> ms, peakMb, floorMs;
 };
 
@@ -156,6 +220,7 @@ int main(int argc, char **argv)
         return 1;
     const QString program = QStringLiteral(ZANTIX_PROGRAM);
     const QString minimal = QStringLiteral(ZANTIX_MINIMAL_WINDOW);
+    const QString scratchFile = files.filePath(QStringLiteral("floor.bin"));
 
     std::vector<Case> cases;
     cases.push_back({"empty Qt Widgets window", minimal, {}, {}});
@@ -163,24 +228,62 @@ int main(int argc, char **argv)
     cases.push_back({"the window with one label", minimal, {QStringLiteral("text")}, {}});
     const QString empty = files.filePath(QStringLiteral("empty.ini"));
     writeFile(empty, "[General]\r\n");
-    const QString tables = files.filePath(QStringLiteral("tables"));
-    if (!start(program, {}, empty, {}, tables).ok) {
+    // The small table: the one the program makes for a one-line file.
+    const QString small = files.filePath(QStringLiteral("tables"));
+    if (!start(program, {}, empty, {}, small).ok) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
-    cases.push_back({"zantix_ini, a one-line file", program, {}, empty, tables, 1});
+    cases.push_back({"zantix_ini, a one-line file", program, {}, empty, small, 1});
+    struct Size
+    {
+        int lines;
+        std::size_t smallCase, ownCase, firstOpenCase;
+    };
+    std::vector<Size> sizes;
     for (int lines : {10'000, 100'000, 1'000'000}) {
         const QString path = files.filePath(QStringLiteral("lines%1.ini").arg(lines));
         const QByteArray bytes = generateIni(lines, lines / 50);
         if (!writeFile(path, bytes))
             return 1;
-        cases.push_back({"zantix_ini with the file",
+        // The game's own table as the program makes it for the file, at its first open.
+        const QString own = files.filePath(QStringLiteral("tables%1").arg(lines));
+        if (!start(program, {}, path, {}, own).ok) {
+            std::fprintf(stderr, "the program did not start with %d lines\n", lines);
+            return 1;
+        }
+        const double mb = double(bytes.size()) / (1024 * 1024);
+        Size size{lines, cases.size(), cases.size() + 1, 0};
+        cases.push_back({"with the file, a small table",
                          program,
                          {},
                          path,
-                         tables,
+                         small,
                          lines,
-                         double(bytes.size()) / (1024 * 1024)});
+                         mb,
+                         Floor::ReadAndSplit});
+        cases.push_back({"with the file and its own table",
+                         program,
+                         {},
+                         path,
+                         own,
+                         lines,
+                         mb,
+                         Floor::ReadTables,
+                         folderBytes(own)});
+        if (lines >= 100'000) {
+            size.firstOpenCase = cases.size();
+            cases.push_back({"with the file, no table yet",
+                             program,
+                             {},
+                             path,
+                             {},
+                             lines,
+                             mb,
+                             Floor::WriteTables,
+                             folderBytes(own)});
+        }
+        sizes.push_back(size);
     }
 
     // One round to warm the caches, then rounds that count, each case once per round in turn.
@@ -191,7 +294,20 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s: no window was painted\n", c.name);
                 return 1;
             }
-            const double floor = c.lines > 1 ? readAndSplitMs(c.ini) : 0;
+            double floor = 0;
+            switch (c.floor) {
+            case Floor::None:
+                break;
+            case Floor::ReadAndSplit:
+                floor = readAndSplitMs(c.ini);
+                break;
+            case Floor::ReadTables:
+                floor = readFoldersMs(c.seed);
+                break;
+            case Floor::WriteTables:
+                floor = writeBytesMs(scratchFile, c.tableBytes);
+                break;
+            }
             if (round == 0)
                 continue;
             c.ms.push_back(run.ms);
@@ -200,6 +316,10 @@ int main(int argc, char **argv)
         }
     }
 
+    const auto spread = [](const std::vector<double> &v) {
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        return std::pair(*lo, *hi);
+    };
     const Case &window = cases[0];
     std::printf("Start-up to the first painted main window (offscreen; fresh program folder, home "
                 "and runtime folder each run; questions answered No); medians of %d rounds:\n",
@@ -215,11 +335,11 @@ int main(int argc, char **argv)
 
     const Case &base = cases[3];
     std::printf("\nLoad of the file the games list names, to the painted tree: start-up with the "
-                "file less start-up with a one-line file, beside reading and splitting the file "
-                "in this process (goal: at most 1.5x):\n");
-    for (std::size_t i = 4; i < cases.size(); ++i) {
-        const Case &c = cases[i];
-        std::vector<double> extra, ratios, floors;
+                "file less start-up with a one-line file (both with a small description table), "
+                "beside reading and splitting the file in this process (goal: at most 1.5x):\n");
+    for (const Size &size : sizes) {
+        const Case &c = cases[size.smallCase];
+        std::vector<double> extra, ratios;
         for (int r = 0; r < kRounds; ++r) {
             extra.push_back(c.ms[r] - base.ms[r]);
             ratios.push_back(extra.back() / c.floorMs[r]);
@@ -229,10 +349,51 @@ int main(int argc, char **argv)
                     c.lines, c.fileMb, median(extra), median(c.floorMs), median(ratios),
                     median(c.peakMb), median(c.peakMb) / c.fileMb);
     }
-    const Case &largest = cases.back();
+    const Case &largest = cases[sizes.back().smallCase];
     std::printf("  peak memory with the largest file shown: %.1f MB, %.2fx its size (goal: at "
                 "most 2x); with a one-line file %.1f MB\n",
                 median(largest.peakMb), median(largest.peakMb) / largest.fileMb,
                 median(base.peakMb));
+
+    std::printf("\nThe same starts with the game's own description table, the one the program made "
+                "for the file at its first open, beside the start with a small table (goal at "
+                "1,000,000 lines: at most 2x); the extra time beside reading the table's .dbf and "
+                ".dbt in this process (goal: at most 1.5x):\n");
+    for (const Size &size : sizes) {
+        const Case &own = cases[size.ownCase];
+        const Case &c = cases[size.smallCase];
+        std::vector<double> times, extra, ratios;
+        for (int r = 0; r < kRounds; ++r) {
+            times.push_back(own.ms[r] / c.ms[r]);
+            extra.push_back(own.ms[r] - c.ms[r]);
+            ratios.push_back(extra.back() / own.floorMs[r]);
+        }
+        const auto [lo, hi] = spread(times);
+        std::printf("  %8d lines, table %6.1f MB  start %7.1f ms = %5.2fx (%.2f-%.2f)   extra "
+                    "%7.1f ms   read both %6.1f ms   %5.2fx   peak %6.1f MB\n",
+                    own.lines, double(own.tableBytes) / (1024 * 1024), median(own.ms),
+                    median(times), lo, hi, median(extra), median(own.floorMs), median(ratios),
+                    median(own.peakMb));
+    }
+
+    std::printf("\nFirst open of the file with no description table yet (the program makes it, a "
+                "record per key line): start-up less the start with the table made, beside "
+                "writing as many bytes in 1 MiB writes and an fsync (goal: at most 5x):\n");
+    for (const Size &size : sizes) {
+        if (size.firstOpenCase == 0)
+            continue;
+        const Case &fresh = cases[size.firstOpenCase];
+        const Case &own = cases[size.ownCase];
+        std::vector<double> extra, ratios;
+        for (int r = 0; r < kRounds; ++r) {
+            extra.push_back(fresh.ms[r] - own.ms[r]);
+            ratios.push_back(extra.back() / fresh.floorMs[r]);
+        }
+        const auto [lo, hi] = spread(ratios);
+        std::printf("  %8d lines, table %6.1f MB  extra %8.1f ms   write + fsync %6.1f ms   "
+                    "%6.2fx (%.2f-%.2f)\n",
+                    fresh.lines, double(fresh.tableBytes) / (1024 * 1024), median(extra),
+                    median(fresh.floorMs), median(ratios), lo, hi);
+    }
     return 0;
 }
