@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +76,40 @@ QByteArray longText(int size)
 QByteArray memoField(const QByteArray &dbf, int recno)
 {
     return dbf.mid(97 + (recno - 1) * 59 + 49, 10);
+}
+
+// The records an index on this expression must walk, worked out from the keys alone: live
+// records by their key bytes without trailing blanks (upper-cased for Upper()), a key before
+// the longer keys it begins, equal keys in record order.
+QList<quint32> expectedOrder(const QList<QByteArray> &keys, const QSet<quint32> &deleted,
+                             bool upper)
+{
+    QList<quint32> order;
+    for (quint32 recno = 1; recno <= quint32(keys.size()); ++recno) {
+        if (!deleted.contains(recno))
+            order.append(recno);
+    }
+    const auto keyOf = [&](quint32 recno) {
+        QByteArray key = keys.at(recno - 1).left(48);
+        while (key.endsWith(' '))
+            key.chop(1);
+        return upper ? DbfUpper::upper(key) : key;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        const QByteArray ka = keyOf(a);
+        const QByteArray kb = keyOf(b);
+        return std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end(),
+                                            [](char x, char y) { return quint8(x) < quint8(y); });
+    });
+    return order;
+}
+
+QList<quint32> walk(DbfDataset &ds)
+{
+    QList<quint32> order;
+    for (bool on = ds.first(); on; on = ds.next())
+        order.append(ds.recordNumber());
+    return order;
 }
 
 } // namespace
@@ -510,6 +546,101 @@ private Q_SLOTS:
         QVERIFY(stale.find("N149", true, false));
         QVERIFY(stale.find("R199", true, false));
         QVERIFY(!stale.find("K" + QByteArray::number(0), true, false));
+    }
+
+    void indexOrderFollowsTheKeys_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("keys");
+        QTest::addColumn<QSet<quint32>>("deleted");
+        // Ties, blanks, prefixes of one another, letter case, Polish letters, bytes under the
+        // blank and above 0x7F, and keys that agree on their first sixteen bytes or more.
+        const QList<QByteArray> tricky = {"beta",
+                                          "Beta",
+                                          "BETA  ",
+                                          "alpha",
+                                          "alph",
+                                          "alpha\x01",
+                                          "alpha\x7F",
+                                          "",
+                                          "   ",
+                                          cp(u"ąb"_s),
+                                          cp(u"Ąb"_s),
+                                          cp(u"ŻÓŁW"_s),
+                                          cp(u"żółw"_s),
+                                          "{",
+                                          "~",
+                                          "ABCDEFGHIJKLMNOPQ",
+                                          "ABCDEFGHIJKLMNOP",
+                                          "ABCDEFGHIJKLMNOPA",
+                                          "abcdefghijklmnopa",
+                                          "ABCDEFGHIJKLMNO",
+                                          "ABCDEFGHIJKLMNOP\x01",
+                                          QByteArray(48, 'z'),
+                                          QByteArray(47, 'z') + 'y',
+                                          "beta"};
+        QTest::newRow("tricky keys") << tricky << QSet<quint32>{};
+        QTest::newRow("tricky keys, some deleted") << tricky << QSet<quint32>{1, 5, 17, 24};
+        // Many keys from few letters behind a long common start: long runs of equal prefixes.
+        QRandomGenerator random(7);
+        QList<QByteArray> many;
+        QSet<quint32> gone;
+        for (int i = 0; i < 600; ++i) {
+            QByteArray key = "sSharedLongStartOf_";
+            for (int n = random.bounded(4); n >= 0; --n)
+                key += "aAbB"[random.bounded(4)];
+            many.append(key.left(random.bounded(12, 25)));
+            if (random.bounded(10) == 0)
+                gone.insert(quint32(i + 1));
+        }
+        QTest::newRow("many keys, long runs") << many << gone;
+    }
+
+    void indexOrderFollowsTheKeys()
+    {
+        QFETCH(QList<QByteArray>, keys);
+        QFETCH(QSet<quint32>, deleted);
+        QList<QPair<QByteArray, QByteArray>> records;
+        for (const QByteArray &key : keys)
+            records.append({key, "t"});
+        const QString path =
+            makeTable(u"order%1.dbf"_s.arg(qHash(QByteArray(QTest::currentDataTag()))), records);
+        QVERIFY(!path.isEmpty());
+        QByteArray dbf = readAll(path);
+        for (const quint32 recno : deleted)
+            dbf[97 + (recno - 1) * 59] = DbfFormat::kDeletedFlag;
+        QVERIFY(writeAll(path, dbf));
+
+        // Two datasets on the table as the program holds them, and one on the bare field.
+        DbfDataset uwagi;
+        DbfDataset active;
+        DbfDataset bare;
+        for (DbfDataset *ds : {&uwagi, &active, &bare}) {
+            ds->setFileName(path);
+            QVERIFY(ds->open());
+        }
+        QVERIFY(uwagi.buildIndex(u"UwagiSet.cdx"_s, u"Upper(klucz)"_s));
+        QVERIFY(active.buildIndex(u"ActiveSet.cdx"_s, u"Upper(klucz)"_s));
+        QVERIFY(bare.buildIndex(u"Bare.cdx"_s, u"klucz"_s));
+        const QList<quint32> upperOrder = expectedOrder(keys, deleted, true);
+        QCOMPARE(walk(uwagi), upperOrder);
+        QCOMPARE(walk(active), upperOrder);
+        QCOMPARE(walk(bare), expectedOrder(keys, deleted, false));
+
+        // A key changed through one dataset moves in both; neither sees the other's order.
+        const quint32 changed = upperOrder.first();
+        QVERIFY(uwagi.goTo(changed));
+        QVERIFY(uwagi.edit() && uwagi.setFieldText(u"klucz"_s, "zzzz moved") && uwagi.post());
+        keys[changed - 1] = "zzzz moved";
+        const QList<quint32> moved = expectedOrder(keys, deleted, true);
+        QCOMPARE(walk(active), moved);
+        QCOMPARE(walk(uwagi), moved);
+        QVERIFY(active.find("ZZZZ MOVED", true, false));
+        QCOMPARE(active.recordNumber(), changed);
+        // A dataset indexed after the change orders it the same.
+        DbfDataset later;
+        later.setFileName(path);
+        QVERIFY(later.open() && later.buildIndex(u"Later.cdx"_s, u"Upper(klucz)"_s));
+        QCOMPARE(walk(later), moved);
     }
 
     void indexOrderAndRecordOrder()

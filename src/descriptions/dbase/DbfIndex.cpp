@@ -4,6 +4,7 @@
 #include "descriptions/dbase/DbfUpper.h"
 
 #include <QRegularExpression>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
@@ -27,10 +28,9 @@ int compareKeys(QByteArrayView a, QByteArrayView b)
 // keys as comparing the keys does, except that equal prefixes leave it open.
 DbfIndex::Prefix prefixOf(QByteArrayView key)
 {
-    quint64 words[2] = {0, 0};
-    for (qsizetype i = 0; i < 16; ++i)
-        words[i / 8] = words[i / 8] << 8 | (i < key.size() ? quint8(key[i]) : 0u);
-    return {words[0], words[1]};
+    char bytes[16] = {};
+    std::memcpy(bytes, key.data(), size_t(std::min<qsizetype>(key.size(), 16)));
+    return {qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8)};
 }
 
 qsizetype trimmedLength(QByteArrayView bytes)
@@ -43,7 +43,7 @@ qsizetype trimmedLength(QByteArrayView bytes)
 
 } // namespace
 
-std::optional<DbfIndex> DbfIndex::make(const DbfTable &table, const QString &name,
+std::optional<DbfIndex> DbfIndex::make(DbfTable &table, const QString &name,
                                        const QString &expression, QString *error)
 {
     static const QRegularExpression pattern(
@@ -65,30 +65,70 @@ std::optional<DbfIndex> DbfIndex::make(const DbfTable &table, const QString &nam
     index.m_offset = table.header().fields[field].offset;
     index.m_width = table.header().fields[field].length;
     index.m_upper = match.hasCaptured(1);
+    if (const DbfIndex *shared = table.sharedIndex(); shared && shared->sameKeyAs(index)) {
+        DbfIndex copy = *shared;
+        copy.m_name = name;
+        copy.m_expression = expression;
+        return copy;
+    }
     const quint32 count = table.recordCount();
-    index.m_keys.reserve(qsizetype(count) * index.m_width);
-    index.m_lengths.reserve(count);
-    index.m_order.reserve(count);
+    index.m_keys.resize(qsizetype(count) * index.m_width);
+    index.m_lengths.resize(count);
     for (quint32 recno = 1; recno <= count; ++recno)
         index.storeKey(table, recno);
     index.m_indexed = count;
     index.m_seenChanges = table.changeLog().size();
     index.sortAll(table);
+    table.shareIndex(index);
     return index;
+}
+
+bool DbfIndex::sameKeyAs(const DbfIndex &other) const
+{
+    return m_offset == other.m_offset && m_width == other.m_width && m_upper == other.m_upper;
 }
 
 void DbfIndex::sortAll(const DbfTable &table)
 {
-    m_order.clear();
+    // Sorted by the prefixes first, which lie side by side and compare as numbers; only records
+    // whose prefixes are equal are compared by their whole keys after. The record number breaks
+    // ties, so the order is that of less() alone.
+    struct Entry
+    {
+        Prefix prefix;
+        quint32 recno;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m_indexed);
     for (quint32 recno = 1; recno <= m_indexed; ++recno) {
         if (!table.isDeleted(recno))
-            m_order.push_back(recno);
+            entries.push_back({prefixOf(keyOf(recno)), recno});
     }
-    std::sort(m_order.begin(), m_order.end(), [this](quint32 a, quint32 b) { return less(a, b); });
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.prefix.high != b.prefix.high)
+            return a.prefix.high < b.prefix.high;
+        if (a.prefix.low != b.prefix.low)
+            return a.prefix.low < b.prefix.low;
+        return a.recno < b.recno;
+    });
+    for (auto from = entries.begin(); from != entries.end();) {
+        auto to = from + 1;
+        while (to != entries.end() && to->prefix == from->prefix)
+            ++to;
+        if (to - from > 1) {
+            std::sort(from, to,
+                      [this](const Entry &a, const Entry &b) { return less(a.recno, b.recno); });
+        }
+        from = to;
+    }
+    m_order.clear();
     m_prefixes.clear();
-    m_prefixes.reserve(m_order.size());
-    for (const quint32 recno : m_order)
-        m_prefixes.push_back(prefixOf(keyOf(recno)));
+    m_order.reserve(qsizetype(entries.size()));
+    m_prefixes.reserve(qsizetype(entries.size()));
+    for (const Entry &e : entries) {
+        m_order.push_back(e.recno);
+        m_prefixes.push_back(e.prefix);
+    }
 }
 
 void DbfIndex::refresh(const DbfTable &table)
@@ -96,7 +136,7 @@ void DbfIndex::refresh(const DbfTable &table)
     const std::vector<quint32> &log = table.changeLog();
     const size_t pending = log.size() - m_seenChanges + (table.recordCount() - m_indexed);
     // Many changes at once (a merge) cost less as one sort than as inserts one by one.
-    if (pending > 64 && pending * 64 > m_order.size()) {
+    if (pending > 64 && pending * 64 > size_t(m_order.size())) {
         for (; m_seenChanges < log.size(); ++m_seenChanges) {
             if (log[m_seenChanges] <= m_indexed)
                 storeKey(table, log[m_seenChanges]);
@@ -113,8 +153,8 @@ void DbfIndex::refresh(const DbfTable &table)
             continue; // taken in below with the appended records
         const qsizetype pos = positionOf(recno);
         if (pos >= 0) {
-            m_order.erase(m_order.begin() + pos);
-            m_prefixes.erase(m_prefixes.begin() + pos);
+            m_order.remove(pos);
+            m_prefixes.remove(pos);
         }
         storeKey(table, recno);
         if (!table.isDeleted(recno))
@@ -132,11 +172,11 @@ qsizetype DbfIndex::positionOf(quint32 recno) const
 {
     if (recno < 1 || recno > m_indexed)
         return -1;
-    const auto it = std::lower_bound(m_order.begin(), m_order.end(), recno,
+    const auto it = std::lower_bound(m_order.cbegin(), m_order.cend(), recno,
                                      [this](quint32 a, quint32 b) { return less(a, b); });
-    if (it == m_order.end() || *it != recno)
+    if (it == m_order.cend() || *it != recno)
         return -1;
-    return it - m_order.begin();
+    return it - m_order.cbegin();
 }
 
 QByteArray DbfIndex::searchKey(QByteArrayView text) const
@@ -150,32 +190,35 @@ qsizetype DbfIndex::lowerBound(QByteArrayView key) const
     // The prefixes lie side by side in index order, so most of the search reads no key; only the
     // keys that share the search key's first sixteen bytes are compared whole.
     const Prefix prefix = prefixOf(key);
-    const auto [from, to] = std::equal_range(m_prefixes.begin(), m_prefixes.end(), prefix);
-    const auto first = m_order.begin() + (from - m_prefixes.begin());
-    const auto last = m_order.begin() + (to - m_prefixes.begin());
+    const auto [from, to] = std::equal_range(m_prefixes.cbegin(), m_prefixes.cend(), prefix);
+    const auto first = m_order.cbegin() + (from - m_prefixes.cbegin());
+    const auto last = m_order.cbegin() + (to - m_prefixes.cbegin());
     const auto it = std::lower_bound(first, last, key, [this](quint32 recno, QByteArrayView k) {
         return compareKeys(keyOf(recno), k) < 0;
     });
-    return it - m_order.begin();
+    return it - m_order.cbegin();
 }
 
 QByteArrayView DbfIndex::keyOf(quint32 recno) const
 {
     return QByteArrayView(m_keys.constData() + qsizetype(recno - 1) * m_width,
-                          m_lengths[recno - 1]);
+                          m_lengths.at(recno - 1));
 }
 
 void DbfIndex::storeKey(const DbfTable &table, quint32 recno)
 {
     const QByteArrayView field = table.record(recno).sliced(m_offset, m_width);
-    const QByteArray key = m_upper ? DbfUpper::upper(field) : field.toByteArray();
     const qsizetype at = qsizetype(recno - 1) * m_width;
     if (m_keys.size() < at + m_width) {
         m_keys.resize(at + m_width);
         m_lengths.resize(recno);
     }
-    m_keys.replace(at, m_width, key);
-    m_lengths[recno - 1] = quint16(trimmedLength(key));
+    char *key = m_keys.data() + at;
+    if (m_upper)
+        DbfUpper::upperInto(field, key);
+    else
+        std::memcpy(key, field.data(), size_t(m_width));
+    m_lengths[recno - 1] = quint16(trimmedLength(QByteArrayView(key, m_width)));
 }
 
 bool DbfIndex::less(quint32 a, quint32 b) const
@@ -186,8 +229,9 @@ bool DbfIndex::less(quint32 a, quint32 b) const
 
 void DbfIndex::insert(quint32 recno)
 {
-    const auto it = std::upper_bound(m_order.begin(), m_order.end(), recno,
-                                     [this](quint32 a, quint32 b) { return less(a, b); });
-    m_prefixes.insert(m_prefixes.begin() + (it - m_order.begin()), prefixOf(keyOf(recno)));
-    m_order.insert(it, recno);
+    const qsizetype pos = std::upper_bound(m_order.cbegin(), m_order.cend(), recno,
+                                           [this](quint32 a, quint32 b) { return less(a, b); }) -
+                          m_order.cbegin();
+    m_prefixes.insert(pos, prefixOf(keyOf(recno)));
+    m_order.insert(pos, recno);
 }

@@ -2,21 +2,24 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <compare>
 #include <optional>
-#include <vector>
 
 class DbfTable;
 
 // An index kept in memory on a character field or "Upper(field)": ascending, duplicate keys in
 // record order, deleted records left out. Keys are compared byte by byte without their trailing
 // blanks, so a key sorts before the longer keys it begins.
+//
+// Datasets on one table that ask for the same key while its records are unchanged share one copy
+// of the keys and the order; the first change one of them takes in gives it its own.
 class DbfIndex
 {
 public:
     // nullopt (and *error) for an expression other than "field" or "Upper(field)".
-    static std::optional<DbfIndex> make(const DbfTable &table, const QString &name,
+    static std::optional<DbfIndex> make(DbfTable &table, const QString &name,
                                         const QString &expression, QString *error);
 
     const QString &name() const { return m_name; }
@@ -25,8 +28,8 @@ public:
     // Takes in the records appended and rewritten since the last call.
     void refresh(const DbfTable &table);
 
-    qsizetype size() const { return qsizetype(m_order.size()); }
-    quint32 recordAt(qsizetype pos) const { return m_order[size_t(pos)]; }
+    qsizetype size() const { return m_order.size(); }
+    quint32 recordAt(qsizetype pos) const { return m_order.at(pos); }
     // The position of a record, -1 when it is not in the index (deleted).
     qsizetype positionOf(quint32 recno) const;
     // A search text in the index's terms: upper-cased like the keys, trailing blanks removed.
@@ -52,16 +55,19 @@ private:
     // Orders every live record taken in so far.
     void sortAll(const DbfTable &table);
 
+    bool sameKeyAs(const DbfIndex &other) const;
+
     QString m_name;
     QString m_expression;
     int m_offset = 0;
     int m_width = 0;
     bool m_upper = false;
-    std::vector<quint32> m_order;
+    // Implicitly shared: copying an index copies no key.
+    QList<quint32> m_order;
     // The first sixteen bytes of each key, in index order (with m_order).
-    std::vector<Prefix> m_prefixes;
-    QByteArray m_keys;              // m_width bytes per record, by record number
-    std::vector<quint16> m_lengths; // key lengths without trailing blanks, by record number
+    QList<Prefix> m_prefixes;
+    QByteArray m_keys;        // m_width bytes per record, by record number
+    QList<quint16> m_lengths; // key lengths without trailing blanks, by record number
     quint32 m_indexed = 0;
     size_t m_seenChanges = 0;
 };

@@ -161,7 +161,7 @@ bool DbfTable::load(const QString &path, QString *error)
         }
         setReadOnly(describe(path, DbfTexts::text(DbfTexts::Id::TableNotWritable).arg(why)));
     }
-    const QByteArray bytes = m_dbf.readAll();
+    QByteArray bytes = m_dbf.readAll();
     if (m_dbf.error() != QFileDevice::NoError) {
         *error =
             describe(path, DbfTexts::text(DbfTexts::Id::TableNotRead).arg(m_dbf.errorString()));
@@ -190,7 +190,10 @@ bool DbfTable::load(const QString &path, QString *error)
         setReadOnly(describe(
             path, DbfTexts::text(DbfTexts::Id::UncountedRecords).arg(m_header.recordCount)));
     }
-    m_records = bytes.sliced(m_header.headerLength, counted);
+    // Moved down in place: a copy would hold the records twice for a moment.
+    m_records = std::move(bytes);
+    m_records.truncate(m_header.headerLength + counted);
+    m_records.remove(0, m_header.headerLength);
     if (m_header.hasMemo() && !loadMemoFile(error))
         return false;
     return true;
@@ -256,7 +259,9 @@ void DbfTable::checkMemoPointers()
     }
     if (used.empty())
         return;
-    std::sort(used.begin(), used.end());
+    // A table the program wrote has its blocks in record order already.
+    if (!std::is_sorted(used.begin(), used.end()))
+        std::sort(used.begin(), used.end());
     m_usedBlocks.reserve(used.size());
     for (std::size_t i = 0; i < used.size(); ++i) {
         if (i > 0 && used[i].first == used[i - 1].first) {
@@ -342,6 +347,7 @@ bool DbfTable::appendRecord(const QByteArray &bytes, quint32 *recno, QString *er
     }
     m_records.append(bytes);
     m_header.recordCount = count;
+    m_sharedIndex.reset();
     *recno = count;
     return true;
 }
@@ -357,6 +363,7 @@ bool DbfTable::writeRecord(quint32 recno, const QByteArray &bytes, QString *erro
         return false;
     m_records.replace(offset, bytes.size(), bytes);
     m_changeLog.push_back(recno);
+    m_sharedIndex.reset();
     return true;
 }
 

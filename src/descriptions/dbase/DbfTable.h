@@ -1,6 +1,7 @@
 #pragma once
 
 #include "descriptions/dbase/DbfFormat.h"
+#include "descriptions/dbase/DbfIndex.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -43,6 +44,11 @@ public:
     // Record numbers whose bytes were rewritten, oldest first; indexes catch up from it.
     const std::vector<quint32> &changeLog() const { return m_changeLog; }
 
+    // The last index made on the records as they are, for the next dataset that asks for the
+    // same key; every write drops it.
+    const DbfIndex *sharedIndex() const { return m_sharedIndex ? &*m_sharedIndex : nullptr; }
+    void shareIndex(const DbfIndex &index) { m_sharedIndex = index; }
+
     bool appendRecord(const QByteArray &bytes, quint32 *recno, QString *error);
     bool writeRecord(quint32 recno, const QByteArray &bytes, QString *error);
 
@@ -81,6 +87,7 @@ private:
     // less.
     std::vector<quint32> m_usedBlocks;
     std::vector<quint32> m_changeLog;
+    std::optional<DbfIndex> m_sharedIndex;
     quint32 m_cachedBlock = 0;
     QByteArray m_cachedMemo;
 };

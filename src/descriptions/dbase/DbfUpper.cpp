@@ -48,7 +48,12 @@ char DbfUpper::upperByte(char c)
 QByteArray DbfUpper::upper(QByteArrayView bytes)
 {
     QByteArray out(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = upperByte(bytes[i]);
+    upperInto(bytes, out.data());
     return out;
+}
+
+void DbfUpper::upperInto(QByteArrayView bytes, char *out)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = char(kUpper[static_cast<unsigned char>(bytes[i])]);
 }

@@ -10,4 +10,6 @@ class DbfUpper
 public:
     static char upperByte(char c);
     static QByteArray upper(QByteArrayView bytes);
+    // Writes bytes.size() upper-cased bytes to out.
+    static void upperInto(QByteArrayView bytes, char *out);
 };
