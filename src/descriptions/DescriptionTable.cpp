@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -165,11 +166,24 @@ bool FillFromIniFile(DbfDataset &dataset, const QString &iniFilePath, const QByt
 {
     if (iniFilePath.isEmpty() || !QFileInfo::exists(iniFilePath))
         return true;
-    for (const QByteArray &key : keysOfIniFile(iniFilePath)) {
-        if (!appendRecord(dataset, key, known.value(Descriptions::comparedKey(key), text)))
-            return false;
+    const QByteArrayList keys = keysOfIniFile(iniFilePath);
+    // Each key's shipped text, or the placeholder's.
+    std::vector<const QByteArray *> texts;
+    texts.reserve(size_t(keys.size()) + 1);
+    for (const QByteArray &key : keys) {
+        const auto found =
+            known.isEmpty() ? known.cend() : known.constFind(Descriptions::comparedKey(key));
+        texts.push_back(found != known.cend() ? &found.value() : &text);
     }
-    return AddPlaceholderRecord(dataset, text);
+    texts.push_back(&text);
+    const QByteArray placeholder(Descriptions::PlaceholderKey);
+    const int keyField = dataset.fieldNumber(kKey);
+    // Written at once: a record per key, one by one, would be millions of small writes.
+    return dataset.appendRecords(keys.size() + 1, [&](qsizetype row, int field) {
+        if (field != keyField)
+            return QByteArrayView(*texts[size_t(row)]);
+        return QByteArrayView(row < keys.size() ? keys.at(row) : placeholder);
+    });
 }
 
 bool FillPlaceholderOnlyTable(DbfDataset &dataset, const QString &iniFilePath,

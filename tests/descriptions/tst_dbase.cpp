@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -641,6 +642,112 @@ private Q_SLOTS:
         later.setFileName(path);
         QVERIFY(later.open() && later.buildIndex(u"Later.cdx"_s, u"Upper(klucz)"_s));
         QCOMPARE(walk(later), moved);
+    }
+
+    // Records written at once must give the files that appending them one by one gives.
+    void recordsAtOnceHaveTheBytesOfAppends_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QList<QByteArrayList>>("rows");
+        QTest::addColumn<int>("before"); // rows appended one by one first
+        const QByteArray polish = cp(u"Zażółć gęślą jaźń"_s);
+        const QList<QByteArrayList> rows = {
+            {"General", polish},
+            {"sLanguage", ""},              // no memo block
+            {QByteArray(60, 'K'), "cut"},   // past the field
+            {"i510", QByteArray(510, 'a')}, // 510 + two end marks fill one block
+            {"i511", QByteArray(511, 'b')}, // one byte more takes a second
+            {cp(u"ŁÓDŹ"_s), longText(3000)},
+            {"{", cp(u"Opis klucza - popraw lub wyczyść"_s)},
+        };
+        QTest::newRow("new table") << kFields << rows << 0;
+        QTest::newRow("table with records") << kFields << rows << 2;
+        QTest::newRow("no memo field")
+            << QStringList{u"klucz;C;10;0"_s, u"ile;N;5;0"_s, u"tak;L;1;0"_s}
+            << QList<QByteArrayList>{{"a", "12", "T"}, {"b", "123456", ""}} << 0;
+        QTest::newRow("two memo fields")
+            << QStringList{u"klucz;C;8;0"_s, u"tekst;M;10;0"_s, u"uwagi;M;10;0"_s}
+            << QList<QByteArrayList>{{"a", "one", ""}, {"b", "", "two"}, {"c", "x", "y"}} << 0;
+    }
+
+    void recordsAtOnceHaveTheBytesOfAppends()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QList<QByteArrayList>, rows);
+        QFETCH(int, before);
+        const QString tag = QString::number(qHash(QByteArray(QTest::currentDataTag())));
+        DbfDataset single;
+        DbfDataset bulk;
+        single.setFolder(m_dir.path());
+        single.setFileName(u"single%1.dbf"_s.arg(tag));
+        bulk.setFolder(m_dir.path());
+        bulk.setFileName(u"bulk%1.dbf"_s.arg(tag));
+        QVERIFY(single.createTable(fields) && bulk.createTable(fields));
+        DbfDataset reader; // open on the same table throughout, with an index
+        reader.setFileName(bulk.tablePath());
+        QVERIFY(reader.open());
+        reader.buildIndex(u"r"_s, u"Upper(klucz)"_s);
+
+        const QStringList names = [&] {
+            QStringList out;
+            for (const QString &line : fields)
+                out.append(line.section(u';', 0, 0));
+            return out;
+        }();
+        const auto appendOne = [&](DbfDataset &ds, const QByteArrayList &row) {
+            if (!ds.append())
+                return false;
+            for (int i = 0; i < row.size(); ++i) {
+                const bool memo = fields.at(i).section(u';', 1, 1) == u"M"_s;
+                if (!(memo ? ds.writeMemo(names.at(i), row.at(i))
+                           : ds.setFieldText(names.at(i), row.at(i))))
+                    return false;
+            }
+            return ds.post();
+        };
+        for (const QByteArrayList &row : std::as_const(rows))
+            QVERIFY2(appendOne(single, row), qPrintable(single.errorString()));
+        for (int i = 0; i < before; ++i)
+            QVERIFY(appendOne(bulk, rows.at(i)));
+        QVERIFY2(bulk.appendRecords(rows.size() - before,
+                                    [&](qsizetype row, int field) {
+                                        return QByteArrayView(rows.at(before + row).at(field));
+                                    }),
+                 qPrintable(bulk.errorString()));
+        single.close();
+        bulk.close();
+        QCOMPARE(readAll(m_dir.filePath(u"bulk%1.dbf"_s.arg(tag))),
+                 readAll(m_dir.filePath(u"single%1.dbf"_s.arg(tag))));
+        const QString bulkMemo = m_dir.filePath(u"bulk%1.dbt"_s.arg(tag));
+        QCOMPARE(QFileInfo::exists(bulkMemo), fields.join(u' ').contains(u";M;"_s));
+        QCOMPARE(readAll(bulkMemo), readAll(m_dir.filePath(u"single%1.dbt"_s.arg(tag))));
+
+        // A dataset that stayed open reads the new records, its index caught up.
+        QCOMPARE(reader.recordCount(), quint32(rows.size()));
+        QVERIFY(reader.find(rows.last().first(), true, false));
+        QCOMPARE(reader.recordNumber(), quint32(rows.size()));
+        QVERIFY(appendOne(reader, rows.first()));
+    }
+
+    void recordsAtOnceAreAllOrNone()
+    {
+        DbfDataset ds;
+        ds.setFolder(m_dir.path());
+        ds.setFileName(u"allornone.dbf"_s);
+        QVERIFY(ds.createTable(kFields));
+        const QByteArray dbf = readAll(ds.tablePath());
+        const QByteArray dbt = readAll(m_dir.filePath(u"allornone.dbt"_s));
+        const QByteArrayList texts = {"fine", "bad\x1Atext"};
+        QVERIFY(!ds.appendRecords(2, [&](qsizetype row, int field) {
+            return QByteArrayView(field == 0 ? QByteArray("k") : texts.at(row));
+        }));
+        QVERIFY2(ds.errorString().contains(u"0x1A"_s), qPrintable(ds.errorString()));
+        QCOMPARE(ds.recordCount(), 0u);
+        QCOMPARE(readAll(ds.tablePath()), dbf);
+        QCOMPARE(readAll(m_dir.filePath(u"allornone.dbt"_s)), dbt);
+        QCOMPARE(QDir(m_dir.path()).entryList({u"*allornone*"_s}, QDir::Files | QDir::Hidden),
+                 (QStringList{u"allornone.dbf"_s, u"allornone.dbt"_s}));
+        QVERIFY(appendRecord(ds, "k", "fine"));
     }
 
     void indexOrderAndRecordOrder()

@@ -107,8 +107,16 @@ private Q_SLOTS:
             QSKIP("python3-dbf or python3-dbfread is not installed");
     }
 
+    void ourTableReadsBackInDbfread_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("appended one by one") << false;
+        QTest::newRow("written at once") << true;
+    }
+
     void ourTableReadsBackInDbfread()
     {
+        QFETCH(bool, atOnce);
         const QList<Row> written = {
             {"General", cp(u"Sekcja ogólna: ścieżki, język i zapis gry."_s)},
             {cp(u"ŻÓŁW GĘŚLA"_s), longText(1500)},
@@ -118,13 +126,23 @@ private Q_SLOTS:
         };
         DbfDataset ds;
         ds.setFolder(m_dir.path());
-        ds.setFileName(u"Ours_PLK.dbf"_s);
+        ds.setFileName(atOnce ? u"Bulk_PLK.dbf"_s : u"Ours_PLK.dbf"_s);
         QVERIFY2(ds.createTable({u"klucz;C;48;0"_s, u"tekst;M;10;0"_s}),
                  qPrintable(ds.errorString()));
-        for (const Row &row : written) {
-            const QByteArray key = row.key.size() == 48 ? row.key + "LONGER" : row.key;
-            QVERIFY2(appendRecord(ds, key, row.text), qPrintable(ds.errorString()));
+        QByteArrayList keys;
+        for (const Row &row : written)
+            keys.append(row.key.size() == 48 ? row.key + "LONGER" : row.key);
+        if (atOnce) {
+            QVERIFY2(ds.appendRecords(keys.size(),
+                                      [&](qsizetype row, int field) {
+                                          return QByteArrayView(field == 0 ? keys.at(row)
+                                                                           : written.at(row).text);
+                                      }),
+                     qPrintable(ds.errorString()));
         }
+        for (qsizetype i = 0; !atOnce && i < written.size(); ++i)
+            QVERIFY2(appendRecord(ds, keys.at(i), written.at(i).text),
+                     qPrintable(ds.errorString()));
         // A text that outgrows its block moves to the end of the memo file.
         QList<Row> expected = written;
         expected[0].text = longText(900);

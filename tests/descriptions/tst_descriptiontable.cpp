@@ -138,6 +138,12 @@ private Q_SLOTS:
         // Keys are stored blank-padded to the field.
         const QByteArray dbf = readAll(gameDir + u"Oblivion_PLK.dbf"_s);
         QCOMPARE(dbf.mid(97 + 4 * 59 + 1, 48), padded("ISIZE W"));
+        // The bytes of the same records appended one by one.
+        const QString single = m_dir->filePath(u"single/Oblivion_PLK.dbf"_s);
+        QVERIFY(makeTable(single, expected));
+        QCOMPARE(dbf, readAll(single));
+        QCOMPARE(readAll(gameDir + u"Oblivion_PLK.dbt"_s),
+                 readAll(m_dir->filePath(u"single/Oblivion_PLK.dbt"_s)));
 
         DbfDataset &active = tables.activeSet();
         QVERIFY(active.isOpen());

@@ -180,6 +180,14 @@ bool DbfDataset::append()
     return beginChange(State::Insert, QByteArray(m_table->header().recordLength, ' '));
 }
 
+bool DbfDataset::appendRecords(qsizetype count, const DbfTable::FieldText &textOf)
+{
+    m_error.clear();
+    if (!requireOpen() || !toBrowse())
+        return false;
+    return m_table->appendRecords(count, textOf, &m_error);
+}
+
 bool DbfDataset::edit()
 {
     m_error.clear();
@@ -204,8 +212,12 @@ bool DbfDataset::post()
         return true;
     }
     const DbfHeader &header = m_table->header();
-    for (auto it = m_pendingMemos.cbegin(); it != m_pendingMemos.cend(); ++it) {
-        const DbfField &f = header.fields[it.key()];
+    // In field order, so the memo file's blocks come out the same from run to run.
+    for (int index = 0; index < header.fields.size(); ++index) {
+        const auto it = m_pendingMemos.constFind(index);
+        if (it == m_pendingMemos.cend())
+            continue;
+        const DbfField &f = header.fields[index];
         quint32 oldBlock = 0;
         if (m_state == State::Edit) {
             const QByteArrayView stored = m_table->record(m_recno).sliced(f.offset, f.length);
@@ -256,17 +268,18 @@ QByteArray DbfDataset::fieldText(const QString &field) const
     return value.toByteArray();
 }
 
+int DbfDataset::fieldNumber(const QString &field) const
+{
+    return m_table ? m_table->header().fieldIndex(field) : -1;
+}
+
 bool DbfDataset::setFieldText(const QString &field, const QByteArray &text)
 {
     m_error.clear();
     const int index = fieldOf(field, false);
     if (index < 0 || !requireEditing())
         return false;
-    const DbfField &f = m_table->header().fields[index];
-    const QByteArray cut = text.left(f.length);
-    const QByteArray value =
-        f.type == 'N' ? cut.rightJustified(f.length, ' ') : cut.leftJustified(f.length, ' ');
-    m_buffer.replace(f.offset, f.length, value);
+    DbfFormat::putField(m_table->header().fields[index], text, m_buffer.data());
     m_modified = true;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "descriptions/dbase/DbfIndex.h"
+#include "descriptions/dbase/DbfTable.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -8,9 +9,6 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
-
-class DbfTable;
-struct DbfField;
 
 // A dataset on a dBASE III table with a memo file: a cursor, an optional in-memory index and a
 // pending edit over a table state that every dataset on the same files shares.
@@ -90,6 +88,11 @@ public:
 
     // A new blank record, written to the end of the file when posted.
     bool append();
+    // Appends count records at once, with the bytes that append(), setFieldText(), writeMemo()
+    // and post() would give each: textOf(row, field) is the text of each field, by its number in
+    // the table. A table that holds no record yet is written anew in large writes and takes all
+    // of them or none. The cursor stays where it was.
+    bool appendRecords(qsizetype count, const DbfTable::FieldText &textOf);
     bool edit();
     // Writes the pending record, its memos first, and flushes both files. On failure the edit
     // stays pending.
@@ -99,6 +102,8 @@ public:
     // Field names are found without regard to case. Character fields come without their
     // trailing blanks; a text put into a field is cut to its length and padded with blanks.
     QByteArray fieldText(const QString &field) const;
+    // A field's number in the table, without regard to case; -1 when there is none.
+    int fieldNumber(const QString &field) const;
     bool setFieldText(const QString &field, const QByteArray &text);
 
     // Memo size in bytes, -1 when the memo cannot be read.

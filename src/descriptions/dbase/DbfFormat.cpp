@@ -2,6 +2,8 @@
 
 #include "descriptions/dbase/DbfTexts.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -279,6 +281,20 @@ std::optional<quint32> DbfFormat::parseMemoPointer(QByteArrayView field)
         }
     }
     return quint32(block);
+}
+
+void DbfFormat::putField(const DbfField &field, QByteArrayView text, char *record)
+{
+    const QByteArrayView cut = text.first(std::min<qsizetype>(text.size(), field.length));
+    char *to = record + field.offset;
+    const qsizetype pad = field.length - cut.size();
+    if (field.type == 'N') {
+        std::fill(to, to + pad, ' ');
+        std::copy(cut.begin(), cut.end(), to + pad);
+    } else {
+        std::copy(cut.begin(), cut.end(), to);
+        std::fill(to + cut.size(), to + field.length, ' ');
+    }
 }
 
 QByteArray DbfFormat::formatMemoPointer(quint32 block)

@@ -67,4 +67,7 @@ public:
     static std::optional<quint32> parseMemoPointer(QByteArrayView field);
     // The block number right-aligned in blanks; ten blanks for no memo.
     static QByteArray formatMemoPointer(quint32 block);
+    // A text put into a field of a record: cut to the field's length, blank-padded (on the left
+    // for numbers).
+    static void putField(const DbfField &field, QByteArrayView text, char *record);
 };

@@ -1,12 +1,14 @@
 #include "descriptions/dbase/DbfTable.h"
 
 #include "descriptions/dbase/DbfTexts.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -350,6 +352,182 @@ bool DbfTable::appendRecord(const QByteArray &bytes, quint32 *recno, QString *er
     m_sharedIndex.reset();
     *recno = count;
     return true;
+}
+
+bool DbfTable::appendRecords(qsizetype count, const FieldText &textOf, QString *error)
+{
+    if (refuseWrite(error))
+        return false;
+    if (count == 0)
+        return true;
+    if (isPristine())
+        return writeAnew(count, textOf, error);
+    // As a dataset posts them: the memos first, then the record.
+    const QList<DbfField> fields = m_header.fields;
+    QByteArray record(m_header.recordLength, ' ');
+    for (qsizetype row = 0; row < count; ++row) {
+        record.fill(' ');
+        for (int i = 0; i < fields.size(); ++i) {
+            const DbfField &f = fields[i];
+            if (f.type != 'M') {
+                DbfFormat::putField(f, textOf(row, i), record.data());
+                continue;
+            }
+            const std::optional<quint32> block = writeMemo(0, textOf(row, i).toByteArray(), error);
+            if (!block)
+                return false;
+            record.replace(f.offset, f.length, DbfFormat::formatMemoPointer(*block));
+        }
+        quint32 recno = 0;
+        if (!appendRecord(record, &recno, error))
+            return false;
+    }
+    return true;
+}
+
+// Just made: no record, nothing after the header but the end mark, no memo block handed out.
+bool DbfTable::isPristine()
+{
+    if (m_header.recordCount != 0 || m_dbf.size() != m_header.headerLength + 1)
+        return false;
+    return !m_header.hasMemo() ||
+           (m_memoSize == kBlock && m_nextFreeBlock == 1 && m_usedBlocks.empty());
+}
+
+bool DbfTable::writeAnew(qsizetype count, const FieldText &textOf, QString *error)
+{
+    const QList<DbfField> fields = m_header.fields;
+    const bool memo = m_header.hasMemo();
+    // The memo file's header, written first, counts every block: the texts are seen twice.
+    qint64 blocks = 0;
+    for (qsizetype row = 0; row < count; ++row) {
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields[i].type != 'M')
+                continue;
+            const QByteArrayView text = textOf(row, i);
+            if (text.contains(DbfFormat::kEndOfFile)) {
+                *error = describe(m_dbt.fileName(), DbfTexts::text(DbfTexts::Id::MemoByte1A));
+                return false;
+            }
+            if (!text.isEmpty())
+                blocks += blocksFor(text.size() + 2);
+        }
+    }
+    if (1 + blocks > 0xFFFFFFFFll || quint64(count) > 0xFFFFFFFFull) {
+        *error = describe(m_dbt.fileName(), DbfTexts::text(DbfTexts::Id::MemoFull));
+        return false;
+    }
+    const auto readHead = [&](QFile &file, qint64 size, QByteArray *head) {
+        if (file.seek(0))
+            *head = file.read(size);
+        return head->size() == size;
+    };
+    QByteArray dbfHead;
+    QByteArray dbtHead;
+    if (!readHead(m_dbf, m_header.headerLength, &dbfHead)) {
+        *error = describe(m_dbf.fileName(),
+                          DbfTexts::text(DbfTexts::Id::TableNotRead).arg(m_dbf.errorString()));
+        return false;
+    }
+    if (memo && !readHead(m_dbt, kBlock, &dbtHead)) {
+        *error = describe(m_dbt.fileName(), DbfTexts::text(DbfTexts::Id::MemoNoHeader));
+        return false;
+    }
+    dbfHead.replace(
+        1, 7, DbfFormat::dateBytes(QDate::currentDate()) + DbfFormat::uint32Le(quint32(count)));
+
+    SafeSave dbf(m_dbf.fileName());
+    SafeSave dbt(memo ? m_dbt.fileName() : QString());
+    const auto failed = [&](SafeSave &file, const QString &path) {
+        *error = describe(path, DbfTexts::text(DbfTexts::Id::WriteFailed).arg(file.errorString()));
+        return false;
+    };
+    if (!dbf.open())
+        return failed(dbf, m_dbf.fileName());
+    if (memo && !dbt.open())
+        return failed(dbt, m_dbt.fileName());
+
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray records = dbfHead;
+    QByteArray texts;
+    if (memo) {
+        texts = dbtHead;
+        texts.replace(0, 4, DbfFormat::uint32Le(quint32(1 + blocks)));
+    }
+    records.reserve(kChunk + m_header.recordLength + 1);
+    texts.reserve(kChunk + 64 * kBlock);
+    quint32 next = 1;
+    for (qsizetype row = 0; row < count; ++row) {
+        const qsizetype at = records.size();
+        records.resize(at + m_header.recordLength);
+        char *record = records.data() + at;
+        record[0] = DbfFormat::kLiveFlag;
+        for (int i = 0; i < fields.size(); ++i) {
+            const DbfField &f = fields[i];
+            const QByteArrayView text = textOf(row, i);
+            if (f.type != 'M') {
+                DbfFormat::putField(f, text, record);
+                continue;
+            }
+            char *pointer = record + f.offset;
+            std::fill(pointer, pointer + f.length, ' ');
+            if (text.isEmpty())
+                continue;
+            // The block number right-aligned, as formatMemoPointer() gives it.
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, next).ptr;
+            std::copy(digits, end, pointer + f.length - (end - digits));
+            const qint64 used = blocksFor(text.size() + 2);
+            texts.append(text);
+            texts.append(2, DbfFormat::kEndOfFile);
+            texts.append(used * kBlock - text.size() - 2, '\0');
+            next += quint32(used);
+        }
+        if (records.size() >= kChunk) {
+            if (!dbf.write(records))
+                return failed(dbf, m_dbf.fileName());
+            records.resize(0);
+        }
+        if (texts.size() >= kChunk) {
+            if (!dbt.write(texts))
+                return failed(dbt, m_dbt.fileName());
+            texts.resize(0);
+        }
+    }
+    records.append(DbfFormat::kEndOfFile);
+    if (!dbf.write(records) || !dbf.sync())
+        return failed(dbf, m_dbf.fileName());
+    if (memo && (!dbt.write(texts) || !dbt.sync()))
+        return failed(dbt, m_dbt.fileName());
+    // The memo file first: its blocks alone, beside the empty table, are no damage.
+    if (memo && !dbt.commit())
+        return failed(dbt, m_dbt.fileName());
+    if (!dbf.commit()) {
+        failed(dbf, m_dbf.fileName());
+        QString ignored;
+        reload(&ignored);
+        return false;
+    }
+    return reload(error);
+}
+
+bool DbfTable::reload(QString *error)
+{
+    m_dbf.close();
+    m_dbt.close();
+    m_header = DbfHeader();
+    m_records.clear();
+    m_readOnlyReason.clear();
+    m_nextFreeBlock = 1;
+    m_memoSize = 0;
+    m_usedBlocks.clear();
+    m_cachedBlock = 0;
+    m_cachedMemo.clear();
+    m_sharedIndex.reset();
+    if (load(m_path, error))
+        return true;
+    setReadOnly(*error);
+    return false;
 }
 
 bool DbfTable::writeRecord(quint32 recno, const QByteArray &bytes, QString *error)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,6 +51,13 @@ public:
     void shareIndex(const DbfIndex &index) { m_sharedIndex = index; }
 
     bool appendRecord(const QByteArray &bytes, quint32 *recno, QString *error);
+    // The text of one field of a record appendRecords() makes: what a dataset's setFieldText()
+    // or, for a memo field, writeMemo() would take.
+    using FieldText = std::function<QByteArrayView(qsizetype row, int field)>;
+    // Appends count records with the same bytes as appending them one by one. A table that holds
+    // nothing yet is written anew in large writes, and its new files replace the old ones only
+    // once both are on disk: a stop on the way leaves it empty, a failure too.
+    bool appendRecords(qsizetype count, const FieldText &textOf, QString *error);
     bool writeRecord(quint32 recno, const QByteArray &bytes, QString *error);
 
     // The text of the memo starting at this block, up to its first 0x1A; block 0 is no memo.
@@ -63,6 +71,10 @@ public:
 private:
     DbfTable() = default;
     bool load(const QString &path, QString *error);
+    bool isPristine();
+    bool writeAnew(qsizetype count, const FieldText &textOf, QString *error);
+    // After the files were replaced: closes them and reads them again.
+    bool reload(QString *error);
     bool loadMemoFile(QString *error);
     void checkMemoPointers();
     // Where the blocks the memo at this block owns end: the start of the next used block, or
