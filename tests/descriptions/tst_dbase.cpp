@@ -157,6 +157,22 @@ private Q_SLOTS:
         QCOMPARE(DbfUpper::upper(cp(lower)), cp(upper));
     }
 
+    // Long texts go eight bytes at a time: every byte, at every place in a word, next to the
+    // letters' borders, must come out as it does alone.
+    void upperOfLongTextsIsThatOfEachByte()
+    {
+        QByteArray text = "`az{@AZ[ mixed Case keys_0123456789 ";
+        for (int b = 0; b < 256; ++b)
+            text += "sKey" + QByteArray(1, char(b)) + QByteArray(b % 9, char('a' + b % 26));
+        for (int shift = 0; shift < 8; ++shift) {
+            const QByteArray shifted = text.mid(shift);
+            QByteArray expected = shifted;
+            for (char &c : expected)
+                c = DbfUpper::upperByte(c);
+            QCOMPARE(DbfUpper::upper(shifted), expected);
+        }
+    }
+
     void readsFixturesLikeDbfread_data()
     {
         QTest::addColumn<QString>("name");
@@ -578,7 +594,10 @@ private Q_SLOTS:
                                           "ABCDEFGHIJKLMNOP\x01",
                                           QByteArray(48, 'z'),
                                           QByteArray(47, 'z') + 'y',
-                                          "beta"};
+                                          "beta",
+                                          QByteArray("alpha\0", 6),
+                                          QByteArray("alpha\0\0", 7),
+                                          QByteArray("alpha\0", 6)};
         QTest::newRow("tricky keys") << tricky << QSet<quint32>{};
         QTest::newRow("tricky keys, some deleted") << tricky << QSet<quint32>{1, 5, 17, 24};
         // Many keys from few letters behind a long common start: long runs of equal prefixes.
@@ -586,10 +605,11 @@ private Q_SLOTS:
         QList<QByteArray> many;
         QSet<quint32> gone;
         for (int i = 0; i < 600; ++i) {
-            QByteArray key = "sSharedLongStartOf_";
-            for (int n = random.bounded(4); n >= 0; --n)
-                key += "aAbB"[random.bounded(4)];
-            many.append(key.left(random.bounded(12, 25)));
+            // Past the first 32 bytes too, where the sort compares whole keys.
+            QByteArray key = i % 2 ? "sSharedLongStartOf_" : "sSharedStartLongerThanThirtyTwo_";
+            for (int n = random.bounded(12); n >= 0; --n)
+                key += "aAbB \x01"[random.bounded(6)];
+            many.append(key.left(random.bounded(12, 48)));
             if (random.bounded(10) == 0)
                 gone.insert(quint32(i + 1));
         }

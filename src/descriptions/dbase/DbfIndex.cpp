@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,82 @@ DbfIndex::Prefix prefixOf(QByteArrayView key)
     char bytes[16] = {};
     std::memcpy(bytes, key.data(), size_t(std::min<qsizetype>(key.size(), 16)));
     return {qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8)};
+}
+
+// A record in the sort, with its key's first bytes side by side: nearly every comparison reads
+// no key.
+struct SortEntry
+{
+    static constexpr int kInline = 32;
+    quint64 high;
+    quint64 low;
+    quint64 third;
+    quint64 fourth;
+    quint32 recno;
+    quint16 length;
+
+    int byteAt(int depth) const
+    {
+        const quint64 word = depth < 8 ? high : depth < 16 ? low : depth < 24 ? third : fourth;
+        return int((word >> (56 - 8 * (depth % 8))) & 0xFF);
+    }
+};
+
+// Sorted in place by one byte of the inline prefix after the other, from the first: a step
+// costs a pass over its part rather than a comparison per level of a tree. Small parts and keys
+// equal in their inline bytes go to the comparison, which decides everything itself, so the
+// steps may move equal keys about.
+template <typename Before>
+void sortEntries(SortEntry *first, SortEntry *last, int depth, const Before &before)
+{
+    while (true) {
+        const std::ptrdiff_t n = last - first;
+        if (n < 96 || depth >= SortEntry::kInline) {
+            std::sort(first, last, before);
+            return;
+        }
+        std::array<std::ptrdiff_t, 256> count{};
+        for (const SortEntry *e = first; e != last; ++e)
+            ++count[size_t(e->byteAt(depth))];
+        if (count[size_t(first->byteAt(depth))] == n) {
+            ++depth; // a byte all of them share
+            continue;
+        }
+        // The bytes in use, in order, and where each one's part begins and ends.
+        std::array<quint8, 256> used;
+        std::array<std::ptrdiff_t, 256> next;
+        std::array<std::ptrdiff_t, 256> end;
+        int usedCount = 0;
+        std::ptrdiff_t at = 0;
+        for (int b = 0; b < 256; ++b) {
+            if (count[size_t(b)] == 0)
+                continue;
+            used[size_t(usedCount++)] = quint8(b);
+            next[size_t(b)] = at;
+            at += count[size_t(b)];
+            end[size_t(b)] = at;
+        }
+        for (int u = 0; u < usedCount; ++u) {
+            const size_t b = used[size_t(u)];
+            while (next[b] < end[b]) {
+                SortEntry e = first[next[b]];
+                size_t k = size_t(e.byteAt(depth));
+                while (k != b) {
+                    std::swap(e, first[next[k]++]);
+                    k = size_t(e.byteAt(depth));
+                }
+                first[next[b]++] = e;
+            }
+        }
+        std::ptrdiff_t from = 0;
+        for (int u = 0; u < usedCount; ++u) {
+            const std::ptrdiff_t to = end[used[size_t(u)]];
+            if (to - from > 1)
+                sortEntries(first + from, first + to, depth + 1, before);
+            from = to;
+        }
+        return;
+    }
 }
 
 qsizetype trimmedLength(QByteArrayView bytes)
@@ -74,8 +151,12 @@ std::optional<DbfIndex> DbfIndex::make(DbfTable &table, const QString &name,
     const quint32 count = table.recordCount();
     index.m_keys.resize(qsizetype(count) * index.m_width);
     index.m_lengths.resize(count);
-    for (quint32 recno = 1; recno <= count; ++recno)
-        index.storeKey(table, recno);
+    char *keys = index.m_keys.data();
+    quint16 *lengths = index.m_lengths.data();
+    for (quint32 recno = 1; recno <= count; ++recno) {
+        lengths[recno - 1] =
+            index.putKey(table.record(recno).data(), keys + qsizetype(recno - 1) * index.m_width);
+    }
     index.m_indexed = count;
     index.m_seenChanges = table.changeLog().size();
     index.sortAll(table);
@@ -90,44 +171,62 @@ bool DbfIndex::sameKeyAs(const DbfIndex &other) const
 
 void DbfIndex::sortAll(const DbfTable &table)
 {
-    // Sorted by the prefixes first, which lie side by side and compare as numbers; only records
-    // whose prefixes are equal are compared by their whole keys after. The record number breaks
-    // ties, so the order is that of less() alone.
-    struct Entry
-    {
-        Prefix prefix;
-        quint32 recno;
+    // The order is that of less() alone, ties included; only keys longer than the inline bytes
+    // that agree on those are compared whole.
+    constexpr int kInline = SortEntry::kInline;
+    const auto before = [this](const SortEntry &a, const SortEntry &b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        if (a.third != b.third)
+            return a.third < b.third;
+        if (a.fourth != b.fourth)
+            return a.fourth < b.fourth;
+        // Equal up to the shorter key's end: the shorter one first.
+        if (a.length <= kInline && b.length <= kInline)
+            return a.length != b.length ? a.length < b.length : a.recno < b.recno;
+        return less(a.recno, b.recno);
     };
-    std::vector<Entry> entries;
-    entries.reserve(m_indexed);
+    // Placed by their first two bytes in one pass, record order kept; each part then fits the
+    // cache for the byte-by-byte steps.
+    const auto part = [](QByteArrayView key) {
+        return size_t((key.size() > 0 ? quint8(key[0]) << 8 : 0) |
+                      (key.size() > 1 ? quint8(key[1]) : 0));
+    };
+    std::vector<quint32> starts(65537, 0);
     for (quint32 recno = 1; recno <= m_indexed; ++recno) {
         if (!table.isDeleted(recno))
-            entries.push_back({prefixOf(keyOf(recno)), recno});
+            ++starts[part(keyOf(recno)) + 1];
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        if (a.prefix.high != b.prefix.high)
-            return a.prefix.high < b.prefix.high;
-        if (a.prefix.low != b.prefix.low)
-            return a.prefix.low < b.prefix.low;
-        return a.recno < b.recno;
-    });
-    for (auto from = entries.begin(); from != entries.end();) {
-        auto to = from + 1;
-        while (to != entries.end() && to->prefix == from->prefix)
-            ++to;
-        if (to - from > 1) {
-            std::sort(from, to,
-                      [this](const Entry &a, const Entry &b) { return less(a.recno, b.recno); });
-        }
-        from = to;
+    for (size_t i = 1; i < starts.size(); ++i)
+        starts[i] += starts[i - 1];
+    std::vector<quint32> next(starts.begin(), starts.end() - 1);
+    std::vector<SortEntry> entries(starts.back());
+    for (quint32 recno = 1; recno <= m_indexed; ++recno) {
+        if (table.isDeleted(recno))
+            continue;
+        const QByteArrayView key = keyOf(recno);
+        char bytes[kInline] = {};
+        std::memcpy(bytes, key.data(), size_t(std::min<qsizetype>(key.size(), kInline)));
+        entries[next[part(key)]++] = {qFromBigEndian<quint64>(bytes),
+                                      qFromBigEndian<quint64>(bytes + 8),
+                                      qFromBigEndian<quint64>(bytes + 16),
+                                      qFromBigEndian<quint64>(bytes + 24),
+                                      recno,
+                                      quint16(key.size())};
     }
-    m_order.clear();
-    m_prefixes.clear();
-    m_order.reserve(qsizetype(entries.size()));
-    m_prefixes.reserve(qsizetype(entries.size()));
-    for (const Entry &e : entries) {
-        m_order.push_back(e.recno);
-        m_prefixes.push_back(e.prefix);
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        if (starts[i + 1] - starts[i] > 1)
+            sortEntries(entries.data() + starts[i], entries.data() + starts[i + 1], 2, before);
+    }
+    m_order.resize(qsizetype(entries.size()));
+    m_prefixes.resize(qsizetype(entries.size()));
+    quint32 *order = m_order.data();
+    Prefix *prefixes = m_prefixes.data();
+    for (const SortEntry &e : entries) {
+        *order++ = e.recno;
+        *prefixes++ = {e.high, e.low};
     }
 }
 
@@ -205,20 +304,26 @@ QByteArrayView DbfIndex::keyOf(quint32 recno) const
                           m_lengths.at(recno - 1));
 }
 
+quint16 DbfIndex::putKey(const char *record, char *key) const
+{
+    // Upper-casing makes no blank and takes none away, so the blanks go first.
+    const QByteArrayView field(record + m_offset, m_width);
+    const QByteArrayView trimmed = field.first(trimmedLength(field));
+    if (m_upper)
+        DbfUpper::upperInto(trimmed, key);
+    else
+        std::memcpy(key, trimmed.data(), size_t(trimmed.size()));
+    return quint16(trimmed.size());
+}
+
 void DbfIndex::storeKey(const DbfTable &table, quint32 recno)
 {
-    const QByteArrayView field = table.record(recno).sliced(m_offset, m_width);
     const qsizetype at = qsizetype(recno - 1) * m_width;
     if (m_keys.size() < at + m_width) {
         m_keys.resize(at + m_width);
         m_lengths.resize(recno);
     }
-    char *key = m_keys.data() + at;
-    if (m_upper)
-        DbfUpper::upperInto(field, key);
-    else
-        std::memcpy(key, field.data(), size_t(m_width));
-    m_lengths[recno - 1] = quint16(trimmedLength(QByteArrayView(key, m_width)));
+    m_lengths[recno - 1] = putKey(table.record(recno).data(), m_keys.data() + at);
 }
 
 bool DbfIndex::less(quint32 a, quint32 b) const

@@ -49,6 +49,8 @@ public:
 private:
     DbfIndex() = default;
     QByteArrayView keyOf(quint32 recno) const;
+    // Writes a record's key for the index and gives its length without trailing blanks.
+    quint16 putKey(const char *record, char *key) const;
     void storeKey(const DbfTable &table, quint32 recno);
     bool less(quint32 a, quint32 b) const;
     void insert(quint32 recno);

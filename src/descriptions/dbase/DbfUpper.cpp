@@ -1,6 +1,7 @@
 #include "descriptions/dbase/DbfUpper.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -54,6 +55,24 @@ QByteArray DbfUpper::upper(QByteArrayView bytes)
 
 void DbfUpper::upperInto(QByteArrayView bytes, char *out)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i)
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    qsizetype i = 0;
+    // Eight ASCII bytes at a time: a byte from 'a' to 'z' loses its 0x20. Adding to a byte
+    // below 0x80 never carries into the next one.
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & kHigh) {
+            for (qsizetype j = i; j < i + 8; ++j)
+                out[j] = char(kUpper[static_cast<unsigned char>(bytes[j])]);
+            continue;
+        }
+        const quint64 fromA = word + kOnes * (0x80 - 'a');
+        const quint64 pastZ = word + kOnes * (0x80 - 'z' - 1);
+        word ^= ((fromA & ~pastZ) & kHigh) >> 2;
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < bytes.size(); ++i)
         out[i] = char(kUpper[static_cast<unsigned char>(bytes[i])]);
 }
