@@ -161,7 +161,9 @@ private Q_SLOTS:
     // letters' borders, must come out as it does alone.
     void upperOfLongTextsIsThatOfEachByte()
     {
-        QByteArray text = "`az{@AZ[ mixed Case keys_0123456789 ";
+        QByteArray text =
+            "`az{@AZ[ mixed Case keys_0123456789 SKEY_0123456789 ABCDEFGHIJKLMNOPQRSTUV"
+            "WXYZ[`@{ ";
         for (int b = 0; b < 256; ++b)
             text += "sKey" + QByteArray(1, char(b)) + QByteArray(b % 9, char('a' + b % 26));
         for (int shift = 0; shift < 8; ++shift) {
@@ -170,6 +172,10 @@ private Q_SLOTS:
             for (char &c : expected)
                 c = DbfUpper::upperByte(c);
             QCOMPARE(DbfUpper::upper(shifted), expected);
+        }
+        for (qsizetype at = 0; at + 20 <= text.size(); ++at) {
+            const QByteArray window = text.mid(at, 20);
+            QCOMPARE(DbfUpper::changes(window), DbfUpper::upper(window) != window);
         }
     }
 
@@ -614,18 +620,30 @@ private Q_SLOTS:
                 gone.insert(quint32(i + 1));
         }
         QTest::newRow("many keys, long runs") << many << gone;
+        // Enough records for the index to be sorted on several threads.
+        QList<QByteArray> large;
+        for (int i = 0; i < 70'000; ++i) {
+            QByteArray key = "kEY"[random.bounded(3)] + QByteArray::number(random.bounded(500));
+            if (i % 3 == 0)
+                key += "_SharedTailPastTheFirstThirtyTwoBytes" + QByteArray::number(i % 7);
+            large.append(key);
+        }
+        QTest::newRow("large table") << large << QSet<quint32>{1, 2, 500, 69'999};
     }
 
     void indexOrderFollowsTheKeys()
     {
         QFETCH(QList<QByteArray>, keys);
         QFETCH(QSet<quint32>, deleted);
-        QList<QPair<QByteArray, QByteArray>> records;
-        for (const QByteArray &key : keys)
-            records.append({key, "t"});
-        const QString path =
-            makeTable(u"order%1.dbf"_s.arg(qHash(QByteArray(QTest::currentDataTag()))), records);
-        QVERIFY(!path.isEmpty());
+        DbfDataset maker;
+        maker.setFolder(m_dir.path());
+        maker.setFileName(u"order%1.dbf"_s.arg(qHash(QByteArray(QTest::currentDataTag()))));
+        QVERIFY(maker.createTable(kFields));
+        QVERIFY(maker.appendRecords(keys.size(), [&](qsizetype row, int field) {
+            return field == 0 ? QByteArrayView(keys.at(row)) : QByteArrayView("t");
+        }));
+        const QString path = maker.tablePath();
+        maker.close();
         QByteArray dbf = readAll(path);
         for (const quint32 recno : deleted)
             dbf[97 + (recno - 1) * 59] = DbfFormat::kDeletedFlag;
@@ -647,15 +665,22 @@ private Q_SLOTS:
         QCOMPARE(walk(active), upperOrder);
         QCOMPARE(walk(bare), expectedOrder(keys, deleted, false));
 
-        // A key changed through one dataset moves in both; neither sees the other's order.
+        // Keys changed through one dataset move in both; neither sees the other's order.
         const quint32 changed = upperOrder.first();
-        QVERIFY(uwagi.goTo(changed));
-        QVERIFY(uwagi.edit() && uwagi.setFieldText(u"klucz"_s, "zzzz moved") && uwagi.post());
-        keys[changed - 1] = "zzzz moved";
+        const QList<std::pair<quint32, QByteArray>> changes = {
+            {changed, "zzzz moved"},
+            {upperOrder.last(), "Aaaa moved"},
+            {upperOrder.at(upperOrder.size() / 2), keys.at(upperOrder.first() - 1)},
+            {changed, "zzzz moved again"}};
+        for (const auto &[recno, key] : changes) {
+            QVERIFY(uwagi.goTo(recno));
+            QVERIFY(uwagi.edit() && uwagi.setFieldText(u"klucz"_s, key) && uwagi.post());
+            keys[recno - 1] = key;
+        }
         const QList<quint32> moved = expectedOrder(keys, deleted, true);
         QCOMPARE(walk(active), moved);
         QCOMPARE(walk(uwagi), moved);
-        QVERIFY(active.find("ZZZZ MOVED", true, false));
+        QVERIFY(active.find("ZZZZ MOVED AGAIN", true, false));
         QCOMPARE(active.recordNumber(), changed);
         // A dataset indexed after the change orders it the same.
         DbfDataset later;
@@ -759,7 +784,7 @@ private Q_SLOTS:
         const QByteArray dbt = readAll(m_dir.filePath(u"allornone.dbt"_s));
         const QByteArrayList texts = {"fine", "bad\x1Atext"};
         QVERIFY(!ds.appendRecords(2, [&](qsizetype row, int field) {
-            return QByteArrayView(field == 0 ? QByteArray("k") : texts.at(row));
+            return field == 0 ? QByteArrayView("k") : QByteArrayView(texts.at(row));
         }));
         QVERIFY2(ds.errorString().contains(u"0x1A"_s), qPrintable(ds.errorString()));
         QCOMPARE(ds.recordCount(), 0u);

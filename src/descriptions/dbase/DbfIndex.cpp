@@ -7,7 +7,10 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +36,10 @@ DbfIndex::Prefix prefixOf(QByteArrayView key)
     std::memcpy(bytes, key.data(), size_t(std::min<qsizetype>(key.size(), 16)));
     return {qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8)};
 }
+
+// Tables this large have their index sorted on up to this many threads.
+constexpr size_t kThreadedSort = 1 << 16;
+constexpr unsigned kSortThreads = 4;
 
 // A record in the sort, with its key's first bytes side by side: nearly every comparison reads
 // no key.
@@ -112,7 +119,14 @@ void sortEntries(SortEntry *first, SortEntry *last, int depth, const Before &bef
 
 qsizetype trimmedLength(QByteArrayView bytes)
 {
+    // Keys fill half their field or less: the blanks go eight at a time first.
+    constexpr quint64 kBlanks = 0x2020202020202020ull;
     qsizetype n = bytes.size();
+    for (quint64 word; n >= 8; n -= 8) {
+        std::memcpy(&word, bytes.data() + n - 8, 8);
+        if (word != kBlanks)
+            break;
+    }
     while (n > 0 && bytes[n - 1] == ' ')
         --n;
     return n;
@@ -148,15 +162,13 @@ std::optional<DbfIndex> DbfIndex::make(DbfTable &table, const QString &name,
         copy.m_expression = expression;
         return copy;
     }
+    index.m_table = &table;
     const quint32 count = table.recordCount();
-    index.m_keys.resize(qsizetype(count) * index.m_width);
     index.m_lengths.resize(count);
-    char *keys = index.m_keys.data();
-    quint16 *lengths = index.m_lengths.data();
-    for (quint32 recno = 1; recno <= count; ++recno) {
-        lengths[recno - 1] =
-            index.putKey(table.record(recno).data(), keys + qsizetype(recno - 1) * index.m_width);
-    }
+    if (index.m_upper)
+        index.m_foldedAt.resize(count);
+    for (quint32 recno = 1; recno <= count; ++recno)
+        index.storeKey(recno);
     index.m_indexed = count;
     index.m_seenChanges = table.changeLog().size();
     index.sortAll(table);
@@ -216,10 +228,36 @@ void DbfIndex::sortAll(const DbfTable &table)
                                       recno,
                                       quint16(key.size())};
     }
+    // The parts share nothing but the keys, which are only read: a large table has them sorted
+    // on a few threads, the largest parts first.
+    std::vector<size_t> parts;
     for (size_t i = 0; i + 1 < starts.size(); ++i) {
         if (starts[i + 1] - starts[i] > 1)
-            sortEntries(entries.data() + starts[i], entries.data() + starts[i + 1], 2, before);
+            parts.push_back(i);
     }
+    std::sort(parts.begin(), parts.end(), [&](size_t a, size_t b) {
+        return starts[a + 1] - starts[a] > starts[b + 1] - starts[b];
+    });
+    std::atomic<size_t> taken{0};
+    const auto sortParts = [&] {
+        for (size_t k = taken++; k < parts.size(); k = taken++) {
+            const size_t i = parts[k];
+            sortEntries(entries.data() + starts[i], entries.data() + starts[i + 1], 2, before);
+        }
+    };
+    std::vector<std::thread> helpers;
+    if (entries.size() >= kThreadedSort) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        try {
+            for (unsigned t = 1; t < std::min(cores, kSortThreads); ++t)
+                helpers.emplace_back(sortParts);
+        } catch (const std::system_error &) {
+            // No thread to be had: this one sorts what is left.
+        }
+    }
+    sortParts();
+    for (std::thread &helper : helpers)
+        helper.join();
     m_order.resize(qsizetype(entries.size()));
     m_prefixes.resize(qsizetype(entries.size()));
     quint32 *order = m_order.data();
@@ -232,35 +270,55 @@ void DbfIndex::sortAll(const DbfTable &table)
 
 void DbfIndex::refresh(const DbfTable &table)
 {
+    Q_ASSERT(&table == m_table);
     const std::vector<quint32> &log = table.changeLog();
     const size_t pending = log.size() - m_seenChanges + (table.recordCount() - m_indexed);
+    if (pending == 0)
+        return;
+    std::vector<quint32> changed;
+    for (; m_seenChanges < log.size(); ++m_seenChanges) {
+        if (log[m_seenChanges] <= m_indexed)
+            changed.push_back(log[m_seenChanges]);
+    }
     // Many changes at once (a merge) cost less as one sort than as inserts one by one.
     if (pending > 64 && pending * 64 > size_t(m_order.size())) {
-        for (; m_seenChanges < log.size(); ++m_seenChanges) {
-            if (log[m_seenChanges] <= m_indexed)
-                storeKey(table, log[m_seenChanges]);
-        }
+        for (const quint32 recno : changed)
+            storeKey(recno);
         for (quint32 recno = m_indexed + 1; recno <= table.recordCount(); ++recno)
-            storeKey(table, recno);
+            storeKey(recno);
         m_indexed = table.recordCount();
         sortAll(table);
         return;
     }
-    for (; m_seenChanges < log.size(); ++m_seenChanges) {
-        const quint32 recno = log[m_seenChanges];
-        if (recno > m_indexed)
-            continue; // taken in below with the appended records
-        const qsizetype pos = positionOf(recno);
-        if (pos >= 0) {
-            m_order.remove(pos);
-            m_prefixes.remove(pos);
+    // The rewritten records leave the order in one pass before any key is read: their old keys,
+    // which the order stands on, are gone from the table.
+    if (!changed.empty()) {
+        std::vector<bool> rewritten(m_indexed + 1);
+        for (const quint32 recno : changed)
+            rewritten[recno] = true;
+        qsizetype kept = 0;
+        for (qsizetype pos = 0; pos < m_order.size(); ++pos) {
+            if (rewritten[m_order.at(pos)])
+                continue;
+            if (kept != pos) {
+                m_order[kept] = m_order.at(pos);
+                m_prefixes[kept] = m_prefixes.at(pos);
+            }
+            ++kept;
         }
-        storeKey(table, recno);
-        if (!table.isDeleted(recno))
-            insert(recno);
+        m_order.resize(kept);
+        m_prefixes.resize(kept);
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (const quint32 recno : changed)
+            storeKey(recno);
+        for (const quint32 recno : changed) {
+            if (!table.isDeleted(recno))
+                insert(recno);
+        }
     }
     for (quint32 recno = m_indexed + 1; recno <= table.recordCount(); ++recno) {
-        storeKey(table, recno);
+        storeKey(recno);
         if (!table.isDeleted(recno))
             insert(recno);
     }
@@ -300,30 +358,36 @@ qsizetype DbfIndex::lowerBound(QByteArrayView key) const
 
 QByteArrayView DbfIndex::keyOf(quint32 recno) const
 {
-    return QByteArrayView(m_keys.constData() + qsizetype(recno - 1) * m_width,
-                          m_lengths.at(recno - 1));
+    const qsizetype length = m_lengths.at(recno - 1);
+    if (m_upper) {
+        if (const quint32 at = m_foldedAt.at(recno - 1); at != 0)
+            return QByteArrayView(m_folded.constData() + at - 1, length);
+    }
+    return QByteArrayView(m_table->record(recno).data() + m_offset, length);
 }
 
-quint16 DbfIndex::putKey(const char *record, char *key) const
+void DbfIndex::storeKey(quint32 recno)
 {
     // Upper-casing makes no blank and takes none away, so the blanks go first.
-    const QByteArrayView field(record + m_offset, m_width);
-    const QByteArrayView trimmed = field.first(trimmedLength(field));
-    if (m_upper)
-        DbfUpper::upperInto(trimmed, key);
-    else
-        std::memcpy(key, trimmed.data(), size_t(trimmed.size()));
-    return quint16(trimmed.size());
-}
-
-void DbfIndex::storeKey(const DbfTable &table, quint32 recno)
-{
-    const qsizetype at = qsizetype(recno - 1) * m_width;
-    if (m_keys.size() < at + m_width) {
-        m_keys.resize(at + m_width);
+    const QByteArrayView field = m_table->record(recno).sliced(m_offset, m_width);
+    const QByteArrayView key = field.first(trimmedLength(field));
+    if (m_lengths.size() < qsizetype(recno)) {
         m_lengths.resize(recno);
+        if (m_upper)
+            m_foldedAt.resize(recno);
     }
-    m_lengths[recno - 1] = putKey(table.record(recno).data(), m_keys.data() + at);
+    m_lengths[recno - 1] = quint16(key.size());
+    if (!m_upper)
+        return;
+    if (!DbfUpper::changes(key)) {
+        m_foldedAt[recno - 1] = 0;
+        return;
+    }
+    // A key taken in again gets a new copy; the old one stays behind, unused.
+    const qsizetype at = m_folded.size();
+    m_folded.resize(at + key.size());
+    DbfUpper::upperInto(key, m_folded.data() + at);
+    m_foldedAt[recno - 1] = quint32(at + 1);
 }
 
 bool DbfIndex::less(quint32 a, quint32 b) const

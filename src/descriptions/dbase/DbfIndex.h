@@ -49,9 +49,8 @@ public:
 private:
     DbfIndex() = default;
     QByteArrayView keyOf(quint32 recno) const;
-    // Writes a record's key for the index and gives its length without trailing blanks.
-    quint16 putKey(const char *record, char *key) const;
-    void storeKey(const DbfTable &table, quint32 recno);
+    // Takes in a record's key as the table holds it now.
+    void storeKey(quint32 recno);
     bool less(quint32 a, quint32 b) const;
     void insert(quint32 recno);
     // Orders every live record taken in so far.
@@ -68,8 +67,14 @@ private:
     QList<quint32> m_order;
     // The first sixteen bytes of each key, in index order (with m_order).
     QList<Prefix> m_prefixes;
-    QByteArray m_keys;        // m_width bytes per record, by record number
+    // Keys are read from the table's records, which hold them as they were when the index last
+    // took them in: a record the table rewrote since leaves the order before any key is read.
+    const DbfTable *m_table = nullptr;
     QList<quint16> m_lengths; // key lengths without trailing blanks, by record number
+    // Keys upper-casing changes, copied upper-cased: by record number 1 + where the copy starts
+    // in m_folded, 0 for a key the record holds as it is.
+    QList<quint32> m_foldedAt;
+    QByteArray m_folded;
     quint32 m_indexed = 0;
     size_t m_seenChanges = 0;
 };

@@ -137,13 +137,6 @@ QString DbfTable::memoPathFor(const QString &dbfPath)
     return dir.filePath(name);
 }
 
-QByteArrayView DbfTable::record(quint32 recno) const
-{
-    Q_ASSERT(recno >= 1 && recno <= m_header.recordCount);
-    return QByteArrayView(m_records).sliced(qsizetype(recno - 1) * m_header.recordLength,
-                                            m_header.recordLength);
-}
-
 bool DbfTable::isDeleted(quint32 recno) const
 {
     // Only a blank flag marks a live record; readers skip any other byte as well.

@@ -40,7 +40,12 @@ public:
 
     quint32 recordCount() const { return m_header.recordCount; }
     // Record numbers count from 1; the bytes include the deletion flag.
-    QByteArrayView record(quint32 recno) const;
+    QByteArrayView record(quint32 recno) const
+    {
+        Q_ASSERT(recno >= 1 && recno <= m_header.recordCount);
+        return QByteArrayView(m_records.constData() + qsizetype(recno - 1) * m_header.recordLength,
+                              m_header.recordLength);
+    }
     bool isDeleted(quint32 recno) const;
     // Record numbers whose bytes were rewritten, oldest first; indexes catch up from it.
     const std::vector<quint32> &changeLog() const { return m_changeLog; }
@@ -52,7 +57,7 @@ public:
 
     bool appendRecord(const QByteArray &bytes, quint32 *recno, QString *error);
     // The text of one field of a record appendRecords() makes: what a dataset's setFieldText()
-    // or, for a memo field, writeMemo() would take.
+    // or, for a memo field, writeMemo() would take. Each text is used before the next is asked.
     using FieldText = std::function<QByteArrayView(qsizetype row, int field)>;
     // Appends count records with the same bytes as appending them one by one. A table that holds
     // nothing yet is written anew in large writes, and its new files replace the old ones only

@@ -39,6 +39,18 @@ constexpr std::array<unsigned char, 256> makeTable()
 
 constexpr std::array<unsigned char, 256> kUpper = makeTable();
 
+constexpr quint64 kHighBits = 0x8080808080808080ull;
+
+// The high bit of each byte of an ASCII word (no byte above 0x7F) that is a letter from 'a' to
+// 'z'. Adding to a byte below 0x80 never carries into the next one.
+quint64 smallLetters(quint64 word)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    const quint64 fromA = word + kOnes * (0x80 - 'a');
+    const quint64 pastZ = word + kOnes * (0x80 - 'z' - 1);
+    return fromA & ~pastZ & kHighBits;
+}
+
 } // namespace
 
 char DbfUpper::upperByte(char c)
@@ -53,24 +65,35 @@ QByteArray DbfUpper::upper(QByteArrayView bytes)
     return out;
 }
 
+bool DbfUpper::changes(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    for (quint64 word; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & kHighBits)
+            break; // the table decides from here on
+        if (smallLetters(word))
+            return true;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (kUpper[static_cast<unsigned char>(bytes[i])] != static_cast<unsigned char>(bytes[i]))
+            return true;
+    }
+    return false;
+}
+
 void DbfUpper::upperInto(QByteArrayView bytes, char *out)
 {
-    constexpr quint64 kHigh = 0x8080808080808080ull;
-    constexpr quint64 kOnes = 0x0101010101010101ull;
     qsizetype i = 0;
-    // Eight ASCII bytes at a time: a byte from 'a' to 'z' loses its 0x20. Adding to a byte
-    // below 0x80 never carries into the next one.
-    for (; i + 8 <= bytes.size(); i += 8) {
-        quint64 word;
+    // Eight ASCII bytes at a time: a byte from 'a' to 'z' loses its 0x20.
+    for (quint64 word; i + 8 <= bytes.size(); i += 8) {
         std::memcpy(&word, bytes.data() + i, 8);
-        if (word & kHigh) {
+        if (word & kHighBits) {
             for (qsizetype j = i; j < i + 8; ++j)
                 out[j] = char(kUpper[static_cast<unsigned char>(bytes[j])]);
             continue;
         }
-        const quint64 fromA = word + kOnes * (0x80 - 'a');
-        const quint64 pastZ = word + kOnes * (0x80 - 'z' - 1);
-        word ^= ((fromA & ~pastZ) & kHigh) >> 2;
+        word ^= smallLetters(word) >> 2;
         std::memcpy(out + i, &word, 8);
     }
     for (; i < bytes.size(); ++i)

@@ -10,6 +10,8 @@ class DbfUpper
 public:
     static char upperByte(char c);
     static QByteArray upper(QByteArrayView bytes);
+    // Whether upper-casing changes any of the bytes.
+    static bool changes(QByteArrayView bytes);
     // Writes bytes.size() upper-cased bytes to out.
     static void upperInto(QByteArrayView bytes, char *out);
 };
