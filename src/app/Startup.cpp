@@ -73,14 +73,7 @@ bool Startup::run()
                      [this](const QString &path) { m_handedDuringStartUp.append(path); });
 
     ShellGui::install();
-    m_window = std::make_unique<TFOblivionMain>();
-    // Before the known-games questions, which read the message table.
-    if (builtInTexts)
-        m_window->languageSwitch().keepBuiltInTexts();
-    else
-        m_window->languageSwitch().ApplyLanguage(Settings::instance().langActive(), true);
-    // Games list, known-games check and the start-up game choice, before the window shows.
-    m_window->createGamesController()->runStartUp();
+    m_window = buildMainWindow(GamesController::systemRoots(), {}, builtInTexts);
     m_window->show();
     // Files handed over while the start-up asked its questions open after it, the last one shown.
     QObject::disconnect(m_handOver.get(), nullptr, nullptr, nullptr);
@@ -92,6 +85,21 @@ bool Startup::run()
     QObject::connect(m_handOver.get(), &HandOver::fileReceived, m_window.get(),
                      &TFOblivionMain::openHandedFile);
     return true;
+}
+
+std::unique_ptr<TFOblivionMain> Startup::buildMainWindow(const RegistryRoots &roots,
+                                                         GameLauncher::Starter starter,
+                                                         bool builtInTexts)
+{
+    auto window = std::make_unique<TFOblivionMain>();
+    // Before the known-games questions, which read the message table.
+    if (builtInTexts)
+        window->languageSwitch().keepBuiltInTexts();
+    else
+        window->languageSwitch().ApplyLanguage(Settings::instance().langActive(), true);
+    // Games list, known-games check and the start-up game choice, before the window shows.
+    window->createGamesController(roots, std::move(starter))->runStartUp();
+    return window;
 }
 
 QString Startup::fileToOpen(const QStringList &arguments)

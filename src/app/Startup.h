@@ -1,5 +1,8 @@
 #pragma once
 
+#include "games/GameLauncher.h"
+#include "platform/Registry.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -27,6 +30,12 @@ public:
     // "--default-language": the built-in texts, whatever language is active.
     static bool startsWithBuiltInTexts(const QStringList &arguments);
     TFOblivionMain *mainWindow() const { return m_window.get(); }
+    // The main window as the program starts it, not yet shown: the active language applied (the
+    // built-in texts kept when builtInTexts is set), then the games list, the known-games check
+    // and the start-up game choice on roots. The program and its tests build it only so.
+    static std::unique_ptr<TFOblivionMain> buildMainWindow(const RegistryRoots &roots,
+                                                           GameLauncher::Starter starter,
+                                                           bool builtInTexts = false);
 
 private:
     std::unique_ptr<SingleInstance> m_instance;

@@ -282,12 +282,23 @@ void TFOblivionMain::createLanguageController()
     m_languageController->BuildLanguageMenus();
 }
 
-void TFOblivionMain::createSecondaryWindows()
+TZAnulujClose &TFOblivionMain::closeDialog()
 {
-    m_aboutBox = new TAboutBox(this);
-    m_closeDialog = new TZAnulujClose(this);
-    m_languageDialog = new TFVerLanguage(this);
-    m_languageController->setDialog(m_languageDialog);
+    if (!m_closeDialog)
+        m_closeDialog = new TZAnulujClose(this);
+    return *m_closeDialog;
+}
+
+TAboutBox &TFOblivionMain::aboutBox()
+{
+    if (!m_aboutBox)
+        m_aboutBox = new TAboutBox(this);
+    return *m_aboutBox;
+}
+
+TFVerLanguage &TFOblivionMain::languageDialog()
+{
+    return m_languageController->dialog();
 }
 
 void TFOblivionMain::UpdateState(StateCode code)
@@ -529,9 +540,7 @@ void TFOblivionMain::TloTree1Click()
 
 void TFOblivionMain::OProgramieExecute()
 {
-    if (!m_aboutBox)
-        m_aboutBox = new TAboutBox(this);
-    UserPrompts::instance().execDialog(*m_aboutBox);
+    UserPrompts::instance().execDialog(aboutBox());
 }
 
 void TFOblivionMain::Zakocz1Click()
@@ -544,13 +553,12 @@ bool TFOblivionMain::confirmClose()
     // A key still being edited is a change too; written back, it sets Modified.
     if (!m_documentController->keyEditor()->settleUnwrittenEdit())
         return false;
-    if (m_languageDialog && !m_languageDialog->mayDropEditorChanges())
+    TFVerLanguage *languageEditor = m_languageController->builtDialog();
+    if (languageEditor && !languageEditor->mayDropEditorChanges())
         return false;
     if (!m_session->modified())
         return true;
-    if (!m_closeDialog)
-        m_closeDialog = new TZAnulujClose(this);
-    switch (UserPrompts::instance().execDialog(*m_closeDialog)) {
+    switch (UserPrompts::instance().execDialog(closeDialog())) {
     case TZAnulujClose::SaveAndQuit:
         if (!UserPrompts::instance().question(
                 Settings::instance().messages().text(MessageTable::SaveChanges)))

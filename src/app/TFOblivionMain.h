@@ -93,12 +93,11 @@ public:
     void OProgramieExecute();
     void Zakocz1Click();
 
-    // The about box and the closing question, built now; otherwise each is built when first
-    // needed, after the main window has shown.
-    void createSecondaryWindows();
-    TZAnulujClose *closeDialog() const { return m_closeDialog; }
-    TAboutBox *aboutBox() const { return m_aboutBox; }
-    TFVerLanguage *languageDialog() const { return m_languageDialog; }
+    // The window's own dialogs, each built when first needed and kept; the commands reach them
+    // only through these.
+    TZAnulujClose &closeDialog();
+    TAboutBox &aboutBox();
+    TFVerLanguage &languageDialog();
 
 protected:
     bool event(QEvent *event) override;
@@ -169,5 +168,4 @@ private:
 
     TAboutBox *m_aboutBox = nullptr;
     TZAnulujClose *m_closeDialog = nullptr;
-    TFVerLanguage *m_languageDialog = nullptr;
 };

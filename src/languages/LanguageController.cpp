@@ -86,17 +86,23 @@ QRect LanguageController::dialogArea() const
                  w.centralArea->height() + w.statusBar->height() + w.pathPanel->height());
 }
 
-void LanguageController::VerAddClick()
+TFVerLanguage &LanguageController::dialog()
 {
     if (!m_dialog)
-        return;
-    m_dialog->prepareAdd();
-    m_dialog->placeOver(dialogArea());
-    if (m_prompts.execDialog(*m_dialog) != QDialog::Accepted)
+        m_dialog = new TFVerLanguage(m_widgets.window);
+    return *m_dialog;
+}
+
+void LanguageController::VerAddClick()
+{
+    TFVerLanguage &editor = dialog();
+    editor.prepareAdd();
+    editor.placeOver(dialogArea());
+    if (m_prompts.execDialog(editor) != QDialog::Accepted)
         return;
     if (!m_prompts.question(m_settings.messages().text(MessageTable::AddToMenu)))
         return;
-    StoreLanguageRecord(m_dialog->typedFields());
+    StoreLanguageRecord(editor.typedFields());
 }
 
 bool LanguageController::StoreLanguageRecord(const LanguageFields &fields)
@@ -124,7 +130,7 @@ bool LanguageController::StoreLanguageRecord(const LanguageFields &fields)
 void LanguageController::OnClikMenuLangEdit(QAction *entry)
 {
     const int index = int(m_widgets.editMenu->actions().indexOf(entry));
-    if (!m_dialog || index < 0 || index >= m_settings.languages().count())
+    if (index < 0 || index >= m_settings.languages().count())
         return;
     const LanguageLists &lists = m_settings.languages();
     LanguageFields fields;
@@ -132,9 +138,10 @@ void LanguageController::OnClikMenuLangEdit(QAction *entry)
     fields.code = lists.languageCodes.at(index);
     fields.descriptionText = lists.languageDescriptionTexts.at(index);
     fields.file = lists.languageFiles.at(index);
-    m_dialog->prepareView(fields, m_settings.languageDir() + fields.file);
-    m_dialog->placeOver(dialogArea());
-    m_prompts.execDialog(*m_dialog);
+    TFVerLanguage &editor = dialog();
+    editor.prepareView(fields, m_settings.languageDir() + fields.file);
+    editor.placeOver(dialogArea());
+    m_prompts.execDialog(editor);
 }
 
 void LanguageController::OnClikMenuLangDel(QAction *entry)

@@ -41,9 +41,10 @@ public:
                        LanguageSwitch &languageSwitch, const LanguageWidgets &widgets,
                        QObject *parent);
 
-    // The dialog is made with the program's other windows, after this controller.
-    void setDialog(TFVerLanguage *dialog) { m_dialog = dialog; }
-    TFVerLanguage *dialog() const { return m_dialog; }
+    // Built over the main window when first needed; the commands reach it only through this.
+    TFVerLanguage &dialog();
+    // The dialog when it has been built, else nullptr.
+    TFVerLanguage *builtDialog() const { return m_dialog; }
 
     void BuildLanguageMenus();
     void OnClikMenuLang(QAction *entry);

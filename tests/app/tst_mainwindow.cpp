@@ -440,7 +440,6 @@ void TestMainWindow::closingSequence()
     QFETCH(bool, written);
 
     TFOblivionMain window;
-    window.createSecondaryWindows();
     window.show();
     loadSample(window);
     window.UpdateState(StateCode::Modified);
@@ -519,11 +518,10 @@ void TestMainWindow::geometryIsKeptBetweenRuns()
 void TestMainWindow::aboutBoxShowsTheBuildVersion()
 {
     TFOblivionMain window;
-    window.createSecondaryWindows();
     m_prompts->answerDialog(QDialog::Accepted, QStringLiteral("AboutBox"));
     window.OProgramieExecute();
-    QCOMPARE(window.aboutBox()->windowTitle(), QStringLiteral("Info"));
-    auto *version = window.aboutBox()->findChild<QLabel *>(QStringLiteral("Version"));
+    QCOMPARE(window.aboutBox().windowTitle(), QStringLiteral("Info"));
+    auto *version = window.aboutBox().findChild<QLabel *>(QStringLiteral("Version"));
     QVERIFY(version->text().contains(QLatin1String(ZANTIX_VERSION_TEXT)));
 }
 

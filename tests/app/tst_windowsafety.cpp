@@ -63,7 +63,7 @@ void TestWindowSafety::init()
 {
     QVERIFY(m_fixture.start());
     m_iniPath = m_dir->filePath(u"Oblivion.ini"_s);
-    m_fixture.makeWindow(true);
+    m_fixture.makeWindow();
 }
 
 void TestWindowSafety::cleanup()

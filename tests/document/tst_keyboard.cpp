@@ -51,7 +51,7 @@ private:
 void TestKeyboard::init()
 {
     QVERIFY(m_fixture.start());
-    m_fixture.makeWindow(true);
+    m_fixture.makeWindow();
 }
 
 void TestKeyboard::cleanup()

@@ -20,12 +20,14 @@ struct ProgramWindows
     explicit ProgramWindows(const QString &scratchDir)
     {
         main = std::make_unique<TFOblivionMain>();
-        main->createSecondaryWindows();
         RegistryRoots roots;
         roots.home = scratchDir;
         roots.environment = QProcessEnvironment();
         roots.documentsFolder = scratchDir;
-        // The report window and the game dialog are otherwise built when first opened.
+        // Each dialog through the one path the program builds it by when first opened.
+        main->aboutBox();
+        main->closeDialog();
+        main->languageDialog();
         main->reportController()->reports();
         main->descriptionController()->backupDialog();
         main->createGamesController(roots, [](const LaunchPlan &, QString *) { return false; })

@@ -101,7 +101,7 @@ void TestLanguageCommands::start(const QByteArray &settings)
     const QString folder = Settings::instance().languageDir();
     makeFile(folder + QStringLiteral("polish.xml"), readAll(shipped("polish.xml")));
     makeFile(folder + QStringLiteral("english.xml"), readAll(shipped("english.xml")));
-    m_window = &m_fixture.makeWindow(true);
+    m_window = &m_fixture.makeWindow();
     m_window->show();
 }
 
@@ -253,10 +253,10 @@ void TestLanguageCommands::addedLanguageSwitchesTheWholeInterfaceAndBack()
     choose("PopupMenuLng", 1);
     QCOMPARE(button->text(), QStringLiteral("ENG"));
     QCOMPARE(title("Gra1"), QStringLiteral("&Game"));
-    QCOMPARE(m_window->aboutBox()->windowTitle(), QStringLiteral("About"));
-    QCOMPARE(m_window->languageDialog()->windowTitle(), QStringLiteral("New language version"));
-    QCOMPARE(m_window->languageDialog()->findDialog()->windowTitle(), QStringLiteral("Find"));
-    QCOMPARE(m_window->languageDialog()->findChild<FileNameEdit *>()->dialogTitle(),
+    QCOMPARE(m_window->aboutBox().windowTitle(), QStringLiteral("About"));
+    QCOMPARE(m_window->languageDialog().windowTitle(), QStringLiteral("New language version"));
+    QCOMPARE(m_window->languageDialog().findDialog()->windowTitle(), QStringLiteral("Find"));
+    QCOMPARE(m_window->languageDialog().findChild<FileNameEdit *>()->dialogTitle(),
              QStringLiteral("Browse"));
     QCOMPARE(Settings::instance().messages().text(MessageTable::AddToMenu),
              QStringLiteral("Add the entry to the menu?"));
@@ -265,7 +265,7 @@ void TestLanguageCommands::addedLanguageSwitchesTheWholeInterfaceAndBack()
     choose("PopupMenuLng", 0);
     QCOMPARE(button->text(), QStringLiteral("PLK"));
     QCOMPARE(title("Gra1"), QStringLiteral("&Gra"));
-    QCOMPARE(m_window->languageDialog()->windowTitle(), QStringLiteral("Nowa wersja językowa"));
+    QCOMPARE(m_window->languageDialog().windowTitle(), QStringLiteral("Nowa wersja językowa"));
     QCOMPARE(Settings::instance().messages().text(MessageTable::AddToMenu),
              QStringLiteral("Dodać pozycję do menu ?"));
     QCOMPARE(Settings::instance().readInt(SettingsTable::LangActive), 0);
@@ -363,7 +363,7 @@ void TestLanguageCommands::showingALanguageNeverChangesItsRecord()
 {
     start(kFourLanguages);
     const QByteArray before = readAll(Settings::instance().settingsPath());
-    TFVerLanguage *dialog = m_window->languageDialog();
+    TFVerLanguage *dialog = &m_window->languageDialog();
     bool checked = false;
     m_fixture.prompts->fillDialog = [&](QDialog &shown) {
         shown.show();
@@ -426,7 +426,7 @@ void TestLanguageCommands::choosingALanguageOpensItsTableAnew()
 void TestLanguageCommands::closingTheProgramAsksAboutTheEditor()
 {
     start(kOneLanguage);
-    TFVerLanguage *dialog = m_window->languageDialog();
+    TFVerLanguage *dialog = &m_window->languageDialog();
     dialog->show();
     dialog->editor()->setFocus();
     QTest::keyClicks(dialog->editor(), QStringLiteral("typed"));

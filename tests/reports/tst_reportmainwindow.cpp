@@ -63,7 +63,7 @@ void TestReportMainWindow::click(int position)
 
 void TestReportMainWindow::printsTheShownTableInFileOrder()
 {
-    TFOblivionMain &window = m_fixture.makeWindow(true);
+    TFOblivionMain &window = m_fixture.makeWindow();
     const QString ini = m_fixture.path(u"Oblivion.ini"_s);
     QVERIFY(writeAll(ini, "[Display]\r\niSize W=1024\r\n[General]\r\nsLanguage=ENGLISH\r\n"));
     window.session().setIniFilePath(ini);
@@ -115,7 +115,7 @@ void TestReportMainWindow::printsTheShownTableInFileOrder()
 
 void TestReportMainWindow::printingSaysOnceHowManyMemosCannotBeRead()
 {
-    TFOblivionMain &window = m_fixture.makeWindow(true);
+    TFOblivionMain &window = m_fixture.makeWindow();
     const QString ini = m_fixture.path(u"Oblivion.ini"_s);
     QVERIFY(writeAll(ini, "[Display]\r\niSize W=1024\r\n[General]\r\nsLanguage=ENGLISH\r\n"));
     window.session().setIniFilePath(ini);

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "app/Startup.h"
 #include "common/Settings.h"
 
 bool WindowFixture::start()
@@ -12,12 +13,19 @@ bool WindowFixture::start()
     return true;
 }
 
-TFOblivionMain &WindowFixture::makeWindow(bool secondaryWindows)
+TFOblivionMain &WindowFixture::makeWindow()
 {
     window.reset();
     window = std::make_unique<TFOblivionMain>();
-    if (secondaryWindows)
-        window->createSecondaryWindows();
+    return *window;
+}
+
+TFOblivionMain &WindowFixture::startWindow(const RegistryRoots &roots,
+                                           GameLauncher::Starter starter)
+{
+    window.reset();
+    window = Startup::buildMainWindow(roots, std::move(starter));
+    window->show();
     return *window;
 }
 

@@ -15,9 +15,11 @@ class WindowFixture
 public:
     // False when the scratch folder cannot be made.
     bool start();
-    // A new main window in place of the one there was; with the about box and the closing dialog
-    // when secondaryWindows is set.
-    TFOblivionMain &makeWindow(bool secondaryWindows = false);
+    // A new main window in place of the one there was, before any language or game is applied;
+    // its dialogs are built when first needed, as in the program.
+    TFOblivionMain &makeWindow();
+    // A new main window started as the program starts it, on roots with starter, and shown.
+    TFOblivionMain &startWindow(const RegistryRoots &roots, GameLauncher::Starter starter);
     // A new main window with the file at path opened by the open command.
     TFOblivionMain &makeWindowShowing(const QString &path);
     // Closes the window, then the prompts, the settings and the folder. Returns what the prompts
