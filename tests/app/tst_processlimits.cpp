@@ -34,10 +34,11 @@ void TestProcessLimits::saveOverFileSizeLimitIsReported()
         ::setrlimit(RLIMIT_FSIZE, &size);
     });
 
-    QVERIFY(program.run({file}));
+    QVERIFY2(program.run({file}), qPrintable(program.transcript()));
     QVERIFY2(program.process().exitStatus() == QProcess::NormalExit,
-             qPrintable(u"ended by signal "_qs + QString::number(program.process().exitCode())));
-    QCOMPARE(program.process().exitCode(), 0);
+             qPrintable(u"ended by signal "_qs + QString::number(program.process().exitCode()) +
+                        u'\n' + program.transcript()));
+    QVERIFY2(program.process().exitCode() == 0, qPrintable(program.transcript()));
     QVERIFY2(program.output().contains(u"done"), qPrintable(program.output()));
     // The user is told, and the file on disk is still the one they had.
     bool told = false;

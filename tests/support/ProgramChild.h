@@ -52,13 +52,14 @@ public:
     {
         m_process.setArguments(arguments);
         m_process.start();
-        if (!m_process.waitForStarted() || !m_process.waitForFinished(timeoutMs)) {
+        const bool ended = m_process.waitForStarted() && m_process.waitForFinished(timeoutMs);
+        if (!ended) {
             m_process.kill();
             m_process.waitForFinished();
-            return false;
         }
         m_output = QString::fromUtf8(m_process.readAllStandardOutput());
-        return true;
+        m_errors = QString::fromUtf8(m_process.readAllStandardError());
+        return ended;
     }
 
     // The texts of the message boxes the program showed, in order.
@@ -71,10 +72,13 @@ public:
         return texts;
     }
     const QString &output() const { return m_output; }
+    // What the program printed on both channels, for a failure's message.
+    QString transcript() const { return m_output + u"\n--- stderr:\n"_qs + m_errors; }
 
 private:
     QTemporaryDir m_root;
     QProcess m_process;
     QString m_output;
+    QString m_errors;
     bool m_ready = false;
 };
