@@ -191,6 +191,8 @@ void TFOblivionMain::createControllers()
         new DescriptionController(*m_session, prompts, *this, descriptions, this);
     connect(m_documentController, &DocumentController::lineSelected, m_descriptionController,
             &DescriptionController::describeLine);
+    connect(m_descriptionController, &DescriptionController::lineKept, m_documentController,
+            &DocumentController::keepPreviousLine);
     connect(m_documentController, &DocumentController::descriptionCommitRequested,
             m_descriptionController, &DescriptionController::commitKeyEditor);
     connect(m_descriptionController, &DescriptionController::activeTableOpened,

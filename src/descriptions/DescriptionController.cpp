@@ -178,8 +178,10 @@ std::optional<bool> DescriptionController::ShowLineDescription(const QByteArray 
     if (!active.isOpen())
         return std::nullopt;
     // A text the table's code page cannot hold stays in the memo, on its record, to be mended.
-    if (isEditing(active) && !memoTextFits())
+    if (isEditing(active) && !memoTextFits()) {
+        Q_EMIT lineKept();
         return std::nullopt;
+    }
     // An edit that cannot be written was reported; it must not keep the memo on its record.
     if (!postPendingEdit())
         active.cancel();

@@ -132,6 +132,8 @@ Q_SIGNALS:
     void activeTableOpened();
     // Restoring and merging make the start-up game active again.
     void startUpGameChoiceRequested();
+    // A described line could not be left: the memo holds a text its record cannot take.
+    void lineKept();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -345,14 +345,24 @@ void DocumentController::selectNode(const IniNode *node)
 void DocumentController::selectLine()
 {
     m_searchFromFirst = false;
+    IniNode *previous = m_current;
+    const QByteArray previousKey = m_lookupKey;
     m_current = selectedNode();
     if (!m_current) {
         clearCurrentLine();
         return;
     }
     m_lookupKey = LookupKey(m_current->line());
-    m_movePanel->setLineText(IniTreeModel::shownText(m_current->text()));
+    m_keepPrevious = false;
     Q_EMIT lineSelected(m_lookupKey);
+    // The memo still edits the previous line's record: the tree and the status bar stay with it.
+    if (std::exchange(m_keepPrevious, false) && previous && previous != m_current &&
+        m_document->contains(previous)) {
+        m_current = previous;
+        m_lookupKey = previousKey;
+        selectNode(previous);
+    }
+    m_movePanel->setLineText(IniTreeModel::shownText(m_current->text()));
     showPosition();
     m_statusKey->setText(IniTreeModel::shownText(m_lookupKey));
     showGameReading();
@@ -403,6 +413,11 @@ void DocumentController::clearCurrentLine()
     m_statusNumber->clear();
     m_statusKey->clear();
     showGameReading();
+}
+
+void DocumentController::keepPreviousLine()
+{
+    m_keepPrevious = true;
 }
 
 void DocumentController::followSelection()

@@ -114,6 +114,9 @@ public:
     // Finds the key and opens the key editor on it with the value in the value box; nothing
     // opens when the key is not found.
     void editKeyWithValue(const QString &key, const QString &value);
+    // Answers lineSelected: the description pane could not leave the line before, so the
+    // selection goes back to it.
+    void keepPreviousLine();
 
 Q_SIGNALS:
     // A line was selected; the description pane looks its key up.
@@ -186,6 +189,7 @@ private:
     // The current press or key already made its line current.
     bool m_selectionFollowed = false;
     bool m_selectingNode = false;
+    bool m_keepPrevious = false;
     // The search box was entered and selected the first line; no search ran since.
     bool m_searchFromFirst = false;
 };

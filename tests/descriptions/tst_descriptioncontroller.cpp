@@ -624,6 +624,12 @@ void TestDescriptionController::textTheCodePageCannotHoldStaysInTheMemo()
     QCOMPARE(memo()->toPlainText(), typed);
     QCOMPARE(storedText(tablePath(), "SLANGUAGE"), cp(kDefaultText));
     QCOMPARE(storedText(tablePath(), "IFOOBAR"), cp(kDefaultText));
+    // The tree and the status bar stay on the line whose record the memo edits.
+    const QModelIndex edited = m_window->treeModel().indexOf(m_window->document().nodeAt(1));
+    QCOMPARE(m_window->tree()->currentIndex(), edited);
+    QVERIFY(m_window->tree()->selectionModel()->isSelected(edited));
+    QCOMPARE(find<QLabel>("StatusPanel1")->text().trimmed(), u"SLANGUAGE"_s);
+    QCOMPARE(find<QLabel>("StatusPanel0")->text(), u"1"_s);
 
     // Mended, it goes to the record it was typed for.
     QTest::mouseClick(memo()->viewport(), Qt::LeftButton);
