@@ -64,7 +64,8 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Gra nie czyta tej linii: ta sekcja wystąpiła już wcześniej, w linii ",
         u"Gra nie czyta linii przed pierwszą sekcją",
         u"Gra nie czyta tej linii: brak w niej znaku \"=\"",
-        u"Gra nie widzi tego nagłówka sekcji: przed \"[\" stoją inne bajty (np. znacznik BOM)",
+        u"Wine i Proton czytają ten nagłówek sekcji, Windows go nie widzi: przed \"[\" stoi "
+        u"znacznik BOM",
         u"Gra czyta zamiast niej linię ",
         u"Gra nie czyta tego klucza z żadnej linii",
         u"Gra dostaje wartość: ",
@@ -209,6 +210,13 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"plik memo jest pełny",
         u"plik już istnieje",
         u"brak tabeli lub jej pliku memo",
+        u"Gra nie czyta tej linii: o pustą nazwę sekcji lub klucza ani o nazwę dłuższą niż 32 766 "
+        u"bajtów żaden program nie może zapytać",
+        u"Nazwa klucza nie może zaczynać się od \"[\": po zapisie i ponownym wczytaniu linia "
+        u"zaczynałaby sekcję",
+        u"Plik jest zapisany w UTF-16 i ma znaki, których strona kodowa nie pokaże, więc jest "
+        u"otwarty tylko do odczytu: ",
+        u"plik w UTF-16 ma znaki, których strona kodowa nie pokaże, a zapis by je stracił",
 };
 
 } // namespace

@@ -61,7 +61,8 @@ public:
         GameSkipsRepeatedSection = 42,
         GameSkipsBeforeFirstSection = 43,
         GameSkipsNoEquals = 44,
-        GameSkipsHiddenHeader = 45,
+        // Said of a header the game reads under Wine but Windows does not see.
+        WindowsMissesHeader = 45,
         // Followed by the number and text of the line; nothing; the value.
         GameReadsLine = 46,
         GameReadsNoLine = 47,
@@ -234,9 +235,17 @@ public:
         // Why a description file was not written or copied.
         FileExistsReason = 167,
         TableOrMemoMissing = 168,
+        // Why the game skips a line whose section or key no program can ask for.
+        GameCannotAskFor = 169,
+        // The key editor refuses a key name that would start a section.
+        KeyNameStartsSection = 170,
+        // A UTF-16 file opened read-only, followed by the characters the code page lacks; why
+        // such a file is not saved.
+        Utf16ReadOnly = 171,
+        Utf16NotSaved = 172,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 169;
+    static constexpr int ReadCount = 173;
 
     MessageTable();
 

@@ -12,7 +12,6 @@ namespace {
 
 using ProfileNames::kUpper;
 using ProfileNames::trimmed;
-using ProfileNames::withoutQuotes;
 
 // FNV-1a over the folded bytes, so names differing only in a-z case meet.
 quint32 nameHash(QByteArrayView name)
@@ -156,8 +155,8 @@ void ProfileView::index()
         const qsizetype equals = text.indexOf('=');
         if (equals < 0)
             continue;
-        const QByteArrayView name = trimmed(text.first(equals));
-        const QByteArrayView value = withoutQuotes(trimmed(text.sliced(equals + 1)));
+        const QByteArrayView name = ProfileNames::keyName(text);
+        const QByteArrayView value = ProfileNames::keyValue(text);
         const int number = int(m_keys.size());
         m_keys.push_back(Key{name.data() - data, value.data() - data, int(name.size()),
                              int(value.size()), number, !text.startsWith(';')});

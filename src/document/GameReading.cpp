@@ -1,8 +1,10 @@
 #include "document/GameReading.h"
 
 #include "document/IniDocument.h"
+#include "platform/CodePage.h"
 #include "platform/ProfileNames.h"
 
+#include <QString>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
@@ -12,6 +14,15 @@ namespace {
 using ProfileNames::isBlank;
 using ProfileNames::trimmed;
 
+constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
+
+// Without a call: every header is asked this when a file loads.
+bool startsWithUtf8Mark(QByteArrayView text)
+{
+    return text.size() >= 3 && uchar(text[0]) == 0xEF && uchar(text[1]) == 0xBB &&
+           uchar(text[2]) == 0xBF;
+}
+
 QByteArray folded(QByteArrayView name)
 {
     QByteArray out(name.size(), Qt::Uninitialized);
@@ -19,11 +30,6 @@ QByteArray folded(QByteArrayView name)
     for (qsizetype i = 0; i < name.size(); ++i)
         to[i] = char(ProfileNames::kUpper[uchar(name[i])]);
     return out;
-}
-
-QByteArrayView headerName(QByteArrayView headerText)
-{
-    return ProfileNames::sectionName(trimmed(headerText));
 }
 
 // Of the name folded, without a copy of it: headers are many, and most names occur once.
@@ -40,38 +46,6 @@ size_t nameHash(QByteArrayView name)
 bool isComment(QByteArrayView trimmedText)
 {
     return trimmedText.startsWith(';') || trimmedText.startsWith("//");
-}
-
-// A key line as the game sees it: its trimmed, folded key name; nothing for a comment or a line
-// without "=".
-std::optional<QByteArray> keyOf(QByteArrayView text)
-{
-    const QByteArrayView t = trimmed(text);
-    const qsizetype equals = t.indexOf('=');
-    if (equals < 0 || isComment(t))
-        return std::nullopt;
-    return folded(trimmed(t.first(equals)));
-}
-
-// Bytes a first line may carry before its "[" without the game seeing the header: a byte-order
-// mark, or other bytes that are no printable ASCII.
-std::optional<QByteArrayView> hiddenHeaderText(QByteArrayView text)
-{
-    qsizetype i = 0;
-    bool hidden = false;
-    for (; i < text.size(); ++i) {
-        const uchar c = uchar(text[i]);
-        if (isBlank(char(c)))
-            continue;
-        if (c < 0x20 || c >= 0x7F) {
-            hidden = true;
-            continue;
-        }
-        break;
-    }
-    if (!hidden || i >= text.size() || text[i] != '[' || text.indexOf(']', i) < 0)
-        return std::nullopt;
-    return text.sliced(i);
 }
 
 QVarLengthArray<int, 8> rowPath(const IniNode *node)
@@ -91,16 +65,6 @@ bool precedes(const IniNode *a, const IniNode *b)
     return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
 }
 
-// The first node after node and everything under it.
-const IniNode *nextAfterSubtree(const IniDocument &document, const IniNode *node)
-{
-    for (const IniNode *n = node; n; n = n->parent()) {
-        if (const IniNode *sibling = document.child(n->parent(), n->row() + 1))
-            return sibling;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 GameReading::GameReading(IniDocument &document) : m_document(&document)
@@ -115,9 +79,34 @@ GameReading::~GameReading()
         m_document->removeObserver(this);
 }
 
-bool GameReading::isHeader(QByteArrayView text)
+QByteArrayView GameReading::gameText(const IniNode *node) const
 {
-    return ProfileNames::isSectionHeader(trimmed(text));
+    const QByteArrayView text = node->text();
+    if (startsWithUtf8Mark(text) && node == m_document->first())
+        return text.sliced(kUtf8Mark.size());
+    return text;
+}
+
+bool GameReading::isHeaderLine(const IniNode *node) const
+{
+    return ProfileNames::isSectionHeader(trimmed(gameText(node)));
+}
+
+QByteArrayView GameReading::headerName(const IniNode *header) const
+{
+    return ProfileNames::sectionName(trimmed(gameText(header)));
+}
+
+bool GameReading::isUtf8() const
+{
+    const IniNode *first = m_document ? m_document->first() : nullptr;
+    return first && startsWithUtf8Mark(first->text());
+}
+
+bool GameReading::windowsMissesHeader(const IniNode *node) const
+{
+    return m_document && m_document->contains(node) && node == m_document->first() && isUtf8() &&
+           isKnownHeader(node);
 }
 
 void GameReading::rebuild()
@@ -132,12 +121,14 @@ void GameReading::rebuild()
     // about: a header among them is rare, and a search through them all costs what the load does.
     for (int row = 0; row < rows; ++row) {
         const IniNode *top = m_document->child(nullptr, row);
-        if (isHeader(top->text()))
+        if (isHeaderLine(top))
             addHeader(top, false);
+        // An edited tree may hold a header under a line before the first top-level one.
+        else if (!m_first && top->hasChildren())
+            m_firstKnown = false;
     }
     m_unscanned = m_document->first();
-    updateHiddenHeader();
-    m_touchedBeforeFirst = false;
+    m_firstLine = m_document->first();
 }
 
 void GameReading::scanUpTo(const IniNode *node) const
@@ -153,13 +144,27 @@ void GameReading::scanUpTo(const IniNode *node) const
     }
 }
 
+void GameReading::scanBefore(const IniNode *node)
+{
+    if (!m_unscanned)
+        return;
+    const IniNode *top = node->topLevelAncestor();
+    if (top->row() < m_unscanned->row())
+        return;
+    if (top == m_unscanned)
+        m_unscanned = m_document->child(nullptr, top->row() + 1);
+    // Scanned again in its turn if it stays behind m_unscanned, which finds nothing new.
+    if (top->hasChildren())
+        scanChildren(top);
+}
+
 void GameReading::scanChildren(const IniNode *parent) const
 {
     const int count = parent->childCount();
     if (!IniDocument::childrenAsLoaded(parent)) {
         for (int row = 0; row < count; ++row) {
             const IniNode *node = parent->child(row);
-            if (isHeader(node->text()) && !m_headers.contains(node))
+            if (!isKnownHeader(node) && isHeaderLine(node))
                 addHeader(node, true);
             if (node->hasChildren())
                 scanChildren(node);
@@ -195,21 +200,26 @@ void GameReading::scanChildren(const IniNode *parent) const
         }
         const IniNode *node = parent->child(lo);
         low = lo;
-        if (node->text().data() == start && !m_headers.contains(node))
+        if (node->text().data() == start && !isKnownHeader(node) && isHeaderLine(node))
             addHeader(node, true);
     }
 }
 
 void GameReading::addHeader(const IniNode *node, bool inOrder) const
 {
-    const size_t name = nameHash(headerName(node->text()));
+    const size_t name = nameHash(headerName(node));
     m_headers.insert(node, name);
     Headers &list = m_byName[name];
-    if (!inOrder)
+    // Taken in order, the top-level lines give the first of them first.
+    if (!inOrder) {
         list.append(node);
-    else
-        list.insert(std::lower_bound(list.begin(), list.end(), node, precedes), node);
-    if (!m_first || (inOrder && precedes(node, m_first)))
+        if (!m_first)
+            m_first = node;
+        return;
+    }
+    list.insert(std::lower_bound(list.begin(), list.end(), node, precedes), node);
+    // A known first of none means there was no header at all.
+    if (m_firstKnown && (!m_first || precedes(node, m_first)))
         m_first = node;
 }
 
@@ -220,7 +230,6 @@ void GameReading::removeHeader(const IniNode *node)
         return;
     const size_t name = *it;
     m_headers.erase(it);
-    dropSection(node);
     auto list = m_byName.find(name);
     if (list != m_byName.end()) {
         list->removeOne(node);
@@ -229,67 +238,62 @@ void GameReading::removeHeader(const IniNode *node)
     }
     touchName(name);
     if (node == m_first)
-        m_first = nullptr; // found again once the edit is done
+        m_firstKnown = false;
 }
 
-void GameReading::removeHeadersUnder(const IniNode *node)
+void GameReading::headersUnder(const IniNode *node, QList<const IniNode *> &out) const
 {
-    removeHeader(node);
+    if (isKnownHeader(node))
+        out.append(node);
     for (int row = 0; row < node->childCount(); ++row)
-        removeHeadersUnder(node->child(row));
+        headersUnder(node->child(row), out);
 }
 
 void GameReading::addHeadersUnder(const IniNode *node)
 {
-    addHeaderTouching(node);
+    if (!isKnownHeader(node) && isHeaderLine(node))
+        addHeader(node, true);
+    if (isKnownHeader(node)) {
+        touch(node);
+        touchName(m_headers.value(node));
+    }
     for (int row = 0; row < node->childCount(); ++row)
         addHeadersUnder(node->child(row));
 }
 
-void GameReading::addHeaderTouching(const IniNode *node)
+const IniNode *GameReading::firstHeader() const
 {
-    if (!isHeader(node->text()))
-        return;
-    // A search of the lines around it may have found it already.
-    if (!m_headers.contains(node))
-        addHeader(node, true);
-    touch(node);
-    touchName(m_headers.value(node));
-}
-
-const IniNode *GameReading::firstHeaderFrom(const IniNode *from) const
-{
-    for (const IniNode *n = from; n; n = m_document->next(n)) {
+    if (m_firstKnown)
+        return m_first;
+    m_first = nullptr;
+    for (const IniNode *n = m_document->first(); n; n = m_document->next(n)) {
+        if (m_headers.isEmpty() && !m_unscanned)
+            break;
         if (n->isTopLevel())
             scanUpTo(n);
-        if (m_headers.contains(n))
-            return n;
+        if (isKnownHeader(n)) {
+            m_first = n;
+            break;
+        }
     }
-    return nullptr;
-}
-
-void GameReading::updateHiddenHeader()
-{
-    const IniNode *first = m_document ? m_document->first() : nullptr;
-    const IniNode *hidden =
-        first && !isHeader(first->text()) && hiddenHeaderText(first->text()) ? first : nullptr;
-    if (hidden != m_hidden) {
-        m_hidden = hidden;
-        m_touchedBeforeFirst = true;
-    }
+    m_firstKnown = true;
+    return m_first;
 }
 
 const IniNode *GameReading::ownerOf(const IniNode *node, bool remember) const
 {
-    if (!node || !m_first || (node != m_first && precedes(node, m_first)))
+    if (!node)
+        return nullptr;
+    const IniNode *first = firstHeader();
+    if (!first || (node != first && precedes(node, first)))
         return nullptr;
     scanUpTo(node);
-    if (m_headers.contains(node))
+    if (isKnownHeader(node))
         return node;
     if (const auto it = m_owner.constFind(node); it != m_owner.cend())
         return *it;
     for (const IniNode *n = m_document->previous(node); n; n = m_document->previous(n)) {
-        if (m_headers.contains(n)) {
+        if (isKnownHeader(n)) {
             // Its other lines are asked about next, as a repaint goes down the rows.
             if (remember)
                 section(n);
@@ -299,21 +303,25 @@ const IniNode *GameReading::ownerOf(const IniNode *node, bool remember) const
     return nullptr;
 }
 
-const IniNode *GameReading::firstOfName(size_t name, QByteArrayView text) const
+const IniNode *GameReading::firstOfName(size_t name, QByteArrayView text, const IniNode *upTo) const
 {
     const auto it = m_byName.constFind(name);
     if (it == m_byName.cend())
         return nullptr;
     for (const IniNode *header : *it) {
-        if (ProfileNames::sameName(headerName(header->text()), text))
+        if (ProfileNames::sameName(headerName(header), text))
             return header;
+        if (header == upTo)
+            break;
     }
     return nullptr;
 }
 
 const IniNode *GameReading::firstOfName(const IniNode *header) const
 {
-    return firstOfName(m_headers.value(header), headerName(header->text()));
+    // Every header before it is known once the lines down to it are.
+    scanUpTo(header);
+    return firstOfName(m_headers.value(header), headerName(header), header);
 }
 
 const GameReading::Section &GameReading::section(const IniNode *header) const
@@ -325,53 +333,55 @@ const GameReading::Section &GameReading::section(const IniNode *header) const
     for (const IniNode *n = m_document->next(header); n; n = m_document->next(n)) {
         if (n->isTopLevel())
             scanUpTo(n);
-        if (m_headers.contains(n))
+        if (isKnownHeader(n))
             break;
-        s.lines.append(n);
         m_owner.insert(n, header);
-        const QByteArrayView t = trimmed(n->text());
-        if (t.isEmpty() || isComment(t))
+        const QByteArrayView t = trimmed(gameText(n));
+        if (t.isEmpty())
             continue;
-        const qsizetype equals = t.indexOf('=');
-        if (equals < 0) {
-            s.marks.insert(n, Mark{Reason::NoEquals, nullptr});
+        // A comment is a key to the reads too, one no game asks for: it gets no mark, and no
+        // other line has its name.
+        const bool comment = isComment(t);
+        const QByteArrayView name = ProfileNames::keyName(t);
+        const bool equals = t.contains('=');
+        const QByteArray key = folded(name);
+        const auto earlier = s.keys.constFind(key);
+        if (earlier != s.keys.cend()) {
+            if (!comment)
+                s.marks.insert(n, equals ? Mark{Reason::KeySetEarlier, *earlier}
+                                         : Mark{Reason::NoEquals, nullptr});
             continue;
         }
-        const QByteArray key = folded(trimmed(t.first(equals)));
-        const auto earlier = s.keys.constFind(key);
-        if (earlier != s.keys.cend())
-            s.marks.insert(n, Mark{Reason::KeySetEarlier, *earlier});
-        else
-            s.keys.insert(key, n);
+        // A line without "=" takes its name as well: the game gets its default for the name.
+        s.keys.insert(key, n);
+        if (comment)
+            continue;
+        if (!equals)
+            s.marks.insert(n, Mark{Reason::NoEquals, nullptr});
+        else if (!ProfileNames::canBeAskedFor(name))
+            s.marks.insert(n, Mark{Reason::CannotBeAskedFor, nullptr});
     }
     return *m_sections.insert(header, std::move(s));
 }
 
-void GameReading::dropSection(const IniNode *header) const
+void GameReading::forget()
 {
-    const auto it = m_sections.find(header);
-    if (it == m_sections.end())
-        return;
-    for (const IniNode *line : std::as_const(it->lines)) {
-        if (const auto owner = m_owner.find(line); owner != m_owner.end() && *owner == header)
-            m_owner.erase(owner);
-    }
-    m_sections.erase(it);
+    m_sections.clear();
+    m_owner.clear();
 }
 
 GameReading::Mark GameReading::mark(const IniNode *node) const
 {
     if (!m_document || !m_document->contains(node))
         return {};
-    if (node == m_hidden)
-        return {Reason::HiddenHeader, nullptr};
-
     const IniNode *owner = ownerOf(node);
     if (!owner)
         return {Reason::BeforeFirstSection, nullptr};
     const IniNode *first = firstOfName(owner);
     if (first != owner)
         return {Reason::RepeatedSection, first};
+    if (!ProfileNames::canBeAskedFor(headerName(owner)))
+        return {Reason::CannotBeAskedFor, nullptr};
     if (node == owner)
         return {};
     return section(owner).marks.value(node);
@@ -381,27 +391,55 @@ const IniNode *GameReading::readLine(const IniNode *node) const
 {
     if (!m_document || !m_document->contains(node))
         return nullptr;
-    const std::optional<QByteArray> key = keyOf(node->text());
-    if (!key)
+    const QByteArrayView t = trimmed(gameText(node));
+    if (!t.contains('=') || isComment(t) || ProfileNames::isSectionHeader(t))
         return nullptr;
-    const IniNode *first = nullptr;
-    if (const IniNode *owner = ownerOf(node)) {
-        first = firstOfName(owner);
-    } else if (m_hidden && node != m_hidden) {
-        // The lines under a hidden header are meant for its section.
-        const QByteArrayView name = headerName(*hiddenHeaderText(m_hidden->text()));
-        first = firstOfName(nameHash(name), name);
-    }
-    return first ? section(first).keys.value(*key, nullptr) : nullptr;
+    const IniNode *owner = ownerOf(node);
+    const IniNode *first = owner ? firstOfName(owner) : nullptr;
+    if (!first || !ProfileNames::canBeAskedFor(headerName(first)))
+        return nullptr;
+    const QByteArrayView name = ProfileNames::keyName(t);
+    if (!ProfileNames::canBeAskedFor(name))
+        return nullptr;
+    const IniNode *line = section(first).keys.value(folded(name), nullptr);
+    return line && gameText(line).contains('=') ? line : nullptr;
+}
+
+const IniNode *GameReading::lineFor(QByteArrayView sectionName, QByteArrayView key) const
+{
+    if (!m_document)
+        return nullptr;
+    sectionName = trimmed(sectionName);
+    key = trimmed(key);
+    if (!ProfileNames::canBeAskedFor(sectionName) || !ProfileNames::canBeAskedFor(key))
+        return nullptr;
+    scanUpTo(m_document->last());
+    const IniNode *first = firstOfName(nameHash(sectionName), sectionName, nullptr);
+    if (!first)
+        return nullptr;
+    const IniNode *line = section(first).keys.value(folded(key), nullptr);
+    return line && gameText(line).contains('=') ? line : nullptr;
+}
+
+QByteArray GameReading::valueOf(const IniNode *line) const
+{
+    const QByteArrayView value = ProfileNames::keyValue(trimmed(gameText(line)));
+    if (isUtf8())
+        return CodePage::encode(QString::fromUtf8(value));
+    return value.toByteArray();
 }
 
 std::optional<QByteArray> GameReading::effectiveValue(const IniNode *node) const
 {
     const IniNode *line = readLine(node);
-    if (!line)
-        return std::nullopt;
-    const QByteArrayView text = line->text();
-    return ProfileNames::withoutQuotes(trimmed(text.sliced(text.indexOf('=') + 1))).toByteArray();
+    return line ? std::optional(valueOf(line)) : std::nullopt;
+}
+
+std::optional<QByteArray> GameReading::valueFor(QByteArrayView sectionName,
+                                                QByteArrayView key) const
+{
+    const IniNode *line = lineFor(sectionName, key);
+    return line ? std::optional(valueOf(line)) : std::nullopt;
 }
 
 const IniNode *GameReading::gameLine(const IniNode *node) const
@@ -411,7 +449,9 @@ const IniNode *GameReading::gameLine(const IniNode *node) const
         return nullptr;
     if (const IniNode *line = readLine(node))
         return line;
-    return m.reason == Reason::RepeatedSection && !keyOf(node->text()) ? m.other : nullptr;
+    const QByteArrayView t = trimmed(gameText(node));
+    const bool keyLine = t.contains('=') && !isComment(t);
+    return m.reason == Reason::RepeatedSection && !keyLine ? m.other : nullptr;
 }
 
 void GameReading::touch(const IniNode *header)
@@ -420,7 +460,6 @@ void GameReading::touch(const IniNode *header)
         m_touchedBeforeFirst = true;
         return;
     }
-    dropSection(header);
     if (!m_touched.contains(header))
         m_touched.append(header);
 }
@@ -444,7 +483,7 @@ const IniNode *GameReading::lastLineOf(const IniNode *header) const
     for (const IniNode *n = m_document->next(header); n; n = m_document->next(n)) {
         if (n->isTopLevel())
             scanUpTo(n);
-        if (m_headers.contains(n))
+        if (isKnownHeader(n))
             break;
         last = n;
     }
@@ -453,23 +492,20 @@ const IniNode *GameReading::lastLineOf(const IniNode *header) const
 
 void GameReading::flushTouched()
 {
-    if (!m_first && !m_headers.isEmpty())
-        m_first = firstHeaderFrom(m_document->first());
-    updateHiddenHeader();
-    const QList<const IniNode *> touched = std::exchange(m_touched, {});
-    // The views ask about lines while a line is being removed or moved, before the tree has
+    // The views ask about lines while one is being removed or moved, before the tree has
     // changed: what they made us look at then is stale now.
-    for (const IniNode *header : touched)
-        dropSection(header);
+    forget();
+    const QList<const IniNode *> touched = std::exchange(m_touched, {});
     const bool beforeFirst = std::exchange(m_touchedBeforeFirst, false);
     if (!marksChanged)
         return;
-    if (beforeFirst && m_document->first() && m_document->first() != m_first) {
-        const IniNode *last = m_first ? m_document->previous(m_first) : m_document->last();
+    const IniNode *first = firstHeader();
+    if (beforeFirst && m_document->first() && m_document->first() != first) {
+        const IniNode *last = first ? m_document->previous(first) : m_document->last();
         marksChanged(m_document->first(), last);
     }
     for (const IniNode *header : touched) {
-        if (m_document->contains(header) && m_headers.contains(header))
+        if (m_document->contains(header) && isKnownHeader(header))
             marksChanged(header, lastLineOf(header));
     }
 }
@@ -478,12 +514,14 @@ void GameReading::documentAboutToBeReset()
 {
     m_headers.clear();
     m_byName.clear();
-    m_sections.clear();
-    m_owner.clear();
+    forget();
+    m_leaving.clear();
     m_touched.clear();
+    m_touchedBeforeFirst = false;
     m_first = nullptr;
-    m_hidden = nullptr;
+    m_firstKnown = true;
     m_unscanned = nullptr;
+    m_firstLine = nullptr;
 }
 
 void GameReading::documentReset()
@@ -491,51 +529,99 @@ void GameReading::documentReset()
     rebuild();
 }
 
+void GameReading::recheckFirstLines()
+{
+    const IniNode *now = m_document->first();
+    if (now == m_firstLine)
+        return;
+    // A byte-order mark counts only on the first line.
+    const IniNode *before = std::exchange(m_firstLine, now);
+    for (const IniNode *n : {before, now}) {
+        if (!n || !m_document->contains(n) || isHeaderLine(n) == isKnownHeader(n))
+            continue;
+        if (isKnownHeader(n)) {
+            removeHeader(n);
+        } else {
+            addHeader(n, true);
+            touchName(m_headers.value(n));
+        }
+        touchAround(n);
+    }
+    touch(nullptr);
+}
+
 void GameReading::nodeInserted(IniNode *node)
 {
-    touchAround(node);
+    forget();
     addHeadersUnder(node);
+    recheckFirstLines();
+    touchAround(node);
     flushTouched();
 }
 
 void GameReading::nodeAboutToBeRemoved(IniNode *node)
 {
-    // A line moved or removed before its turn: what is under it is looked at now, or never.
-    if (node == m_unscanned)
-        m_unscanned = m_document->child(nullptr, node->row() + 1);
+    scanBefore(node);
     touchAround(node);
-    const bool hadFirst = m_first != nullptr;
-    removeHeadersUnder(node);
-    // The first header after the lines that go.
-    if (hadFirst && !m_first)
-        m_first = firstHeaderFrom(nextAfterSubtree(*m_document, node));
+    // The index keeps them until the line has gone, so what is asked meanwhile finds the tree
+    // as it still is.
+    m_leaving.clear();
+    headersUnder(node, m_leaving);
+    for (const IniNode *header : std::as_const(m_leaving))
+        touchName(m_headers.value(header));
 }
 
 void GameReading::nodeRemoved(IniNode *, int)
 {
+    for (const IniNode *header : std::exchange(m_leaving, {}))
+        removeHeader(header);
+    forget();
+    recheckFirstLines();
     flushTouched();
 }
 
 void GameReading::nodeAboutToBeMoved(IniNode *node, IniNode *, int)
 {
-    nodeAboutToBeRemoved(node);
+    scanBefore(node);
+    touchAround(node);
+    QList<const IniNode *> moving;
+    headersUnder(node, moving);
+    for (const IniNode *header : std::as_const(moving))
+        touchName(m_headers.value(header));
 }
 
 void GameReading::nodeMoved(IniNode *node)
 {
-    touchAround(node);
+    // Their places in the lists of their names change with the tree order.
+    QList<const IniNode *> moved;
+    headersUnder(node, moved);
+    for (const IniNode *header : std::as_const(moved))
+        removeHeader(header);
+    forget();
     addHeadersUnder(node);
+    recheckFirstLines();
+    touchAround(node);
     flushTouched();
+}
+
+void GameReading::nodeTextAboutToChange(IniNode *node)
+{
+    touchAround(node);
+    if (isKnownHeader(node))
+        touchName(m_headers.value(node));
 }
 
 void GameReading::nodeTextChanged(IniNode *node)
 {
-    touchAround(node);
     removeHeader(node);
-    if (!m_first && !m_headers.isEmpty())
-        m_first = firstHeaderFrom(m_document->first());
+    forget();
+    if (isHeaderLine(node))
+        addHeader(node, true);
+    if (isKnownHeader(node))
+        touchName(m_headers.value(node));
     touchAround(node);
-    addHeaderTouching(node);
+    if (node == m_document->first())
+        touch(nullptr);
     flushTouched();
 }
 

@@ -25,7 +25,8 @@ QString reason(const GameReading &reading, const IniDocument &document, const In
     const GameReading::Mark mark = reading.mark(node);
     switch (mark.reason) {
     case GameReading::Reason::Read:
-        return {};
+        return reading.windowsMissesHeader(node) ? messages.text(MessageTable::WindowsMissesHeader)
+                                                 : QString();
     case GameReading::Reason::KeySetEarlier:
         return messages.text(MessageTable::GameSkipsKeySetEarlier) +
                QString::number(document.position(mark.other));
@@ -36,8 +37,8 @@ QString reason(const GameReading &reading, const IniDocument &document, const In
         return messages.text(MessageTable::GameSkipsBeforeFirstSection);
     case GameReading::Reason::NoEquals:
         return messages.text(MessageTable::GameSkipsNoEquals);
-    case GameReading::Reason::HiddenHeader:
-        return messages.text(MessageTable::GameSkipsHiddenHeader);
+    case GameReading::Reason::CannotBeAskedFor:
+        return messages.text(MessageTable::GameCannotAskFor);
     }
     return {};
 }
@@ -56,9 +57,7 @@ QString note(const GameReading &reading, const IniDocument &document, const IniN
     else if (isKey)
         lines.append(messages.text(MessageTable::GameReadsNoLine));
     if (const std::optional<QByteArray> value = reading.effectiveValue(node); value && isKey) {
-        const QByteArrayView text = node->text();
-        const QByteArrayView own =
-            ProfileNames::withoutQuotes(ProfileNames::trimmed(text.sliced(text.indexOf('=') + 1)));
+        const QByteArrayView own = ProfileNames::keyValue(ProfileNames::trimmed(node->text()));
         if (own != *value)
             lines.append(messages.text(MessageTable::GameGetsValue) + CodePage::decode(*value));
     }

@@ -98,6 +98,7 @@ void IniDocument::releaseTree()
     m_root = m_arena->allocate();
     m_root->m_links.makeChildren();
     m_buffer.clear();
+    m_encoding = Encoding::CodePage;
 }
 
 void IniDocument::clear()
@@ -117,7 +118,7 @@ IniNode *IniDocument::newNode(IniNode *parent, IniLine line)
 
 namespace {
 
-// The positions of LF, CR and 0x1A in a file's bytes, in order, found sixteen bytes at a time.
+// The positions of LF and CR in a file's bytes, in order, found sixteen bytes at a time.
 class LineBreaks
 {
 public:
@@ -146,17 +147,15 @@ private:
         if (n == 16) {
             const __m128i bytes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_data + block));
-            const __m128i any =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x1A)));
+            const __m128i any = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
             m_bits = unsigned(_mm_movemask_epi8(any));
             return;
         }
 #endif
         for (qsizetype i = 0; i < n; ++i) {
             const char c = m_data[block + i];
-            if (c == '\n' || c == '\r' || c == 0x1A)
+            if (c == '\n' || c == '\r')
                 m_bits |= 1u << i;
         }
     }
@@ -169,62 +168,46 @@ private:
 
 } // namespace
 
-void IniDocument::setContent(QByteArray fileBytes)
+void IniDocument::setContent(QByteArray fileBytes, Encoding encoding)
 {
     notify([](IniDocumentObserver *o) { o->documentAboutToBeReset(); });
     releaseTree();
     m_buffer = std::move(fileBytes);
+    m_encoding = encoding;
 
     const char *const data = m_buffer.constData();
     const qsizetype size = m_buffer.size();
 
     std::vector<IniNode *> top;
     IniNode *section = nullptr;
-    // The current section's lines, which then become one run of nodes: spans of the file, or
-    // (data nullptr) the next of the lines with bytes of their own.
+    // The current section's lines, spans of the file, which then become one run of nodes.
     struct Pending
     {
         const char *data;
         qsizetype size;
     };
     std::vector<Pending> lines;
-    std::vector<IniLine> ownLines;
     auto closeSection = [&] {
         if (section && !lines.empty()) {
             const int n = int(lines.size());
             IniNode *run = m_arena->allocate(n);
-            std::size_t own = 0;
             for (int i = 0; i < n; ++i) {
                 const Pending &line = lines[std::size_t(i)];
-                run[i].m_line = line.data ? IniLine::fromSpan(line.data, line.size)
-                                          : std::move(ownLines[own++]);
+                run[i].m_line = IniLine::fromSpan(line.data, line.size);
                 run[i].m_parent = section;
                 run[i].m_links.setLeafRow(i);
             }
             IniNode::Children &children = section->m_links.makeChildren();
             children.count = n;
             children.run = run;
-            children.runChanged = !ownLines.empty();
             resize(section, n);
         }
         lines.clear();
-        ownLines.clear();
     };
-    // A line from start, length bytes without its last CR; innerCr when it holds another CR.
-    auto takeLine = [&](qsizetype start, qsizetype length, bool innerCr) {
+    auto takeLine = [&](qsizetype start, qsizetype length) {
         if (length <= 0)
             return;
-        IniLine line;
-        if (innerCr) {
-            // Rare: a CR anywhere in the line is dropped, so the line gets bytes of its own.
-            QByteArray own(data + start, length);
-            own.removeIf([](char c) { return c == '\r'; });
-            if (own.isEmpty())
-                return;
-            line = IniLine(std::move(own));
-        } else {
-            line = IniLine::fromSpan(data + start, length);
-        }
+        IniLine line = IniLine::fromSpan(data + start, length);
         const bool isSection = line.isSection();
         if (isSection || !section) {
             if (isSection)
@@ -235,38 +218,20 @@ void IniDocument::setContent(QByteArray fileBytes)
             resize(m_root, 1);
             if (isSection)
                 section = node;
-        } else if (innerCr) {
-            lines.push_back({nullptr, 0});
-            ownLines.push_back(std::move(line));
         } else {
             lines.push_back({data + start, length});
         }
     };
 
-    // One pass over the bytes that end or cut lines.
+    // CR LF, LF and a lone CR each end a line, as for the profile functions; the empty line
+    // between the CR and the LF of a pair is skipped like any other.
     LineBreaks breaks(data, size);
-    qsizetype start = 0;
-    qsizetype lastCr = -1;
-    bool innerCr = false;
-    for (;;) {
+    for (qsizetype start = 0;;) {
         const qsizetype at = breaks.next();
-        if (at == size || data[at] == 0x1A) {
-            // The end of the file, where a last CR is dropped like one before a LF.
-            const bool trailingCr = lastCr >= start && lastCr == at - 1;
-            takeLine(start, at - start - (trailingCr ? 1 : 0),
-                     innerCr || (lastCr >= start && !trailingCr));
+        takeLine(start, at - start);
+        if (at == size)
             break;
-        }
-        if (data[at] == '\r') {
-            innerCr = innerCr || lastCr >= start;
-            lastCr = at;
-            continue;
-        }
-        const bool trailingCr = lastCr >= start && lastCr == at - 1;
-        takeLine(start, at - start - (trailingCr ? 1 : 0),
-                 innerCr || (lastCr >= start && !trailingCr));
         start = at + 1;
-        innerCr = false;
     }
     closeSection();
     IniNode::Children &roots = *m_root->m_links.children();

@@ -23,11 +23,21 @@ public:
     IniDocument(const IniDocument &) = delete;
     IniDocument &operator=(const IniDocument &) = delete;
 
+    // How the file stores its text; the tree holds it in the interface code page either way.
+    enum class Encoding : quint8
+    {
+        CodePage,
+        Utf16Le,
+        // UTF-16 LE with characters the code page lacks: a save would lose them.
+        Utf16LeReadOnly,
+    };
+
     void clear();
-    // Replaces the whole tree with the lines of a file's bytes: a line ends at LF, every CR is
-    // dropped, a byte 0x1A ends the file, empty lines are skipped. Unedited lines stay spans into
-    // these bytes.
-    void setContent(QByteArray fileBytes);
+    // Replaces the whole tree with the lines of a file's bytes: CR LF, LF and a lone CR each end
+    // a line, empty lines are skipped, every other byte (0x1A too) stays. Unedited lines stay spans
+    // into these bytes.
+    void setContent(QByteArray fileBytes, Encoding encoding = Encoding::CodePage);
+    Encoding encoding() const { return m_encoding; }
 
     int count() const;
     bool isEmpty() const { return count() == 0; }
@@ -87,5 +97,6 @@ private:
     std::unique_ptr<Arena> m_arena;
     IniNode *m_root = nullptr;
     QByteArray m_buffer;
+    Encoding m_encoding = Encoding::CodePage;
     std::vector<IniDocumentObserver *> m_observers;
 };

@@ -1,12 +1,15 @@
 #include "document/IniFileIo.h"
 
+#include "common/MessageTable.h"
 #include "common/Settings.h"
 #include "document/IniDocument.h"
+#include "platform/CodePage.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -39,6 +42,27 @@ QString writeError(const QString &fileName, const QString &reason)
 bool isBlank(QChar c)
 {
     return c.unicode() <= u' ';
+}
+
+constexpr QByteArrayView kUtf16Mark = "\xFF\xFE";
+
+// The text of a UTF-16 LE file after its mark.
+QString utf16Text(QByteArrayView bytes)
+{
+    const qsizetype units = (bytes.size() - kUtf16Mark.size()) / 2;
+    QString text(units, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(bytes.data() + kUtf16Mark.size(), units, text.data());
+    return text;
+}
+
+// The bytes of a UTF-16 LE file, with its mark, that hold the text of bytes in the code page.
+QByteArray utf16Bytes(QByteArrayView bytes)
+{
+    const QString text = CodePage::decode(bytes);
+    QByteArray out(kUtf16Mark.size() + text.size() * 2, Qt::Uninitialized);
+    std::memcpy(out.data(), kUtf16Mark.data(), std::size_t(kUtf16Mark.size()));
+    qToLittleEndian<quint16>(text.constData(), text.size(), out.data() + kUtf16Mark.size());
+    return out;
 }
 
 } // namespace
@@ -79,28 +103,29 @@ QString IniFileIo::load(QIODevice &device, const QString &fileName, IniDocument 
         if (got < 0) {
             error = readError(fileName, device.errorString());
             // The line the error cut is not taken.
-            const qsizetype lf = QByteArrayView(bytes.constData(), used).lastIndexOf('\n');
-            used = lf + 1;
+            const QByteArrayView read(bytes.constData(), used);
+            used = std::max(read.lastIndexOf('\n'), read.lastIndexOf('\r')) + 1;
             break;
         }
         if (got == 0)
             break;
-        // Nothing after an end-of-file byte counts.
-        const bool ended = std::memchr(bytes.constData() + used, 0x1A, std::size_t(got));
         used += qsizetype(got);
-        if (ended)
-            break;
     }
     bytes.truncate(used);
-    // A file without any LF (old Mac style) ends its lines with CR alone; dropping those CRs
-    // would join the whole file into one line. Only what comes before an end-of-file byte counts.
-    const qsizetype lf = bytes.indexOf('\n');
-    const qsizetype eof = QByteArrayView(bytes).first(lf < 0 ? used : lf).indexOf('\x1A');
-    if (lf < 0 || eof >= 0) {
-        const auto end = bytes.begin() + (eof >= 0 ? eof : used);
-        std::replace(bytes.begin(), end, '\r', '\n');
+    if (!bytes.startsWith(kUtf16Mark)) {
+        document.setContent(std::move(bytes));
+        return error;
     }
-    document.setContent(std::move(bytes));
+    // The profile functions read such a file too, and hand its text to the game in the code
+    // page: the tree holds it so, and a save writes UTF-16 again unless that would lose text.
+    const QString text = utf16Text(bytes);
+    QByteArray inCodePage = CodePage::encode(text);
+    const bool whole = bytes.size() % 2 == 0 && CodePage::decode(inCodePage) == text;
+    document.setContent(std::move(inCodePage), whole ? IniDocument::Encoding::Utf16Le
+                                                     : IniDocument::Encoding::Utf16LeReadOnly);
+    if (!whole && error.isEmpty())
+        error = QDir::toNativeSeparators(fileName) + u": "_s +
+                message(MessageTable::Utf16ReadOnly) + CodePage::unencodable(text);
     return error;
 }
 
@@ -168,11 +193,30 @@ template <typename Sink> bool writeBlocks(const IniDocument &document, Sink &&si
 
 } // namespace
 
+namespace {
+
+// Writes the file's bytes to sink a block at a time: the lines, or all of them in UTF-16.
+template <typename Sink> bool writeFile(const IniDocument &document, Sink &&sink)
+{
+    if (document.encoding() == IniDocument::Encoding::CodePage)
+        return writeBlocks(document, sink);
+    QByteArray lines;
+    writeBlocks(document, [&lines](QByteArrayView bytes) {
+        lines += bytes;
+        return true;
+    });
+    return sink(utf16Bytes(lines));
+}
+
+} // namespace
+
 QString IniFileIo::save(const IniDocument &document, const QString &path)
 {
+    if (document.encoding() == IniDocument::Encoding::Utf16LeReadOnly)
+        return writeError(path, message(MessageTable::Utf16NotSaved));
     SafeSave file(path);
     if (!file.open() ||
-        !writeBlocks(document, [&file](QByteArrayView bytes) { return file.write(bytes); }) ||
+        !writeFile(document, [&file](QByteArrayView bytes) { return file.write(bytes); }) ||
         !file.commit())
         return writeError(path, file.errorString());
     return {};
@@ -180,7 +224,9 @@ QString IniFileIo::save(const IniDocument &document, const QString &path)
 
 QString IniFileIo::write(const IniDocument &document, QIODevice &device, const QString &fileName)
 {
-    const bool ok = writeBlocks(document, [&device](QByteArrayView bytes) {
+    if (document.encoding() == IniDocument::Encoding::Utf16LeReadOnly)
+        return writeError(fileName, message(MessageTable::Utf16NotSaved));
+    const bool ok = writeFile(document, [&device](QByteArrayView bytes) {
         return device.write(bytes.data(), bytes.size()) == bytes.size();
     });
     return ok ? QString() : writeError(fileName, device.errorString());

@@ -11,7 +11,9 @@ class IniFileIo
 {
 public:
     // Replaces the document with the file's lines. A missing file gives an empty document and no
-    // error; a read error keeps the lines read before it.
+    // error; a read error keeps the lines read before it. A UTF-16 LE file (its mark first) gives
+    // its text in the code page and is saved in UTF-16 LE again; one whose text the code page
+    // cannot hold is read-only, which the error says.
     static QString load(const QString &path, IniDocument &document);
     // The same from an open device; fileName is only for the message.
     static QString load(QIODevice &device, const QString &fileName, IniDocument &document);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProfileNames.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <utility>
@@ -46,11 +48,8 @@ public:
     bool isEmpty() const { return size() == 0; }
     bool isSpan() const { return !isOwned() && !isEmpty(); }
 
-    // First byte "[" and a "]" somewhere in the line. Inline: the loader asks it of every line.
-    bool isSection() const
-    {
-        return !isEmpty() && m_data[0] == '[' && bytes().indexOf(']', 1) >= 0;
-    }
+    // First byte "[" and a "]" after it. Inline: the loader asks it of every line.
+    bool isSection() const { return ProfileNames::isSectionHeader(bytes()); }
     // Holds a "=".
     bool isKey() const;
     // Before the first "="; the whole line when there is none.

@@ -36,10 +36,9 @@ QByteArray ProfileFile::value(QByteArrayView section, QByteArrayView key,
     refresh();
     if (const Section *s = findSection(section)) {
         const int line = findKeyLine(*s, key);
-        if (line >= 0) {
-            const QByteArrayView text = lineText(line);
-            return withoutQuotes(trimmed(text.sliced(text.indexOf('=') + 1))).toByteArray();
-        }
+        // A line without "=" names the key without a value: the default stands.
+        if (line >= 0 && lineText(line).contains('='))
+            return ProfileNames::keyValue(trimmed(lineText(line))).toByteArray();
     }
     while (!defaultValue.isEmpty() && defaultValue.back() == ' ')
         defaultValue.chop(1);
@@ -50,7 +49,8 @@ bool ProfileFile::hasKey(QByteArrayView section, QByteArrayView key) const
 {
     refresh();
     const Section *s = findSection(section);
-    return s && findKeyLine(*s, key) >= 0;
+    const int line = s ? findKeyLine(*s, key) : -1;
+    return line >= 0 && lineText(line).contains('=');
 }
 
 bool ProfileFile::hasSection(QByteArrayView section) const
@@ -80,7 +80,7 @@ QList<QByteArray> ProfileFile::keyNames(QByteArrayView section) const
         const QByteArrayView text = trimmed(lineText(i));
         const qsizetype equals = text.indexOf('=');
         if (equals >= 0 && !text.startsWith(';'))
-            names.append(trimmed(text.first(equals)).toByteArray());
+            names.append(ProfileNames::keyName(text).toByteArray());
     }
     return names;
 }
@@ -101,9 +101,9 @@ QList<QByteArray> ProfileFile::sectionLines(QByteArrayView section) const
             lines.append(text.toByteArray());
             continue;
         }
-        QByteArray line = trimmed(text.first(equals)).toByteArray();
+        QByteArray line = ProfileNames::keyName(text).toByteArray();
         line += '=';
-        line += trimmed(text.sliced(equals + 1));
+        line += ProfileNames::beforeNul(trimmed(text.sliced(equals + 1)));
         lines.append(line);
     }
     return lines;
@@ -124,6 +124,12 @@ bool ProfileFile::setValue(QByteArrayView section, QByteArrayView key, QByteArra
             // The key's spelling and the blanks around "=" stay as the file has them.
             const Line &line = m_lines.at(keyLine);
             const QByteArrayView text = lineText(keyLine);
+            if (!text.contains('=')) {
+                // The line names the key without a value: it gets one.
+                const qsizetype nameEnd = trimmed(text).data() - text.data() + trimmed(text).size();
+                bytes.insert(line.start + nameEnd, '=' + value.toByteArray());
+                return commit(bytes);
+            }
             qsizetype valueStart = text.indexOf('=') + 1;
             while (valueStart < text.size() && isBlank(text[valueStart]))
                 ++valueStart;
@@ -296,9 +302,9 @@ int ProfileFile::findKeyLine(const Section &section, QByteArrayView key) const
 {
     key = trimmed(key);
     for (int i = section.header + 1; i < section.lineEnd; ++i) {
-        const QByteArrayView text = lineText(i);
-        const qsizetype equals = text.indexOf('=');
-        if (equals >= 0 && sameName(trimmed(text.first(equals)), key))
+        const QByteArrayView text = trimmed(lineText(i));
+        // A line without "=" names a key as well, so a later line of that name is not read.
+        if (!text.isEmpty() && sameName(ProfileNames::keyName(text), key))
             return i;
     }
     return -1;
@@ -325,7 +331,8 @@ bool ProfileFile::checkEntry(QByteArrayView section, QByteArrayView key, QByteAr
         problem = PlatformTexts::text(PlatformTexts::Reason::LineBreakInEntry);
     else if (key.contains('='))
         problem = PlatformTexts::text(PlatformTexts::Reason::EqualsInKeyName);
-    else if (isSectionHeader(name))
+    // "[k=v]" starts a section; a value may bring the "]".
+    else if (name.startsWith('['))
         problem = PlatformTexts::text(PlatformTexts::Reason::KeyStartsSection);
     else if (name.startsWith(';'))
         problem = PlatformTexts::text(PlatformTexts::Reason::KeyStartsComment);

@@ -12,11 +12,25 @@ QByteArrayView withoutQuotes(QByteArrayView text)
 
 QByteArrayView sectionName(QByteArrayView trimmedHeader)
 {
-    QByteArrayView inner = trimmedHeader.sliced(1);
-    const qsizetype close = inner.lastIndexOf(']');
-    if (close >= 0)
-        inner = inner.first(close);
-    return trimmed(inner);
+    if (!isSectionHeader(trimmedHeader))
+        return {};
+    const qsizetype close =
+        trimmedHeader.back() == ']' ? trimmedHeader.size() - 1 : trimmedHeader.lastIndexOf(']');
+    return beforeNul(trimmed(trimmedHeader.sliced(1, close - 1)));
+}
+
+QByteArrayView keyName(QByteArrayView trimmedLine)
+{
+    const qsizetype equals = trimmedLine.indexOf('=');
+    return beforeNul(equals < 0 ? trimmedLine : trimmed(trimmedLine.first(equals)));
+}
+
+QByteArrayView keyValue(QByteArrayView trimmedLine)
+{
+    const qsizetype equals = trimmedLine.indexOf('=');
+    if (equals < 0)
+        return {};
+    return withoutQuotes(beforeNul(trimmed(trimmedLine.sliced(equals + 1))));
 }
 
 } // namespace ProfileNames

@@ -3,16 +3,18 @@
 #include <QByteArrayView>
 #include <array>
 
-// How reads of a profile (INI) file see names and values. ProfileFile and the comparison's
-// ProfileView both use these, so the two read every file alike.
+// How the profile (INI) functions read a file's lines, names and values. The tree's loader,
+// GameReading, ProfileFile and the comparison's ProfileView all read by these rules, which follow
+// GetPrivateProfileStringA as Wine (and so Proton) implements it.
 namespace ProfileNames {
 
+// The blanks the reads trim: space, tab, vertical tab, form feed and 0x1A (0xA0 is none).
 inline bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
-// Without the blanks and tabs around it.
+// Without the blanks around it.
 inline QByteArrayView trimmed(QByteArrayView text)
 {
     while (!text.isEmpty() && isBlank(text.front()))
@@ -22,8 +24,15 @@ inline QByteArrayView trimmed(QByteArrayView text)
     return text;
 }
 
-// Each byte with a-z made upper case and every other byte as it is: the Windows functions fold
-// only ASCII letters.
+// Up to its first NUL byte: the reads hand names and values on as C strings.
+inline QByteArrayView beforeNul(QByteArrayView text)
+{
+    const qsizetype nul = text.indexOf('\0');
+    return nul < 0 ? text : text.first(nul);
+}
+
+// Each byte with a-z made upper case and every other byte as it is: the reads fold only ASCII
+// letters.
 inline constexpr std::array<uchar, 256> kUpper = [] {
     std::array<uchar, 256> table{};
     for (int c = 0; c < 256; ++c)
@@ -46,14 +55,35 @@ inline bool sameName(QByteArrayView a, QByteArrayView b)
 // Without one pair of enclosing double or single quotes.
 QByteArrayView withoutQuotes(QByteArrayView text);
 
-// Whether a line, trimmed, starts a section.
-inline bool isSectionHeader(QByteArrayView trimmedLine)
+// Whether a line starts a section: its first byte is "[" and a "]" follows somewhere. The reads
+// ask it of the trimmed line; the tree's loader of the line as it stands, so an indented header
+// stays a line of the section above it there.
+inline bool isSectionHeader(QByteArrayView line)
 {
-    return trimmedLine.startsWith('[');
+    // Most headers end in their "]"; the loader asks this of every line.
+    return line.size() >= 2 && line.front() == '[' &&
+           (line.back() == ']' || line.lastIndexOf(']') >= 1);
 }
 
-// The name a trimmed header line gives its section: what follows "[" up to the last "]" (or to
-// the end without one), trimmed.
+// The name a header gives its section: what lies between "[" and the last "]", trimmed, up to a
+// NUL. Empty for a line that is no header.
 QByteArrayView sectionName(QByteArrayView trimmedHeader);
+
+// The name of a trimmed line that is no header: before its first "=" (the whole line without
+// one), trimmed, up to a NUL.
+QByteArrayView keyName(QByteArrayView trimmedLine);
+// What a key line gives the reads: after its first "=", trimmed, up to a NUL, without one pair
+// of quotes. Empty without an "=".
+QByteArrayView keyValue(QByteArrayView trimmedLine);
+
+// The longest name the ANSI functions find.
+inline constexpr qsizetype kLongestName = 32766;
+// Whether a program can ask for a section or key of this name (as keyName() or sectionName() give
+// it): the reads trim what they are asked for, and find no empty name and none too long.
+inline bool canBeAskedFor(QByteArrayView name)
+{
+    return !name.isEmpty() && name.size() <= kLongestName && !isBlank(name.front()) &&
+           !isBlank(name.back());
+}
 
 } // namespace ProfileNames

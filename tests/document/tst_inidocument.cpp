@@ -47,25 +47,31 @@ void TestIniDocument::lineRules_data()
                              << Lines{"0:[A]", "1:k=1", "0:[B]", "1:j=2"};
     QTest::newRow("no line end at all") << QByteArray("k=1") << Lines{"0:k=1"};
     QTest::newRow("last line without end") << QByteArray("[A]\r\nk=1") << Lines{"0:[A]", "1:k=1"};
-    QTest::newRow("lone cr dropped")
-        << QByteArray("[A]\r\nk=1\r2\r\n\rj=3\r\r\n") << Lines{"0:[A]", "1:k=12", "1:j=3"};
+    // As for the profile functions: a line the game reads is a line of the tree.
+    QTest::newRow("lone cr ends a line")
+        << QByteArray("[A]\r\nk=1\r2\r\n\rj=3\r\r\n") << Lines{"0:[A]", "1:k=1", "1:2", "1:j=3"};
     QTest::newRow("cr at file end") << QByteArray("[A]\r\nk=1\r") << Lines{"0:[A]", "1:k=1"};
     QTest::newRow("only cr lines") << QByteArray("\r\n\r\r\n\r") << Lines{};
     QTest::newRow("empty lines skipped")
         << QByteArray("\r\n[A]\r\n\r\n\nk=1\n\n") << Lines{"0:[A]", "1:k=1"};
     QTest::newRow("blank line kept")
         << QByteArray("[A]\r\n   \r\n\t\r\nk=1\r\n") << Lines{"0:[A]", "1:   ", "1:\t", "1:k=1"};
-    QTest::newRow("ctrl-z ends the file") << QByteArray("[A]\r\nk=1\r\nj=\x1A"
-                                                        "2\r\n[B]\r\n")
-                                          << Lines{"0:[A]", "1:k=1", "1:j="};
-    QTest::newRow("ctrl-z first") << QByteArray("\x1A[A]\r\n") << Lines{};
+    // The game reads on past a 0x1A, a blank to it.
+    QTest::newRow("ctrl-z is a byte of its line") << QByteArray("[A]\r\nk=1\r\nj=\x1A"
+                                                                "2\r\n[B]\r\n")
+                                                  << Lines{"0:[A]", "1:k=1",
+                                                           "1:j=\x1A"
+                                                           "2",
+                                                           "0:[B]"};
+    QTest::newRow("ctrl-z first") << QByteArray("\x1A[A]\r\n\x1A\r\n")
+                                  << Lines{"0:\x1A[A]", "0:\x1A"};
     // Line ends are found sixteen bytes at a time: CR and LF on both sides of a block's end.
     QTest::newRow("line ends across blocks")
         << QByteArray("[A]\r\nkkkkkkkkkk\r\nj=1\r2\r\nm=abcdefghijklm\r\r\nlast\r")
-        << Lines{"0:[A]", "1:kkkkkkkkkk", "1:j=12", "1:m=abcdefghijklm", "1:last"};
+        << Lines{"0:[A]", "1:kkkkkkkkkk", "1:j=1", "1:2", "1:m=abcdefghijklm", "1:last"};
     QTest::newRow("ctrl-z in a later block")
         << QByteArray("[A]\r\nx=0123456789ab\r\ny=0123456789abcdef\x1Az=1\r\n")
-        << Lines{"0:[A]", "1:x=0123456789ab", "1:y=0123456789abcdef"};
+        << Lines{"0:[A]", "1:x=0123456789ab", "1:y=0123456789abcdef\x1Az=1"};
     QTest::newRow("lines before first section")
         << QByteArray("; comment\r\nkey=1\r\n[A]\r\nk=1\r\n")
         << Lines{"0:; comment", "0:key=1", "0:[A]", "1:k=1"};
@@ -102,10 +108,11 @@ void TestIniDocument::unchangedLinesAreSpans()
     build(doc, "[A]\r\nk=1\r2\r\nj=2\r\n");
     const IniNode *section = doc.first();
     QVERIFY(section->line().isSpan());
-    QVERIFY(!section->child(0)->line().isSpan()); // its CR was taken out
+    QVERIFY(section->child(0)->line().isSpan());
     QVERIFY(section->child(1)->line().isSpan());
-    doc.setText(section->child(1), QByteArray("j=3"));
-    QVERIFY(!section->child(1)->line().isSpan());
+    QVERIFY(section->child(2)->line().isSpan());
+    doc.setText(section->child(2), QByteArray("j=3"));
+    QVERIFY(!section->child(2)->line().isSpan());
 }
 
 void TestIniDocument::linesCopiedOutOutliveTheDocument()
@@ -384,7 +391,7 @@ void TestIniDocument::editedAndLongLinesCopiedOut()
 {
     const QByteArray longLine = "s=" + QByteArray(100000, 'x');
     IniLine edited;
-    IniLine withCr;
+    IniLine afterCr;
     IniLine longCopy;
     {
         IniDocument doc;
@@ -393,13 +400,13 @@ void TestIniDocument::editedAndLongLinesCopiedOut()
         doc.setText(k, QByteArray("k=2"));
         QVERIFY(!k->line().isSpan());
         edited = k->line();
-        withCr = doc.first()->child(1)->line();
-        longCopy = doc.first()->child(2)->line();
-        QVERIFY(doc.first()->child(2)->line().isSpan());
+        afterCr = doc.first()->child(2)->line();
+        longCopy = doc.first()->child(3)->line();
+        QVERIFY(doc.first()->child(3)->line().isSpan());
         doc.setText(k, QByteArray("k=3")); // the copy keeps what it was given
     }
     QCOMPARE(edited.bytes(), "k=2");
-    QCOMPARE(withCr.bytes(), "j=2");
+    QCOMPARE(afterCr.bytes(), "=2");
     QCOMPARE(longCopy.bytes(), longLine);
     QCOMPARE(longCopy.size(), longLine.size());
 }

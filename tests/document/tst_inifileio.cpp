@@ -1,5 +1,7 @@
 #include "DiskLimits.h"
 #include "TreeDump.h"
+#include "common/MessageTable.h"
+#include "common/Settings.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 
@@ -12,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using Lines = QByteArrayList;
 
 class TestIniFileIo : public QObject
@@ -22,6 +26,9 @@ private Q_SLOTS:
     void init();
     void roundTrip_data();
     void roundTrip();
+    void utf16FileSavedInUtf16_data();
+    void utf16FileSavedInUtf16();
+    void utf16FileTheCodePageCannotHoldIsReadOnly();
     void binaryFileKeepsItsBytes();
     void subLineIsWrittenAfterItsLine();
     void editedDocumentSavesEveryLineInTreeOrder_data();
@@ -124,17 +131,25 @@ void TestIniFileIo::roundTrip_data()
         << QByteArray("; Sample\r\n[General]\r\n; about the key\r\nsKey=v\r\n[Display]\r\n  \r\n"
                       "iSize W=1024\r\n");
     QTest::newRow("lf only") << QByteArray("[A]\nk=1\nj=2") << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
-    QTest::newRow("cut at ctrl-z")
-        << QByteArray("[A]\r\nk=1\r\n\x1A[B]\r\nj=2\r\n") << QByteArray("[A]\r\nk=1\r\n");
-    QTest::newRow("lone cr") << QByteArray("[A]\rk=1\r\n") << QByteArray("[A]k=1\r\n");
+    // The game reads past a 0x1A and takes a lone CR for a line end: a save keeps both so.
+    QTest::newRow("ctrl-z kept and written back")
+        << QByteArray("[A]\r\nk=1\r\n\x1A[B]\r\nj=2\x1A\r\n\x1A")
+        << QByteArray("[A]\r\nk=1\r\n\x1A[B]\r\nj=2\x1A\r\n\x1A\r\n");
+    QTest::newRow("lone cr ends a line")
+        << QByteArray("[A]\rk=1\r\n") << QByteArray("[A]\r\nk=1\r\n");
+    QTest::newRow("lone cr and ctrl-z in a file of lf lines")
+        << QByteArray("[S]\nb=2\rc=3\nd=4\x1A"
+                      "e=5\n\x1A\n[T]\n")
+        << QByteArray("[S]\r\nb=2\r\nc=3\r\nd=4\x1A"
+                      "e=5\r\n\x1A\r\n[T]\r\n");
     QTest::newRow("cr only") << QByteArray("[S]\ra=1\rb=2\r")
                              << QByteArray("[S]\r\na=1\r\nb=2\r\n");
     QTest::newRow("cr only, blank lines, no last line end")
         << QByteArray("; c\r\r[S]\r\ra=1") << QByteArray("; c\r\n[S]\r\na=1\r\n");
     QTest::newRow("cr only up to ctrl-z, lf after it")
-        << QByteArray("[S]\ra=1\r\x1A\nb=2\n") << QByteArray("[S]\r\na=1\r\n");
+        << QByteArray("[S]\ra=1\r\x1A\nb=2\n") << QByteArray("[S]\r\na=1\r\n\x1A\r\nb=2\r\n");
     QTest::newRow("lf after a lone cr")
-        << QByteArray("[S]\ra=1\rb=2\n") << QByteArray("[S]a=1b=2\r\n");
+        << QByteArray("[S]\ra=1\rb=2\n") << QByteArray("[S]\r\na=1\r\nb=2\r\n");
     QTest::newRow("windows-1250")
         << QByteArray("; Zażółć gęślą jaźń in 1250: \xBF\xB3\xEA\x9C\xB9\x9F\xF1\r\n"
                       "[Czcionki]\r\nsNazwa=\xA3\xF3\x64\xBC\r\n")
@@ -156,19 +171,77 @@ void TestIniFileIo::roundTrip()
     QCOMPARE(loadAndSave(content), saved);
 }
 
+namespace {
+
+QByteArray utf16(const QString &text)
+{
+    QByteArray out("\xFF\xFE");
+    for (const QChar c : text)
+        out += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    return out;
+}
+
+} // namespace
+
+void TestIniFileIo::utf16FileSavedInUtf16_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArrayList>("lines"); // in the code page
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("Polish letters")
+        << u"[Sekcja]\r\nk=zażółć\r\n"_s << QByteArrayList{"[Sekcja]", "k=za\xBF\xF3\xB3\xE6"}
+        << u"[Edited]\r\nk=zażółć\r\n"_s;
+    QTest::newRow("lf only, lone cr") << u"[S]\nk=1\rj=2"_s << QByteArrayList{"[S]", "k=1", "j=2"}
+                                      << u"[Edited]\r\nk=1\r\nj=2\r\n"_s;
+}
+
+// As the profile functions read it, the tree holds its text in the code page; a save writes
+// UTF-16 LE with its mark again.
+void TestIniFileIo::utf16FileSavedInUtf16()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QString, saved);
+    writeFile(path("in.ini"), utf16(text));
+    IniDocument doc;
+    QCOMPARE(IniFileIo::load(path("in.ini"), doc), QString());
+    QByteArrayList got;
+    for (const IniNode *n = doc.first(); n; n = doc.next(n))
+        got.append(n->text().toByteArray());
+    QCOMPARE(got, lines);
+    doc.setText(doc.first(), "[Edited]");
+    QCOMPARE(IniFileIo::save(doc, path("out.ini")), QString());
+    QCOMPARE(readFile(path("out.ini")), utf16(saved));
+}
+
+void TestIniFileIo::utf16FileTheCodePageCannotHoldIsReadOnly()
+{
+    const MessageTable &messages = Settings::instance().messages();
+    for (const QByteArray &bytes : {utf16(u"[S]\r\nk=Ł ā 日\r\n"_s), utf16(u"[S]"_s) + "x"}) {
+        writeFile(path("in.ini"), bytes);
+        IniDocument doc;
+        const QString error = IniFileIo::load(path("in.ini"), doc);
+        QVERIFY2(error.contains(messages.text(MessageTable::Utf16ReadOnly)), qPrintable(error));
+        QCOMPARE(doc.first()->text(), QByteArrayView("[S]"));
+        QVERIFY(IniFileIo::save(doc, path("in.ini"))
+                    .contains(messages.text(MessageTable::Utf16NotSaved)));
+        QCOMPARE(readFile(path("in.ini")), bytes);
+    }
+    // The characters it lacks are named.
+    writeFile(path("in.ini"), utf16(u"k=Ł ā 日"_s));
+    IniDocument doc;
+    QVERIFY(IniFileIo::load(path("in.ini"), doc).endsWith(u"ā日"_s));
+}
+
 void TestIniFileIo::binaryFileKeepsItsBytes()
 {
     QRandomGenerator random(2026);
     QByteArray content(1 << 20, Qt::Uninitialized);
-    for (char &c : content) {
+    for (char &c : content)
         c = char(random.bounded(256));
-        if (c == 0x1A)
-            c = 'Z';
-    }
     // The same rules, written the plain way.
     QByteArray expected;
-    for (QByteArray line : content.split('\n')) {
-        line.removeIf([](char c) { return c == '\r'; });
+    for (const QByteArray &line : QByteArray(content).replace('\r', '\n').split('\n')) {
         if (!line.isEmpty())
             expected += line + "\r\n";
     }
@@ -198,7 +271,7 @@ void TestIniFileIo::editedDocumentSavesEveryLineInTreeOrder_data()
     QTest::newRow("lf, blank lines, no last line end")
         << QByteArray("[A]\nk=1\n\nj=2\r\n\r\nh=3\n[B]\ni=3\r\ng=4\nf=5");
     QTest::newRow("lone cr, ctrl-z")
-        << QByteArray("[A]\r\nk=1\r\nj=\r2\r\nh=3\r\n[B]\r\ni=3\r\ng=4\r\nf=5\r\n\x1Ax");
+        << QByteArray("[A]\rk=1\r\nj=2\x1A\rh=3\r\n[B]\ri=3\r\ng=4\r\nf=5\x1Ax");
 }
 
 void TestIniFileIo::editedDocumentSavesEveryLineInTreeOrder()

@@ -21,25 +21,19 @@ QList<Line> dump(const IniDocument &document)
     return lines;
 }
 
-// The loader's rules written out plainly: a line ends at LF, CR is dropped (but ends the line
-// in a file without LF), 0x1A ends the file, empty lines are skipped, a section line and the
-// lines up to the next one form a section.
+// The loader's rules written out plainly: CR LF, LF and a lone CR each end a line, empty lines
+// are skipped, every other byte stays (0x1A too), a section line and the lines up to the next
+// one form a section.
 QList<Line> expectedLines(QByteArrayView input)
 {
-    const qsizetype end = input.indexOf('\x1A');
-    QByteArray bytes = (end >= 0 ? input.first(end) : input).toByteArray();
-    if (!bytes.contains('\n'))
-        bytes.replace('\r', '\n');
+    QByteArray bytes = input.toByteArray();
+    bytes.replace('\r', '\n');
     QList<Line> lines;
     bool inSection = false;
-    for (QByteArrayView rest(bytes); !rest.isEmpty();) {
-        const qsizetype lf = rest.indexOf('\n');
-        QByteArray text = (lf < 0 ? rest : rest.first(lf)).toByteArray();
-        rest = lf < 0 ? QByteArrayView() : rest.sliced(lf + 1);
-        text.replace("\r", "");
+    for (const QByteArray &text : bytes.split('\n')) {
         if (text.isEmpty())
             continue;
-        const bool section = text.startsWith('[') && text.contains(']');
+        const bool section = text.startsWith('[') && text.indexOf(']', 1) > 0;
         inSection = inSection || section;
         lines.append({section || !inSection ? 0 : 1, text});
     }
