@@ -168,7 +168,7 @@ int main(int argc, char **argv)
 
     ProgramWindows windows(dir.path());
     g_windows = &windows;
-    windows.main->session().setIniFilePath(iniPath);
+    windows.main->file().setPath(iniPath);
     DescriptionController *descriptions = windows.main->descriptionController();
     descriptions->setActiveGame(QStringLiteral("Big"), QStringLiteral("Big"));
     descriptions->TabelaOpisowKluczy();

@@ -10,13 +10,11 @@
 #include "compare/DifferencesPanel.h"
 #include "descriptions/DescriptionController.h"
 #include "document/DocumentController.h"
+#include "document/DocumentFile.h"
 #include "document/FileWatchController.h"
 #include "document/IniDocument.h"
-#include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
-#include "document/SaveGuard.h"
-#include "games/GamePaths.h"
 #include "games/GamesController.h"
 #include "languages/LanguageController.h"
 #include "languages/LanguageSwitch.h"
@@ -52,19 +50,12 @@ namespace {
 
 constexpr int kDescriptionAreaHeight = 144;
 
-QStringList iniFileFilters()
-{
-    return {QStringLiteral("*.ini (*.ini *.INI)"), QStringLiteral("*.cfg (*.cfg *.CFG)"),
-            QStringLiteral("* (*)")};
-}
-
 } // namespace
 
 TFOblivionMain::TFOblivionMain(QWidget *parent)
     : QMainWindow(parent), m_session(new SessionState(this)),
-      m_document(std::make_unique<IniDocument>()),
-      m_model(std::make_unique<IniTreeModel>(m_document.get())),
-      m_saveGuard(std::make_unique<SaveGuard>())
+      m_file(
+          std::make_unique<DocumentFile>(*m_session, UserPrompts::instance(), Settings::instance()))
 {
     setObjectName(ObjectNames::FOblivionMain);
     setWindowTitle(QStringLiteral("Plik konfiguracyjny gry: "));
@@ -76,12 +67,13 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     buildToolBar();
     buildCentralArea();
     buildStatusBar();
-    m_tree->setModel(m_model.get());
+    m_tree->setModel(&m_file->model());
 
     Settings &settings = Settings::instance();
     m_session->setActiveGameIndex(settings.activeGame());
     connect(m_session, &SessionState::stateUpdated, this, &TFOblivionMain::showState);
-    connect(m_session, &SessionState::iniFilePathChanged, this, &TFOblivionMain::showPath);
+    connect(m_file.get(), &DocumentFile::pathChanged, this, &TFOblivionMain::showPath);
+    connect(m_file.get(), &DocumentFile::loaded, this, &TFOblivionMain::showPath);
     createControllers();
 
     LanguageSwitch::Hooks languageHooks;
@@ -112,7 +104,6 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     move(177, 112);
     m_splitter->setSizes({660 - kDescriptionAreaHeight, kDescriptionAreaHeight});
     restoreGeometryFromSettings();
-    m_session->setModified(false);
 }
 
 TFOblivionMain::~TFOblivionMain()
@@ -165,7 +156,7 @@ void TFOblivionMain::createControllers()
     document.undo = named<QAction>(Cofnij);
     document.redo = named<QAction>(Ponow);
     m_documentController =
-        new DocumentController(*m_session, prompts, *m_document, *m_model, document, this);
+        new DocumentController(*m_session, prompts, *m_file, m_file->model(), document, this);
 
     DescriptionWidgets descriptions;
     descriptions.window = this;
@@ -188,7 +179,7 @@ void TFOblivionMain::createControllers()
     descriptions.statusNumber = m_statusNumber;
     descriptions.statusKey = m_statusKey;
     m_descriptionController =
-        new DescriptionController(*m_session, prompts, *this, descriptions, this);
+        new DescriptionController(*m_session, prompts, *m_file, descriptions, this);
     connect(m_documentController, &DocumentController::lineSelected, m_descriptionController,
             &DescriptionController::describeLine);
     connect(m_descriptionController, &DescriptionController::lineKept, m_documentController,
@@ -204,7 +195,7 @@ void TFOblivionMain::createControllers()
     compare.newComparison = named<QAction>(Nowewyszukiwanie1);
     compare.showResults = named<QAction>(Pokawyniki1);
     compare.compareWithDefault = named<QAction>(PorownajZDomyslnym);
-    m_compareController = new CompareController(*m_session, prompts, compare, this);
+    m_compareController = new CompareController(*m_session, *m_file, prompts, compare, this);
     connect(m_compareController, &CompareController::keyFindRequested, m_documentController,
             &DocumentController::findKey);
     connect(m_compareController, &CompareController::keyEditRequested, m_documentController,
@@ -214,15 +205,15 @@ void TFOblivionMain::createControllers()
     reports.window = this;
     reports.print = named<QAction>(DrukujIDT);
     reports.design = named<QAction>(Raport1);
-    m_reportController = new ReportController(
-        *m_session, m_descriptionController->tables().activeSet(), reports, this);
+    m_reportController =
+        new ReportController([this] { return m_file->path(); },
+                             m_descriptionController->tables().activeSet(), reports, this);
     connect(m_reportController, &ReportController::tableToBeRead, m_descriptionController,
             &DescriptionController::postPendingEdit);
     connect(m_reportController, &ReportController::tableRead, m_documentController,
             &DocumentController::TreeViewINIClick);
 
-    m_fileWatch =
-        new FileWatchController(*m_session, prompts, *this, *m_saveGuard, m_fileBar, this);
+    m_fileWatch = new FileWatchController(prompts, *m_file, m_fileBar, this);
 }
 
 GamesController *TFOblivionMain::createGamesController()
@@ -244,7 +235,7 @@ GamesController *TFOblivionMain::createGamesController(RegistryRoots roots,
     widgets.runGame = named<QAction>(RunGame);
     widgets.statusBar = m_statusBar;
     delete m_gamesController;
-    m_gamesController = new GamesController(*m_session, UserPrompts::instance(), *this, widgets,
+    m_gamesController = new GamesController(*m_session, UserPrompts::instance(), *m_file, widgets,
                                             std::move(roots), std::move(starter), this);
     connect(m_gamesController, &GamesController::descriptionTableChosen, m_descriptionController,
             &DescriptionController::useTable);
@@ -305,6 +296,8 @@ TFVerLanguage &TFOblivionMain::languageDialog()
 
 void TFOblivionMain::UpdateState(StateCode code)
 {
+    if (code == StateCode::Modified)
+        m_file->setModified(true);
     m_session->UpdateState(code);
 }
 
@@ -328,76 +321,35 @@ void TFOblivionMain::showState(StateCode code)
     }
 }
 
-bool TFOblivionMain::mayReplaceTree()
+IniDocument &TFOblivionMain::document()
 {
-    if (!m_documentController->keyEditor()->settleUnwrittenEdit())
-        return false;
-    if (!m_session->modified())
-        return true;
-    switch (UserPrompts::instance().questionWithCancel(
-        Settings::instance().messages().text(MessageTable::SaveChanges))) {
-    case UserPrompts::Answer::Yes:
-        return Zapisz_INIExecute();
-    case UserPrompts::Answer::No:
-        m_session->setModified(false);
-        return true;
-    case UserPrompts::Answer::Cancel:
-        break;
-    }
-    return false;
+    return m_file->document();
+}
+
+IniTreeModel &TFOblivionMain::treeModel()
+{
+    return m_file->model();
 }
 
 void TFOblivionMain::INIToTreeView()
 {
-    const QString error = IniFileIo::load(m_session->iniFilePath(), *m_document);
-    m_saveGuard->remember(m_session->iniFilePath());
-    showPath();
-    if (!error.isEmpty())
-        UserPrompts::instance().warning(error);
-}
-
-void TFOblivionMain::clearTree()
-{
-    m_document->clear();
+    m_file->load(m_file->path());
 }
 
 void TFOblivionMain::ReloadActiveFile()
 {
-    m_descriptionController->TabelaOpisowKluczy();
-    INIToTreeView();
+    m_file->reload();
     UpdateState(StateCode::RunGameItem);
 }
 
 void TFOblivionMain::CzytajZANTIXIniExecute()
 {
-    FileDialogRequest request;
-    request.title = Settings::instance().messages().text(MessageTable::OpenConfigTitle);
-    request.directory = QFileInfo(m_session->iniFilePath()).absolutePath();
-    if (m_session->iniFilePath().isEmpty())
-        request.directory.clear();
-    request.filters = iniFileFilters();
-    request.defaultSuffix = QStringLiteral("ini");
-    const QString chosen = UserPrompts::instance().openFileName(request);
-    if (!chosen.isEmpty())
-        openFile(chosen);
-    UpdateState(StateCode::RunGameItem);
+    m_file->chooseAndOpen();
 }
 
 bool TFOblivionMain::openFile(const QString &path)
 {
-    // Opening another file never drops unsaved changes without asking.
-    if (!mayReplaceTree())
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_session->setCurrentExePath(QString());
-    m_session->setIniFilePath(path.trimmed());
-    INIToTreeView();
-    QApplication::restoreOverrideCursor();
-    m_session->setModified(false);
-    m_session->setGame(QFileInfo(m_session->iniFilePath()).fileName(), QString());
-    UpdateState(StateCode::Caption);
-    UpdateState(StateCode::RunGameItem);
-    return true;
+    return m_file->open(path);
 }
 
 void TFOblivionMain::openHandedFile(const QString &path)
@@ -438,89 +390,15 @@ QString TFOblivionMain::droppedFile(const QMimeData *data)
 
 bool TFOblivionMain::Zapisz_INIExecute()
 {
-    const QFileInfo current(m_session->iniFilePath());
-    FileDialogRequest request;
-    request.title = Settings::instance().messages().text(MessageTable::SaveConfigTitle);
-    request.directory = m_session->iniFilePath().isEmpty() ? QString() : current.absolutePath();
-    request.fileName = current.fileName();
-    request.filters = iniFileFilters();
-    request.defaultSuffix = QStringLiteral("ini");
-    const QString chosen = UserPrompts::instance().saveFileName(request);
-    if (chosen.isEmpty())
-        return false;
-
-    const QString target = IniFileIo::savePath(chosen);
-    if (target != m_session->iniFilePath()) {
-        // Later saves write the new file, so the path panel and the caption name it, as after
-        // opening it.
-        m_session->setIniFilePath(target);
-        m_session->setGame(QFileInfo(target).fileName(), QString());
-        UpdateState(StateCode::Caption);
-    }
-    if (QFileInfo::exists(m_session->iniFilePath()) &&
-        !UserPrompts::instance().question(
-            Settings::instance().messages().text(MessageTable::OverwriteFile))) {
-        m_session->setModified(true);
-        return false;
-    }
-    if (!mayWriteOver(m_session->iniFilePath())) {
-        m_session->setModified(true);
-        return false;
-    }
-    return writeShownFile();
+    return m_file->save();
 }
 
 void TFOblivionMain::showPath()
 {
-    const QString path = m_session->iniFilePath();
-    QString text = QDir::toNativeSeparators(path);
-    if (SaveGuard::isReadOnly(path))
+    QString text = QDir::toNativeSeparators(m_file->path());
+    if (m_file->isReadOnly())
         text += Settings::instance().messages().text(MessageTable::ReadOnlyMark);
     m_pathPanel->setText(text);
-}
-
-bool TFOblivionMain::mayWriteOver(const QString &path)
-{
-    const MessageTable &messages = Settings::instance().messages();
-    const QString shown = QDir::toNativeSeparators(path);
-    if (SaveGuard::isReadOnly(path) &&
-        !UserPrompts::instance().question(messages.text(MessageTable::SaveReadOnly) + shown))
-        return false;
-    // A file deleted or moved away is written anew: there is nothing of another program's to lose.
-    return !m_saveGuard->changedOnDisk(path) || !QFileInfo(path).isFile() ||
-           UserPrompts::instance().question(messages.text(MessageTable::SaveOverOtherChange) +
-                                            shown);
-}
-
-bool TFOblivionMain::writeShownFile()
-{
-    const QString path = m_session->iniFilePath();
-    const QString backups =
-        GamePaths::backupFolder(Settings::instance().programDir(), m_session->activeEntry(), path);
-    if (const QString failed = m_saveGuard->backUpOnce(path, backups); !failed.isEmpty()) {
-        UserPrompts::instance().warning(
-            Settings::instance().messages().text(MessageTable::ConfigBackupFailed) +
-            QDir::toNativeSeparators(path) + QStringLiteral(": ") + failed);
-        return false;
-    }
-    // The new file takes the old one's permission bits, so a read-only file is made writable
-    // for the save and read-only again after it, whether it was written or not.
-    const bool readOnly = SaveGuard::isReadOnly(path);
-    // The user bits tell what this process may do; setting them would set the owner's.
-    const QFile::Permissions permissions =
-        QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    if (readOnly)
-        QFile::setPermissions(path, permissions | QFile::WriteOwner);
-    const QString error = IniFileIo::save(*m_document, path);
-    if (readOnly)
-        QFile::setPermissions(path, permissions);
-    if (!error.isEmpty()) {
-        UserPrompts::instance().warning(error);
-        return false;
-    }
-    m_saveGuard->remember(path);
-    m_session->setModified(false);
-    return true;
 }
 
 void TFOblivionMain::Czcionka1Click()
@@ -553,12 +431,12 @@ void TFOblivionMain::Zakocz1Click()
 bool TFOblivionMain::confirmClose()
 {
     // A key still being edited is a change too; written back, it sets Modified.
-    if (!m_documentController->keyEditor()->settleUnwrittenEdit())
+    if (!m_file->settleEdit())
         return false;
     TFVerLanguage *languageEditor = m_languageController->builtDialog();
     if (languageEditor && !languageEditor->mayDropEditorChanges())
         return false;
-    if (!m_session->modified())
+    if (!m_file->modified())
         return true;
     switch (UserPrompts::instance().execDialog(closeDialog())) {
     case TZAnulujClose::SaveAndQuit:
@@ -605,7 +483,7 @@ void TFOblivionMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     UpdateState(StateCode::Caption);
     m_tree->setFocus();
-    m_pathPanel->setText(QDir::toNativeSeparators(m_session->iniFilePath()));
+    m_pathPanel->setText(QDir::toNativeSeparators(m_file->path()));
 }
 
 void TFOblivionMain::resizeEvent(QResizeEvent *event)

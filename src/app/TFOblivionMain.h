@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/SessionState.h"
-#include "common/ShownFile.h"
+#include "document/DocumentFile.h"
 #include "games/GameLauncher.h"
 #include "platform/Registry.h"
 
@@ -34,13 +34,12 @@ class LanguageController;
 class LanguageSwitch;
 class TFVerLanguage;
 class ReportController;
-class SaveGuard;
 class TAboutBox;
 class TZAnulujClose;
 
 // The main window: owns the session state of a run, the document and the widgets; it builds
 // each subsystem's controller with the widgets it drives and connects the controllers' signals.
-class TFOblivionMain final : public QMainWindow, public ShownFile
+class TFOblivionMain final : public QMainWindow
 {
     Q_OBJECT
 
@@ -53,8 +52,9 @@ public:
     SessionState &session() { return *m_session; }
     const SessionState &session() const { return *m_session; }
 
-    IniDocument &document() { return *m_document; }
-    IniTreeModel &treeModel() { return *m_model; }
+    DocumentFile &file() { return *m_file; }
+    IniDocument &document();
+    IniTreeModel &treeModel();
     QTreeView *tree() const { return m_tree; }
     DocumentController *documentController() const { return m_documentController; }
     DescriptionController *descriptionController() const { return m_descriptionController; }
@@ -74,10 +74,8 @@ public:
     // Shows a part of the session state; the session does the rest.
     void UpdateState(StateCode code);
 
-    bool mayReplaceTree() override;
-    void ReloadActiveFile() override;
-    void INIToTreeView() override;
-    void clearTree() override;
+    void ReloadActiveFile();
+    void INIToTreeView();
 
     // Toolbar and menu commands.
     void CzytajZANTIXIniExecute();
@@ -123,10 +121,6 @@ private:
     bool confirmClose();
     // The path panel names the file and says when it is read-only.
     void showPath();
-    // Asks before writing over a read-only file or one another program changed.
-    bool mayWriteOver(const QString &path);
-    // Backs the file up first, then writes the tree to it.
-    bool writeShownFile();
     void showState(StateCode code);
     void createControllers();
     void createLanguageController();
@@ -137,10 +131,8 @@ private:
     SessionState *m_session;
     bool m_closeConfirmed = false;
 
-    std::unique_ptr<IniDocument> m_document;
-    std::unique_ptr<IniTreeModel> m_model;
+    std::unique_ptr<DocumentFile> m_file;
     std::unique_ptr<LanguageSwitch> m_languageSwitch;
-    std::unique_ptr<SaveGuard> m_saveGuard;
 
     DocumentController *m_documentController = nullptr;
     DescriptionController *m_descriptionController = nullptr;

@@ -5,22 +5,6 @@ SessionState::SessionState(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("SessionState"));
 }
 
-void SessionState::setModified(bool modified)
-{
-    if (m_modified == modified)
-        return;
-    m_modified = modified;
-    Q_EMIT modifiedChanged(modified);
-}
-
-void SessionState::setIniFilePath(const QString &path)
-{
-    if (m_iniFilePath == path)
-        return;
-    m_iniFilePath = path;
-    Q_EMIT iniFilePathChanged(path);
-}
-
 void SessionState::setGame(const QString &name, const QString &producer)
 {
     if (m_gameName == name && m_gameProducer == producer)
@@ -100,13 +84,11 @@ void SessionState::UpdateState(StateCode code)
 {
     m_lastStateCode = code;
     switch (code) {
-    case StateCode::Modified:
-        setModified(true);
-        break;
     case StateCode::StatusReset:
         m_autoHint = false;
         break;
     case StateCode::Caption:
+    case StateCode::Modified:
     case StateCode::RunGameItem:
         break;
     }

@@ -14,26 +14,21 @@ enum class StateCode
     Caption = 0,
     // The status bar's hints stop and its panels are cleared.
     StatusReset = 4,
-    // The tree holds unsaved changes.
+    // The tree holds unsaved changes; the shown file keeps that.
     Modified = 5,
     // "Uruchom grę" follows the run-game flag.
     RunGameItem = 7,
 };
 
-// The state of one run of the main window, in one place: the file shown and whether it changed,
-// the active game, the caption's game, the run-game flag and the current line. The window shows
-// it; controllers read and change it. Every setter emits its signal only on a change.
+// The state of one run of the main window, in one place: the active game, the caption's game,
+// the run-game flag and the current line. The window shows it; controllers read and change it.
+// Every setter emits its signal only on a change.
 class SessionState final : public QObject
 {
     Q_OBJECT
 
 public:
     explicit SessionState(QObject *parent = nullptr);
-
-    bool modified() const { return m_modified; }
-    void setModified(bool modified);
-    QString iniFilePath() const { return m_iniFilePath; }
-    void setIniFilePath(const QString &path);
 
     // The caption's game; an opened file stands in for a game by its file name.
     QString gameName() const { return m_gameName; }
@@ -79,8 +74,6 @@ public:
     StateCode lastStateCode() const { return m_lastStateCode; }
 
 Q_SIGNALS:
-    void modifiedChanged(bool modified);
-    void iniFilePathChanged(const QString &path);
     void gameChanged(const QString &name, const QString &producer);
     void runGameAllowedChanged(bool allowed);
     void activeGameChanged(int index);
@@ -92,8 +85,6 @@ Q_SIGNALS:
     void stateUpdated(StateCode code);
 
 private:
-    bool m_modified = false;
-    QString m_iniFilePath;
     QString m_gameName;
     QString m_gameProducer;
     bool m_runGameAllowed = false;

@@ -6,6 +6,7 @@
 #include "compare/DifferencesPanel.h"
 #include "compare/IniComparison.h"
 #include "compare/ProfileView.h"
+#include "document/DocumentFile.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>
@@ -36,9 +37,10 @@ public:
 
 } // namespace
 
-CompareController::CompareController(SessionState &session, UserPrompts &prompts,
-                                     const CompareWidgets &widgets, QObject *parent)
-    : QObject(parent), m_session(session), m_prompts(prompts), m_tree(widgets.tree),
+CompareController::CompareController(SessionState &session, const DocumentFile &file,
+                                     UserPrompts &prompts, const CompareWidgets &widgets,
+                                     QObject *parent)
+    : QObject(parent), m_session(session), m_file(file), m_prompts(prompts), m_tree(widgets.tree),
       m_panel(new DifferencesPanel(widgets.diffPanel))
 {
     setObjectName(QStringLiteral("CompareController"));
@@ -70,8 +72,8 @@ bool CompareController::WskazPlikiINI()
 {
     FileDialogRequest request;
     request.title = message(MessageTable::OpenConfigTitle);
-    if (!m_session.iniFilePath().isEmpty())
-        request.directory = QFileInfo(m_session.iniFilePath()).absolutePath();
+    if (!m_file.path().isEmpty())
+        request.directory = QFileInfo(m_file.path()).absolutePath();
     request.filters = QStringList{QStringLiteral("*.ini (*.ini *.INI)")};
     request.defaultSuffix = QStringLiteral("ini");
     const QString chosen = m_prompts.openFileName(request);
@@ -84,7 +86,7 @@ bool CompareController::WskazPlikiINI()
 void CompareController::CompareINIExecute()
 {
     // Without an open configuration file there is nothing to compare the second one with.
-    if (m_session.iniFilePath().trimmed().isEmpty())
+    if (m_file.path().trimmed().isEmpty())
         return;
     WskazPlikiINI();
     if (m_secondFilePath.trimmed().isEmpty())
@@ -94,7 +96,7 @@ void CompareController::CompareINIExecute()
 
 void CompareController::PorownajZDomyslnymClick()
 {
-    if (m_session.iniFilePath().trimmed().isEmpty())
+    if (m_file.path().trimmed().isEmpty())
         return;
     const QString path = m_session.defaultConfigFile();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -111,7 +113,7 @@ void CompareController::compareWith(const QString &path)
     QString error;
     {
         const WaitCursor wait;
-        const ProfileView file1 = ProfileView::fromFile(m_session.iniFilePath(), &error);
+        const ProfileView file1 = ProfileView::fromFile(m_file.path(), &error);
         const ProfileView file2 =
             error.isEmpty() ? ProfileView::fromFile(path, &error) : ProfileView();
         if (error.isEmpty())
@@ -122,7 +124,7 @@ void CompareController::compareWith(const QString &path)
         m_prompts.warning(error);
         return;
     }
-    m_panel->setFiles(m_session.iniFilePath(), path);
+    m_panel->setFiles(m_file.path(), path);
     m_panel->setLines(lines);
     m_panel->show();
     if (!m_panel->frame()->isHidden()) {

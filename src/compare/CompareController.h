@@ -8,6 +8,7 @@ class DifferencesPanel;
 class DragPanel;
 class QAction;
 class QTreeView;
+class DocumentFile;
 class SessionState;
 class UserPrompts;
 
@@ -30,8 +31,8 @@ class CompareController final : public QObject
     Q_OBJECT
 
 public:
-    CompareController(SessionState &session, UserPrompts &prompts, const CompareWidgets &widgets,
-                      QObject *parent);
+    CompareController(SessionState &session, const DocumentFile &file, UserPrompts &prompts,
+                      const CompareWidgets &widgets, QObject *parent);
     CompareController(const CompareController &) = delete;
     CompareController &operator=(const CompareController &) = delete;
 
@@ -63,6 +64,7 @@ private:
     void compareWith(const QString &path);
 
     SessionState &m_session;
+    const DocumentFile &m_file;
     UserPrompts &m_prompts;
     QTreeView *m_tree;
     DifferencesPanel *m_panel;

@@ -2,9 +2,9 @@
 
 #include "common/SessionState.h"
 #include "common/Settings.h"
-#include "common/ShownFile.h"
 #include "descriptions/TFKopieOpisow.h"
 #include "descriptions/dbase/DbfTexts.h"
+#include "document/DocumentFile.h"
 #include "platform/CodePage.h"
 #include "platform/UserPrompts.h"
 
@@ -62,7 +62,7 @@ LanguageFields languageAt(int index)
 } // namespace
 
 DescriptionController::DescriptionController(SessionState &session, UserPrompts &prompts,
-                                             ShownFile &file, const DescriptionWidgets &widgets,
+                                             DocumentFile &file, const DescriptionWidgets &widgets,
                                              QObject *parent)
     : QObject(parent), m_session(session), m_prompts(prompts), m_file(file),
       m_window(widgets.window), m_files(m_tables), m_memo(widgets.memo), m_save(widgets.save),
@@ -78,6 +78,8 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
     DbfTexts::setLookup([](DbfTexts::Id id) {
         return Settings::instance().messages().text(MessageTable::DbfCloseBeforeCreate + int(id));
     });
+    // The table opens with the file's path before the file is read again.
+    connect(&m_file, &DocumentFile::reloading, this, &DescriptionController::TabelaOpisowKluczy);
 
     connect(m_save, &QPushButton::clicked, this, &DescriptionController::RPG22SaveClick);
     connect(m_cancel, &QPushButton::clicked, this, &DescriptionController::RPG22CancelClick);
@@ -153,7 +155,7 @@ void DescriptionController::TabelaOpisowKluczy()
     QString gameDir = m_session.gameDir();
     m_tables.setKnownTextsFolder(Settings::instance().descriptionsDir());
     const DescriptionTables::OpenResult result =
-        m_tables.TabelaOpisowKluczy(gameDir, m_session.iniFilePath(), descriptionText());
+        m_tables.TabelaOpisowKluczy(gameDir, m_file.path(), descriptionText());
     m_session.setGameDir(gameDir);
     if (!result.movedMemo.isEmpty())
         warn(Settings::instance().messages().text(MessageTable::StrayMemoMoved) + u' ' +
@@ -451,7 +453,7 @@ void DescriptionController::MenuItemLoadClick()
 
 void DescriptionController::MenuItemRestoreClick()
 {
-    if (!m_file.mayReplaceTree())
+    if (!m_file.mayReplace())
         return;
     showOwnTableAgain();
     setLoadedFileShown(false);
@@ -460,7 +462,7 @@ void DescriptionController::MenuItemRestoreClick()
 void DescriptionController::MenuItemSaveClick()
 {
     FileDialogRequest request = tableDialog(message(MessageTable::SaveConfigTitle));
-    request.fileName = QFileInfo(m_session.iniFilePath()).fileName();
+    request.fileName = QFileInfo(m_file.path()).fileName();
     const QString chosen = m_prompts.saveFileName(request);
     if (!chosen.isEmpty()) {
         // The question is about the files the copy writes, which a name holding dots changes.
@@ -505,7 +507,7 @@ void DescriptionController::UzupelnijOpis1Click()
         return;
     if (!m_prompts.question(message(MessageTable::MergeFromTable) + shown.fileName() + u" ?"_s))
         return;
-    if (!m_file.mayReplaceTree())
+    if (!m_file.mayReplace())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     detachMemo();
@@ -595,7 +597,7 @@ void DescriptionController::MenuItemHistoryClick()
     if (m_prompts.execDialog(dialog) != QDialog::Accepted)
         return;
     const QString chosen = dialog.chosenBackup();
-    if (chosen.isEmpty() || !m_file.mayReplaceTree())
+    if (chosen.isEmpty() || !m_file.mayReplace())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     detachMemo();
@@ -625,7 +627,7 @@ void DescriptionController::Naprawatabel1Click()
 {
     detachMemo();
     const DescriptionFileCommands::RepairResult result =
-        m_files.repair(m_session.gameDir(), m_session.iniFilePath(), descriptionText());
+        m_files.repair(m_session.gameDir(), m_file.path(), descriptionText());
     attachMemo();
     warnUnreadable(result.unreadable);
     for (const QString &problem : result.problems)
@@ -651,5 +653,5 @@ void DescriptionController::showOwnTableAgain()
     Q_EMIT startUpGameChoiceRequested();
     // Making the game active reloaded already, unless no game was found.
     if (m_openings == openings)
-        m_file.ReloadActiveFile();
+        m_file.reload();
 }

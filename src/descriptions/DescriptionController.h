@@ -8,6 +8,7 @@
 #include <QObject>
 #include <optional>
 
+class DocumentFile;
 class QAction;
 class QColor;
 class QLabel;
@@ -18,7 +19,6 @@ class QStatusBar;
 class QWidget;
 class SessionState;
 class TFKopieOpisow;
-class ShownFile;
 class UserPrompts;
 
 // The widgets of the main window the description commands drive.
@@ -58,7 +58,7 @@ class DescriptionController final : public QObject
     Q_OBJECT
 
 public:
-    DescriptionController(SessionState &session, UserPrompts &prompts, ShownFile &file,
+    DescriptionController(SessionState &session, UserPrompts &prompts, DocumentFile &file,
                           const DescriptionWidgets &widgets, QObject *parent);
     DescriptionController(const DescriptionController &) = delete;
     DescriptionController &operator=(const DescriptionController &) = delete;
@@ -158,7 +158,7 @@ private:
 
     SessionState &m_session;
     UserPrompts &m_prompts;
-    ShownFile &m_file;
+    DocumentFile &m_file;
     QWidget *m_window;
     DescriptionTables m_tables;
     DescriptionFileCommands m_files;

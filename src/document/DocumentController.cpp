@@ -3,6 +3,7 @@
 #include "common/DragPanel.h"
 #include "common/SessionState.h"
 #include "common/Settings.h"
+#include "document/DocumentFile.h"
 #include "document/GameReading.h"
 #include "document/GameReadingText.h"
 #include "document/IniDocument.h"
@@ -70,10 +71,11 @@ protected:
 } // namespace
 
 DocumentController::DocumentController(SessionState &session, UserPrompts &prompts,
-                                       IniDocument &document, IniTreeModel &model,
+                                       DocumentFile &file, IniTreeModel &model,
                                        const DocumentWidgets &widgets, QObject *parent)
-    : QObject(parent), m_session(session), m_prompts(prompts), m_document(&document),
-      m_model(model), m_widgets(widgets), m_tree(widgets.tree), m_searchText(widgets.searchText),
+    : QObject(parent), m_session(session), m_prompts(prompts), m_document(&file.document()),
+      m_model(model), m_widgets(widgets), m_tree(widgets.tree), m_file(file),
+      m_history(&file.history()), m_searchText(widgets.searchText),
       m_caseSensitive(widgets.caseSensitive), m_wholeLine(widgets.wholeLine),
       m_prev(widgets.previous), m_next(widgets.next), m_statusNumber(widgets.statusNumber),
       m_statusKey(widgets.statusKey), m_statusReason(widgets.statusReason)
@@ -87,7 +89,7 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
     connect(m_keyEditor, &KeyEditorPanel::lineWritten, this, [this] {
         // The same bytes written back leave the tree as saved.
         if (!m_history->stack().isClean())
-            m_session.UpdateState(StateCode::Modified);
+            m_file.setModified(true);
     });
     m_keyEditor->setGameFolder(m_session.installedGameFolder());
     connect(m_keyEditor, &KeyEditorPanel::gameFolderWanted, this,
@@ -103,7 +105,7 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
             &DocumentController::BDPlMoveDnClick);
     connect(m_movePanel->closeButton(), &QPushButton::clicked, this,
             &DocumentController::BDPlMoveZamknijClick);
-    m_history = new TreeHistory(*m_document, this);
+    file.setEditSettler([this] { return m_keyEditor->settleUnwrittenEdit(); });
 
     m_searchText->installEventFilter(this);
     // The focus stays in the box, so the next Enter finds the next line.
@@ -144,6 +146,10 @@ DocumentController::~DocumentController()
 {
     if (m_document)
         m_document->removeObserver(this);
+    // The history and the file outlive this controller.
+    m_history->setView({});
+    m_history->setNamer({});
+    m_file.setEditSettler({});
 }
 
 void DocumentController::wireMenu()
@@ -193,13 +199,6 @@ void DocumentController::wireHistory()
         connect(stack, changed, this, &DocumentController::showHistoryTexts);
     for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
         connect(stack, changed, this, &DocumentController::showHistoryTexts);
-    // Modified is whether the tree differs from the state last loaded or saved.
-    connect(stack, &QUndoStack::cleanChanged, this,
-            [this](bool clean) { m_session.setModified(!clean); });
-    connect(&m_session, &SessionState::modifiedChanged, this, [this](bool modified) {
-        if (!modified)
-            m_history->stack().setClean();
-    });
     if (m_widgets.undo)
         connect(m_widgets.undo, &QAction::triggered, this, &DocumentController::CofnijClick);
     if (m_widgets.redo)
@@ -467,7 +466,7 @@ void DocumentController::openNewLine(IniNode *node, TreeHistory::Step &step)
     step.finish();
     TreeViewINIDblClick();
     m_keyEditor->selectValueKind(true);
-    m_session.UpdateState(StateCode::Modified);
+    m_file.setModified(true);
 }
 
 void DocumentController::DodajSINIClick()
@@ -497,7 +496,7 @@ void DocumentController::KasujLinieClick()
     // The tree moves the selection to a neighbour, which becomes the current line.
     const TreeHistory::Step step(*m_history, DeleteStep);
     TreeEdits::deleteLine(*m_document, node);
-    m_session.UpdateState(StateCode::Modified);
+    m_file.setModified(true);
 }
 
 void DocumentController::DuplikatRExecute()
@@ -513,7 +512,7 @@ void DocumentController::DuplikatRExecute()
     TreeViewINIClick();
     step.finish();
     TreeViewINIDblClick();
-    m_session.UpdateState(StateCode::Modified);
+    m_file.setModified(true);
 }
 
 void DocumentController::PrzeniesWierszClick()
@@ -564,7 +563,7 @@ void DocumentController::afterMove(IniNode *moved, IniNode *current)
     }
     if (IniNode *parent = moved->parent())
         m_tree->expand(m_model.indexOf(parent));
-    m_session.UpdateState(StateCode::Modified);
+    m_file.setModified(true);
     // The selection stayed on the line the user chose; it becomes current again.
     TreeViewINIClick();
     m_tree->scrollTo(m_tree->currentIndex());

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 
+class DocumentFile;
 class DragPanel;
 class IniDocument;
 class IniNode;
@@ -61,7 +62,7 @@ class DocumentController final : public QObject, private IniDocumentObserver
     Q_OBJECT
 
 public:
-    DocumentController(SessionState &session, UserPrompts &prompts, IniDocument &document,
+    DocumentController(SessionState &session, UserPrompts &prompts, DocumentFile &file,
                        IniTreeModel &model, const DocumentWidgets &widgets, QObject *parent);
     ~DocumentController() override;
     DocumentController(const DocumentController &) = delete;
@@ -174,6 +175,7 @@ private:
     QWidget *m_treeViewport = nullptr;
     KeyEditorPanel *m_keyEditor;
     MovePanel *m_movePanel;
+    DocumentFile &m_file;
     TreeHistory *m_history;
     QLineEdit *m_searchText;
     QCheckBox *m_caseSensitive;

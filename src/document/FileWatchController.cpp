@@ -1,8 +1,7 @@
 #include "document/FileWatchController.h"
 
-#include "common/SessionState.h"
 #include "common/Settings.h"
-#include "common/ShownFile.h"
+#include "document/DocumentFile.h"
 #include "document/FileChangedBar.h"
 #include "platform/UserPrompts.h"
 
@@ -18,11 +17,10 @@ constexpr int kSettleMs = 150;
 
 } // namespace
 
-FileWatchController::FileWatchController(SessionState &session, UserPrompts &prompts,
-                                         ShownFile &shown, const SaveGuard &guard,
+FileWatchController::FileWatchController(UserPrompts &prompts, DocumentFile &file,
                                          FileChangedBar *bar, QObject *parent)
-    : QObject(parent), m_session(session), m_prompts(prompts), m_shown(shown), m_guard(guard),
-      m_bar(bar), m_watcher(new QFileSystemWatcher(this))
+    : QObject(parent), m_prompts(prompts), m_file(file), m_bar(bar),
+      m_watcher(new QFileSystemWatcher(this))
 {
     setObjectName(QStringLiteral("FileWatchController"));
     m_settle.setSingleShot(true);
@@ -31,15 +29,15 @@ FileWatchController::FileWatchController(SessionState &session, UserPrompts &pro
     connect(m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle,
             qOverload<>(&QTimer::start));
-    connect(&m_session, &SessionState::iniFilePathChanged, this, &FileWatchController::watch);
+    connect(&m_file, &DocumentFile::pathChanged, this, &FileWatchController::watch);
     // The warning follows whether the tree holds edits the save would write over the change.
-    connect(&m_session, &SessionState::modifiedChanged, this, [this] {
+    connect(&m_file, &DocumentFile::modifiedChanged, this, [this] {
         if (m_bar->isVisible())
             check();
     });
     connect(m_bar->reloadButton(), &QPushButton::clicked, this, &FileWatchController::reload);
     connect(m_bar->keepButton(), &QPushButton::clicked, this, &FileWatchController::keep);
-    watch(m_session.iniFilePath());
+    watch(m_file.path());
 }
 
 void FileWatchController::watch(const QString &path)
@@ -61,18 +59,18 @@ void FileWatchController::watch(const QString &path)
 
 void FileWatchController::check()
 {
-    const QString path = m_session.iniFilePath();
+    const QString path = m_file.path();
     // A file replaced by a rename is a new file: the watch goes on to it.
     if (QFileInfo(path).isFile() && !m_watcher->files().contains(path))
         m_watcher->addPath(path);
-    const bool changed =
-        m_guard.changedOnDisk(path) && (!m_kept || SaveGuard::Stamp::of(path) != *m_kept);
+    const bool changed = m_file.saving().guard().changedOnDisk(path) &&
+                         (!m_kept || SaveGuard::Stamp::of(path) != *m_kept);
     if (changed) {
         const MessageTable &messages = Settings::instance().messages();
         if (!QFileInfo(path).isFile())
             m_bar->text()->setText(messages.text(MessageTable::FileGoneFromDisk));
         else
-            m_bar->text()->setText(messages.text(m_session.modified()
+            m_bar->text()->setText(messages.text(m_file.modified()
                                                      ? MessageTable::ChangedOnDiskUnsaved
                                                      : MessageTable::ChangedOnDisk));
     }
@@ -83,22 +81,21 @@ void FileWatchController::check()
 void FileWatchController::reload()
 {
     // Loading a file that is not there would empty the tree, and the next save would write that.
-    const QString path = m_session.iniFilePath();
+    const QString path = m_file.path();
     if (!QFileInfo(path).isFile()) {
         m_prompts.warning(Settings::instance().messages().text(MessageTable::ReloadMissing) + u' ' +
                           QDir::toNativeSeparators(path));
         return;
     }
     // Unsaved edits are asked about first, as before opening any file.
-    if (!m_shown.mayReplaceTree())
+    if (!m_file.mayReplace())
         return;
-    m_shown.INIToTreeView();
-    m_session.setModified(false);
+    m_file.load(path);
     m_bar->hide();
 }
 
 void FileWatchController::keep()
 {
-    m_kept = SaveGuard::Stamp::of(m_session.iniFilePath());
+    m_kept = SaveGuard::Stamp::of(m_file.path());
     m_bar->hide();
 }

@@ -6,10 +6,9 @@
 #include <QTimer>
 #include <optional>
 
+class DocumentFile;
 class FileChangedBar;
 class QFileSystemWatcher;
-class SessionState;
-class ShownFile;
 class UserPrompts;
 
 // Watches the shown file on disk and shows the bar when another program changed it. The file's
@@ -20,8 +19,8 @@ class FileWatchController final : public QObject
     Q_OBJECT
 
 public:
-    FileWatchController(SessionState &session, UserPrompts &prompts, ShownFile &shown,
-                        const SaveGuard &guard, FileChangedBar *bar, QObject *parent);
+    FileWatchController(UserPrompts &prompts, DocumentFile &file, FileChangedBar *bar,
+                        QObject *parent);
 
 Q_SIGNALS:
     // The file was looked at after a change in its folder.
@@ -33,10 +32,8 @@ private:
     void reload();
     void keep();
 
-    SessionState &m_session;
     UserPrompts &m_prompts;
-    ShownFile &m_shown;
-    const SaveGuard &m_guard;
+    DocumentFile &m_file;
     FileChangedBar *m_bar;
     QFileSystemWatcher *m_watcher;
     // A writer may take several steps; the file is looked at once they are done.

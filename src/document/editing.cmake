@@ -16,6 +16,8 @@ list(APPEND ZANTIX_CORE_SOURCES
 list(APPEND ZANTIX_GUI_SOURCES
     src/document/FileChangedBar.h
     src/document/FileChangedBar.cpp
+    src/document/DocumentFile.h
+    src/document/DocumentFile.cpp
     src/document/FileWatchController.h
     src/document/FileWatchController.cpp
     src/document/KeyEditorPanel.h

@@ -12,6 +12,8 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/document/IniFileIo.cpp
     src/document/SaveGuard.h
     src/document/SaveGuard.cpp
+    src/document/ConfigSave.h
+    src/document/ConfigSave.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
 )

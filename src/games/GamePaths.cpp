@@ -1,11 +1,9 @@
 #include "games/GamePaths.h"
 
-#include "common/GameEntry.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace GamePaths {
 
@@ -71,26 +69,6 @@ QString installedFolder(Registry &registry, const QString &gameName)
 bool fileExists(const QString &path)
 {
     return !path.isEmpty() && PathResolver::fileExists(path);
-}
-
-QString backupFolder(const QString &programDir, const GameEntry &activeGame, const QString &file)
-{
-    const QString root = programDir + QStringLiteral("Backups/");
-    const auto same = [](const QString &a, const QString &b) {
-        if (QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
-            QDir::cleanPath(QFileInfo(b).absoluteFilePath()))
-            return true;
-        // The games list may spell it in another letter case, or through a link.
-        const QString realA = QFileInfo(PathResolver::resolve(a)).canonicalFilePath();
-        return !realA.isEmpty() && realA == QFileInfo(PathResolver::resolve(b)).canonicalFilePath();
-    };
-    const QString config = trimmed(activeGame.configPath);
-    if (!config.isEmpty() && same(config, file))
-        return QDir::cleanPath(root + activeGame.subDir);
-    QString folder = QFileInfo(QDir::cleanPath(QFileInfo(file).absolutePath())).fileName();
-    if (folder.isEmpty() || folder == QStringLiteral("..") || folder == QStringLiteral("."))
-        return QDir::cleanPath(root);
-    return QDir::cleanPath(root + folder);
 }
 
 } // namespace GamePaths

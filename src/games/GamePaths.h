@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringView>
 
-struct GameEntry;
 class Registry;
 
 // Small text and path helpers shared by the games logic.
@@ -31,10 +30,5 @@ QString installedFolder(Registry &registry, const QString &gameName);
 
 // Whether a path names an existing file, without regard to letter case.
 bool fileExists(const QString &path);
-
-// Where the backups of a saved file go, under programDir + "Backups/": the active game's
-// configuration file in its game's folder, any other file in a folder named after the folder
-// that holds it, so that unrelated files of the same name never mix.
-QString backupFolder(const QString &programDir, const GameEntry &activeGame, const QString &file);
 
 } // namespace GamePaths

@@ -2,8 +2,8 @@
 
 #include "common/SessionState.h"
 #include "common/Settings.h"
-#include "common/ShownFile.h"
 #include "common/WidgetHints.h"
+#include "document/DocumentFile.h"
 #include "games/GameFolders.h"
 #include "games/GamePaths.h"
 #include "games/GamesMenu.h"
@@ -44,7 +44,7 @@ RegistryRoots GamesController::systemRoots()
         Settings::instance().readText("Main", u"WinePrefix", QString()));
 }
 
-GamesController::GamesController(SessionState &session, UserPrompts &prompts, ShownFile &file,
+GamesController::GamesController(SessionState &session, UserPrompts &prompts, DocumentFile &file,
                                  const GamesWidgets &widgets, RegistryRoots roots,
                                  GameLauncher::Starter starter, QObject *parent)
     : QObject(parent), m_session(session), m_prompts(prompts), m_file(file),
@@ -146,7 +146,7 @@ void GamesController::loadGamesList()
     switch (result.status) {
     case GamesList::LoadStatus::CreatedDefault: {
         const GameEntry entry = m_games.entry(0);
-        m_session.setIniFilePath(GamePaths::trimmed(entry.configPath));
+        m_file.setPath(GamePaths::trimmed(entry.configPath));
         m_session.setCurrentExePath(entry.exePath);
         m_session.UpdateState(StateCode::RunGameItem);
         break;
@@ -219,7 +219,7 @@ void GamesController::chooseStartUpGame()
             chosen = i;
     }
     if (chosen >= 0 && m_personalDir.isEmpty()) {
-        m_session.setIniFilePath(QString());
+        m_file.setPath(QString());
         chosen = -1;
     } else if (chosen >= 0) {
         activate(chosen);
@@ -253,7 +253,7 @@ void GamesController::setActiveGame(int index)
 
 bool GamesController::activateGame(int index)
 {
-    if (!m_games.contains(index) || !m_file.mayReplaceTree())
+    if (!m_games.contains(index) || !m_file.mayReplace())
         return false;
     activate(index);
     return true;
@@ -273,13 +273,12 @@ void GamesController::activate(int index)
     // The games list may spell the file in another letter case than the disk.
     const QString config = GamePaths::trimmed(entry.configPath);
     const QString onDisk = PathResolver::resolve(config);
-    m_session.setIniFilePath(onDisk.isEmpty() ? config : onDisk);
+    m_file.setPath(onDisk.isEmpty() ? config : onDisk);
     m_session.setRunGameAllowed(GamePaths::fileExists(entry.exePath));
     m_session.setGameDir(settings.programDir() + entry.subDir);
     m_session.setDefaultConfigFile(m_known->defaultConfigFile(index));
     Q_EMIT descriptionTableChosen(m_session.gameDir(), m_session.descriptionTableName());
-    m_file.ReloadActiveFile();
-    m_session.setModified(false);
+    m_file.reload();
     m_session.setGame(entry.name, entry.producer);
     m_session.UpdateState(StateCode::Caption);
     m_session.UpdateState(StateCode::RunGameItem);
@@ -292,21 +291,20 @@ void GamesController::OnClickPobierzGre(int index)
     const bool configExists =
         GamePaths::fileExists(GamePaths::trimmed(m_games.entry(index).configPath));
     // Both ways below replace the tree: the new file, or an empty tree for the first entry.
-    if ((configExists || index == 0) && !m_file.mayReplaceTree())
+    if ((configExists || index == 0) && !m_file.mayReplace())
         return;
     setActiveGame(index);
     if (configExists) {
         activate(index);
     } else {
         if (index == 0) {
-            m_file.clearTree();
-            m_session.setModified(false);
+            m_file.clear();
             m_session.setGame(QString(), QString());
         }
         checkKnownGame(index);
         // A Yes made the file from the game's default one: it is shown like any other.
         if (GamePaths::fileExists(GamePaths::trimmed(m_games.entry(index).configPath))) {
-            if (index == 0 || m_file.mayReplaceTree())
+            if (index == 0 || m_file.mayReplace())
                 activate(index);
         } else {
             m_prompts.warning(
@@ -472,14 +470,14 @@ void GamesController::OnClickKasujGre(int index)
             GamePaths::fileExists(GamePaths::trimmed(other.configPath)))
             oblivion.append(i);
     }
-    if (!oblivion.isEmpty() && m_file.mayReplaceTree()) {
+    if (!oblivion.isEmpty() && m_file.mayReplace()) {
         for (int i : std::as_const(oblivion))
             activate(i);
         return;
     }
     if (shownFolderGoes) {
         // With no Oblivion to take over, the window shows what the next start would: no game.
-        if (shownGameGoes && m_file.mayReplaceTree())
+        if (shownGameGoes && m_file.mayReplace())
             showNoGame();
         return;
     }
@@ -492,9 +490,7 @@ void GamesController::showNoGame()
 {
     m_session.setDescriptionTableName(QString());
     Q_EMIT descriptionTableChosen(m_session.gameDir(), QString());
-    m_session.setIniFilePath(QString());
-    m_file.clearTree();
-    m_session.setModified(false);
+    m_file.close();
     m_session.setCurrentExePath(QString());
     m_session.setRunGameAllowed(false);
     m_session.UpdateState(StateCode::StatusReset);
@@ -505,11 +501,9 @@ void GamesController::showNoGame()
 
 void GamesController::EdycjaListyGameClick()
 {
-    if (!m_file.mayReplaceTree())
+    if (!m_file.mayReplace())
         return;
-    m_session.setIniFilePath(GamePaths::trimmed(m_games.path()));
-    m_file.INIToTreeView();
-    m_session.setModified(false);
+    m_file.load(GamePaths::trimmed(m_games.path()));
 }
 
 void GamesController::RunGameClick()

@@ -16,7 +16,7 @@ class QStatusBar;
 class LaunchWatch;
 class QWidget;
 class SessionState;
-class ShownFile;
+class DocumentFile;
 class TFNowaGra;
 class UserPrompts;
 
@@ -44,7 +44,7 @@ class GamesController final : public QObject
 public:
     // The registry of the roots given (the system's, the prefix the settings file names, or a
     // test's own folders); the starter starts a game (none: for real).
-    GamesController(SessionState &session, UserPrompts &prompts, ShownFile &file,
+    GamesController(SessionState &session, UserPrompts &prompts, DocumentFile &file,
                     const GamesWidgets &widgets, RegistryRoots roots, GameLauncher::Starter starter,
                     QObject *parent);
     // The roots of the system, with the prefix the settings file names ("Main", "WinePrefix").
@@ -124,7 +124,7 @@ private:
 
     SessionState &m_session;
     UserPrompts &m_prompts;
-    ShownFile &m_file;
+    DocumentFile &m_file;
     std::unique_ptr<Registry> m_registry;
     GameLauncher::Starter m_starter;
     LaunchWatch *m_watch = nullptr;

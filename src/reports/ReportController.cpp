@@ -1,7 +1,6 @@
 #include "reports/ReportController.h"
 
 #include "common/MessageTable.h"
-#include "common/SessionState.h"
 #include "common/Settings.h"
 #include "descriptions/dbase/DbfDataset.h"
 #include "platform/UserPrompts.h"
@@ -14,9 +13,10 @@
 
 using namespace Qt::StringLiterals;
 
-ReportController::ReportController(SessionState &session, DbfDataset &activeSet,
+ReportController::ReportController(std::function<QString()> shownPath, DbfDataset &activeSet,
                                    const ReportWidgets &widgets, QObject *parent)
-    : QObject(parent), m_session(session), m_activeSet(activeSet), m_window(widgets.window)
+    : QObject(parent), m_shownPath(std::move(shownPath)), m_activeSet(activeSet),
+      m_window(widgets.window)
 {
     if (widgets.print) {
         widgets.print->setEnabled(true);
@@ -70,7 +70,7 @@ ReportSources ReportController::sources() const
         sources.languageCode = builtIn.code;
         sources.defaultText = builtIn.descriptionText;
     }
-    sources.iniFilePath = m_session.iniFilePath();
+    sources.iniFilePath = m_shownPath ? m_shownPath() : QString();
     return sources;
 }
 

@@ -4,11 +4,11 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class DbfDataset;
 class QAction;
 class QWidget;
-class SessionState;
 class TFRaporty;
 
 // What a report is made from: the shown description table and the values of the session.
@@ -42,8 +42,9 @@ class ReportController final : public QObject
 
 public:
     // activeSet is the dataset the memo shows; it outlives the controller.
-    ReportController(SessionState &session, DbfDataset &activeSet, const ReportWidgets &widgets,
-                     QObject *parent = nullptr);
+    // shownPath names the configuration file the window shows.
+    ReportController(std::function<QString()> shownPath, DbfDataset &activeSet,
+                     const ReportWidgets &widgets, QObject *parent = nullptr);
     ~ReportController() override;
     ReportController(const ReportController &) = delete;
     ReportController &operator=(const ReportController &) = delete;
@@ -76,7 +77,7 @@ Q_SIGNALS:
 private:
     ReportMessages messages() const;
 
-    SessionState &m_session;
+    std::function<QString()> m_shownPath;
     DbfDataset &m_activeSet;
     QWidget *m_window;
     TFRaporty *m_reports = nullptr;

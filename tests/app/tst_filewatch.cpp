@@ -121,7 +121,7 @@ void TestFileWatch::anotherProgramsChangeShowsTheBar()
     click("BZostaw");
     QVERIFY(!bar()->isVisible());
     QCOMPARE(window.document().childCount(window.document().child(nullptr, 0)), 2);
-    QVERIFY(!window.session().modified());
+    QVERIFY(!window.file().modified());
 }
 
 void TestFileWatch::unsavedEditsAreWarnedAbout()
@@ -172,7 +172,7 @@ void TestFileWatch::fileGoneFromDiskKeepsTheTree()
                                      QDir::toNativeSeparators(file()));
     click("BWczytajPonownie");
     QCOMPARE(window.document().childCount(window.document().child(nullptr, 0)), 1);
-    QVERIFY(window.session().modified());
+    QVERIFY(window.file().modified());
     QVERIFY(bar()->isVisible());
     QVERIFY(!QFile::exists(file()));
 
@@ -180,7 +180,7 @@ void TestFileWatch::fileGoneFromDiskKeepsTheTree()
     m_fixture.prompts->answerSaveFile(file());
     QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
     QCOMPARE(readAll(file()), kFile);
-    QVERIFY(!window.session().modified());
+    QVERIFY(!window.file().modified());
     QTRY_VERIFY(!bar()->isVisible());
 }
 

@@ -47,7 +47,7 @@ private Q_SLOTS:
     void openingADirectoryWarnsAndKeepsRunning();
     void saveWritesCrLfUnderTheChosenName_data();
     void saveWritesCrLfUnderTheChosenName();
-    void declinedOverwriteKeepsFileAndSetsModified();
+    void pathPanelMarksAReadOnlyFile();
     void failedSaveKeepsModified();
     void closingSequence_data();
     void closingSequence();
@@ -244,9 +244,9 @@ void TestMainWindow::updateStateCodes()
     QVERIFY(window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text().isEmpty());
     QVERIFY(!window.session().autoHint());
 
-    QVERIFY(!window.session().modified());
+    QVERIFY(!window.file().modified());
     window.UpdateState(StateCode::Modified);
-    QVERIFY(window.session().modified());
+    QVERIFY(window.file().modified());
 
     auto *run = window.findChild<QAction *>(QStringLiteral("RunGame"));
     window.session().setRunGameAllowed(true);
@@ -288,8 +288,8 @@ void TestMainWindow::openShowsTheFileAsATree()
     QVERIFY(request.filters.constFirst().startsWith(QStringLiteral("*.ini")));
     QCOMPARE(request.defaultSuffix, QStringLiteral("ini"));
 
-    QCOMPARE(window.session().iniFilePath(), path(QStringLiteral("Game.ini")));
-    QVERIFY(!window.session().modified());
+    QCOMPARE(window.file().path(), path(QStringLiteral("Game.ini")));
+    QVERIFY(!window.file().modified());
     QVERIFY(window.session().currentExePath().isEmpty());
     QCOMPARE(window.windowTitle(), QStringLiteral(": Game.ini"));
     QCOMPARE(int(window.session().lastStateCode()), 7);
@@ -308,8 +308,8 @@ void TestMainWindow::openCancelledChangesNothing()
     window.UpdateState(StateCode::Modified);
     m_prompts->answerOpenFile(QString());
     window.CzytajZANTIXIniExecute();
-    QVERIFY(window.session().modified());
-    QCOMPARE(window.session().iniFilePath(), path(QStringLiteral("Game.ini")));
+    QVERIFY(window.file().modified());
+    QCOMPARE(window.file().path(), path(QStringLiteral("Game.ini")));
     QCOMPARE(window.document().count(), 6);
 }
 
@@ -363,9 +363,9 @@ void TestMainWindow::saveWritesCrLfUnderTheChosenName()
     QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
     QCOMPARE(m_prompts->fileRequests().last().title, QStringLiteral("Zapis plku konfiguracyjnego"));
     QCOMPARE(m_prompts->fileRequests().last().fileName, QStringLiteral("Game.ini"));
-    QCOMPARE(window.session().iniFilePath(), path(written));
+    QCOMPARE(window.file().path(), path(written));
     QCOMPARE(readAll(path(written)), kSampleSaved);
-    QVERIFY(!window.session().modified());
+    QVERIFY(!window.file().modified());
     // The window names the file that the next save writes.
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LZANTIXINI"))->text(),
              QDir::toNativeSeparators(path(written)));
@@ -375,30 +375,17 @@ void TestMainWindow::saveWritesCrLfUnderTheChosenName()
     QCOMPARE(m_prompts->fileRequests().last().fileName, QFileInfo(written).fileName());
 }
 
-void TestMainWindow::declinedOverwriteKeepsFileAndSetsModified()
+void TestMainWindow::pathPanelMarksAReadOnlyFile()
 {
+    const QString game = path(QStringLiteral("Game.ini"));
+    makeFile(game, kSample);
+    QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     TFOblivionMain window;
-    loadSample(window);
-    QVERIFY(!window.session().modified());
-    m_prompts->answerSaveFile(path(QStringLiteral("Game.ini")))
-        .answerQuestion(false, QStringLiteral("Ten pik istnieje - nadpisać ?"));
-    QVERIFY(!window.Zapisz_INIExecute());
-    QVERIFY(window.session().modified());
-    QCOMPARE(readAll(path(QStringLiteral("Game.ini"))), kSample);
-
-    m_prompts->answerSaveFile(path(QStringLiteral("Game.ini"))).answerQuestion(true);
-    QVERIFY(window.Zapisz_INIExecute());
-    QVERIFY(!window.session().modified());
-    QCOMPARE(readAll(path(QStringLiteral("Game.ini"))), kSampleSaved);
-
-    // Declined over another file, the new name is still the one later saves write.
-    makeFile(path(QStringLiteral("Other.ini")), "x\r\n");
-    m_prompts->answerSaveFile(path(QStringLiteral("Other.ini"))).answerQuestion(false);
-    QVERIFY(!window.Zapisz_INIExecute());
+    m_prompts->answerOpenFile(game);
+    window.CzytajZANTIXIniExecute();
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LZANTIXINI"))->text(),
-             QDir::toNativeSeparators(path(QStringLiteral("Other.ini"))));
-    QCOMPARE(window.windowTitle(), QStringLiteral(": Other.ini"));
-    QCOMPARE(readAll(path(QStringLiteral("Other.ini"))), QByteArray("x\r\n"));
+             QDir::toNativeSeparators(game) + QStringLiteral(" (tylko do odczytu)"));
+    QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TestMainWindow::failedSaveKeepsModified()
@@ -409,7 +396,7 @@ void TestMainWindow::failedSaveKeepsModified()
     m_prompts->answerSaveFile(path(QStringLiteral("no/such/folder/Out.ini")))
         .expectWarning(QStringLiteral("Out.ini"));
     QVERIFY(!window.Zapisz_INIExecute());
-    QVERIFY(window.session().modified());
+    QVERIFY(window.file().modified());
 }
 
 void TestMainWindow::closingSequence_data()
@@ -482,7 +469,7 @@ void TestMainWindow::fontAndColourKeepUnsavedChanges()
     QCOMPARE(window.tree()->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(window.tree()->palette().color(QPalette::Base), QColor(Qt::yellow));
     QCOMPARE(document.first()->text().toByteArray(), QByteArray("; edited"));
-    QVERIFY(window.session().modified());
+    QVERIFY(window.file().modified());
 
     m_prompts->answerFont(std::nullopt).answerColour(std::nullopt);
     window.Czcionka1Click();

@@ -138,7 +138,7 @@ void TestOpenFile::droppedFileOpens()
     QApplication::sendEvent(&window, &drop);
     QVERIFY(drop.isAccepted());
     QTRY_COMPARE(firstLine(window), QByteArray("[B]"));
-    QCOMPARE(window.session().iniFilePath(), path(QStringLiteral("B.ini")));
+    QCOMPARE(window.file().path(), path(QStringLiteral("B.ini")));
 }
 
 QTEST_MAIN(TestOpenFile)

@@ -75,8 +75,7 @@ void TestScreenReading::showWith(const QString &iniPath)
     m_window->resize(900, 600);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->session().setIniFilePath(iniPath);
-    m_window->INIToTreeView();
+    m_window->file().load(iniPath);
 }
 
 // Every Proton path was pushed into the tool bar's overflow arrow: nothing showed which file

@@ -75,7 +75,7 @@ void TestWindowSafety::cleanup()
 void TestWindowSafety::activate()
 {
     QVERIFY(writeAll(m_iniPath, kIni));
-    m_window->session().setIniFilePath(m_iniPath);
+    m_window->file().setPath(m_iniPath);
     descriptions()->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
     descriptions()->TabelaOpisowKluczy();
     m_window->INIToTreeView();
@@ -99,7 +99,7 @@ void TestWindowSafety::typedDescriptionSurvivesClosingTheWindow()
     select(1);
     descriptions()->memo()->selectAll();
     descriptions()->memo()->insertPlainText(u"typed before closing"_s);
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
     QVERIFY(m_window->close());
     m_window.reset();
     QCOMPARE(storedText(tablePath(), "SLANGUAGE"), QByteArray("typed before closing"));
@@ -118,14 +118,14 @@ void TestWindowSafety::openingAnotherFileAsksBeforeDroppingChanges()
     document()->TreeViewINIDblClick();
     document()->keyEditor()->valueBox()->setText(u"POLISH"_s);
     document()->keyEditor()->BLDPZapiszClick();
-    QVERIFY(m_window->session().modified());
+    QVERIFY(m_window->file().modified());
 
     // "Zapisać ?" answered No: the changes are given up on purpose, then the file opens.
     m_prompts->answerOpenFile(other).answerQuestion(false,
                                                     Settings::instance().messages().text(20));
     m_window->CzytajZANTIXIniExecute();
-    QCOMPARE(m_window->session().iniFilePath(), other);
-    QVERIFY(!m_window->session().modified());
+    QCOMPARE(m_window->file().path(), other);
+    QVERIFY(!m_window->file().modified());
     QCOMPARE(readAll(m_iniPath), kIni);
 }
 
@@ -140,8 +140,7 @@ void TestWindowSafety::aFileOfOneLongLinePaintsWithoutHanging()
     for (qsizetype i = 0; i < line.size(); i += 7)
         line[i] = '\t';
     QVERIFY(writeAll(m_iniPath, line));
-    m_window->session().setIniFilePath(m_iniPath);
-    m_window->INIToTreeView();
+    m_window->file().load(m_iniPath);
     QCOMPARE(m_window->document().count(), 1);
     // The row shows the line's beginning; the line itself keeps every byte.
     const QModelIndex row = m_window->treeModel().index(0, 0);

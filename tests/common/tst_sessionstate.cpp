@@ -19,32 +19,27 @@ void TestSessionState::updateState_data()
 {
     QTest::addColumn<StateCode>("code");
     QTest::addColumn<int>("number");
-    QTest::addColumn<bool>("modifiedAfter");
     QTest::addColumn<bool>("autoHintAfter");
-    QTest::newRow("caption") << StateCode::Caption << 0 << false << true;
-    QTest::newRow("status reset stops the hints") << StateCode::StatusReset << 4 << false << false;
-    QTest::newRow("modified") << StateCode::Modified << 5 << true << true;
-    QTest::newRow("run-game item") << StateCode::RunGameItem << 7 << false << true;
+    QTest::newRow("caption") << StateCode::Caption << 0 << true;
+    QTest::newRow("status reset stops the hints") << StateCode::StatusReset << 4 << false;
+    QTest::newRow("modified") << StateCode::Modified << 5 << true;
+    QTest::newRow("run-game item") << StateCode::RunGameItem << 7 << true;
 }
 
 void TestSessionState::updateState()
 {
     QFETCH(StateCode, code);
     QFETCH(int, number);
-    QFETCH(bool, modifiedAfter);
     QFETCH(bool, autoHintAfter);
     SessionState state;
     state.setAutoHint(true);
     QSignalSpy updated(&state, &SessionState::stateUpdated);
-    QSignalSpy modified(&state, &SessionState::modifiedChanged);
 
     state.UpdateState(code);
 
     QCOMPARE(updated.count(), 1);
     QCOMPARE(updated.first().first().value<StateCode>(), code);
     QCOMPARE(state.lastStateCode(), code);
-    QCOMPARE(state.modified(), modifiedAfter);
-    QCOMPARE(modified.count(), modifiedAfter ? 1 : 0);
     QCOMPARE(state.autoHint(), autoHintAfter);
     // Language files and the window's callers know the codes by these numbers.
     QCOMPARE(int(code), number);
@@ -58,13 +53,10 @@ void TestSessionState::signalsOnlyOnAChange()
     GameEntry morrowind = oblivion;
     morrowind.name = QStringLiteral("Morrowind");
     SessionState state;
-    QSignalSpy path(&state, &SessionState::iniFilePathChanged);
     QSignalSpy game(&state, &SessionState::activeGameChanged);
     QSignalSpy dir(&state, &SessionState::gameDirChanged);
     QSignalSpy line(&state, &SessionState::currentLineChanged);
 
-    state.setIniFilePath(QStringLiteral("/g/Oblivion.ini"));
-    state.setIniFilePath(QStringLiteral("/g/Oblivion.ini"));
     state.setActiveGame(1, oblivion);
     state.setActiveGame(1, oblivion);
     state.setActiveGame(1, morrowind);
@@ -73,7 +65,6 @@ void TestSessionState::signalsOnlyOnAChange()
     state.setCurrentLine(3, "ilanguage");
     state.setCurrentLine(3, "ilanguage");
 
-    QCOMPARE(path.count(), 1);
     QCOMPARE(game.count(), 2);
     QCOMPARE(state.activeEntry().name, QStringLiteral("Morrowind"));
     QCOMPARE(dir.count(), 1);

@@ -225,7 +225,7 @@ void TestCompareController::comparisonUsesTheFilesOnDisk()
     openFile1(kFile1);
     // An edit in the tree that was not saved takes no part.
     m_window->document().setText(m_window->document().nodeAt(3), "bOnly1=6");
-    const bool modified = m_window->session().modified();
+    const bool modified = m_window->file().modified();
     QDir().mkpath(path("sub"));
     makeFile(path("sub/Other.ini"), kFile2);
     compareWith(path("sub/Other.ini"));
@@ -234,7 +234,7 @@ void TestCompareController::comparisonUsesTheFilesOnDisk()
     QVERIFY(!panel()->frame()->isHidden());
     QCOMPARE(panel()->selectedRow(), 1);
     QCOMPARE(m_compare->secondFilePath(), path("sub/Other.ini"));
-    QCOMPARE(m_window->session().modified(), modified);
+    QCOMPARE(m_window->file().modified(), modified);
 
     const FileDialogRequest request = m_prompts->fileRequests().last();
     QCOMPARE(request.title, message(10));
@@ -262,7 +262,7 @@ void TestCompareController::panelNamesTheComparedFiles()
     QFETCH(QString, secondName);
     firstName = firstName.arg(QDir(m_dir->path()).dirName());
     openFile1(kFile1);
-    const QString file1 = m_window->session().iniFilePath();
+    const QString file1 = m_window->file().path();
     const QString file2 = m_dir->filePath(second);
     makeFile(file2, kFile2);
     showWindow();
@@ -287,7 +287,7 @@ void TestCompareController::panelNamesTheComparedFiles()
     makeFile(path("Later.ini"), kFile2);
     m_prompts->answerOpenFile(path("Later.ini"));
     QTest::keyClick(m_window->tree(), Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(m_window->session().iniFilePath(), path("Later.ini"));
+    QCOMPARE(m_window->file().path(), path("Later.ini"));
     QTest::mouseClick(panel()->closeButton(), Qt::LeftButton);
     chooseFromMenuBar("Pokawyniki1");
     QCOMPARE(labels[0]->text(), u"Plik 1: "_s + firstName);
@@ -486,7 +486,7 @@ void TestCompareController::copyingAValue()
     makeFile(path("Other.ini"), kFile2);
     compareWith(path("Other.ini"));
     const QByteArray before = m_window->document().nodeAt(qMax(treeLine, 0))->text().toByteArray();
-    m_window->session().setModified(false);
+    m_window->file().setModified(false);
     if (treeLine < 0)
         m_prompts->expectWarning(message(3));
     copyValueOfRow(row);
@@ -503,7 +503,7 @@ void TestCompareController::copyingAValue()
     }
     // Nothing reaches the tree before the editor is saved.
     QCOMPARE(m_window->document().nodeAt(qMax(treeLine, 0))->text(), before);
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
 }
 
 // Nothing in the tree to carry the value to: no key editor, no message.

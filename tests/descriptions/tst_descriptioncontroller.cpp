@@ -130,7 +130,7 @@ void TestDescriptionController::cleanup()
 void TestDescriptionController::activate(const QByteArray &ini)
 {
     QVERIFY(writeAll(m_iniPath, ini));
-    m_window->session().setIniFilePath(m_iniPath);
+    m_window->file().setPath(m_iniPath);
     m_descriptions->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
     m_descriptions->TabelaOpisowKluczy();
     m_window->INIToTreeView();
@@ -263,7 +263,7 @@ void TestDescriptionController::keyEditorCommitsThePendingDescription()
     m_document->keyEditor()->valueBox()->setText(u"POLISH"_s);
     m_document->keyEditor()->BLDPZapiszClick();
     QCOMPARE(storedText(tablePath(), "SLANGUAGE"), QByteArray("with the key"));
-    QVERIFY(m_window->session().modified());
+    QVERIFY(m_window->file().modified());
     QCOMPARE(m_window->document().nodeAt(1)->text().toByteArray(), QByteArray("sLanguage=POLISH"));
 }
 

@@ -186,7 +186,7 @@ void TestDescriptionFileCommands::loadingAnotherFile()
     QVERIFY(makeDescriptionTable(path(u"nomemo/T.dbf"_s), {{"N", "n"}}));
     QVERIFY(QFile::remove(path(u"nomemo/T.dbt"_s)));
     // Showing another table leaves unsaved tree edits unsaved.
-    m_window->session().setModified(true);
+    m_window->file().setModified(true);
     m_prompts->answerOpenFile(chosen.isEmpty() ? QString() : path(chosen));
     if (missing)
         m_prompts->expectWarning(message(5));
@@ -202,7 +202,7 @@ void TestDescriptionFileCommands::loadingAnotherFile()
     QCOMPARE(enabled("MenuItemLoad"), chosen.isEmpty());
     QCOMPARE(enabled("UzupelnijOpis1"), !chosen.isEmpty());
     QCOMPARE(m_window->session().lastStateCode(), StateCode::StatusReset);
-    QVERIFY(m_window->session().modified());
+    QVERIFY(m_window->file().modified());
     click(1);
     QCOMPARE(memo()->toPlainText(), sLanguage);
 }
@@ -224,7 +224,7 @@ void TestDescriptionFileCommands::restoreShowsTheOwnTableAgain()
     QFETCH(QString, answer);
     QFETCH(bool, restored);
     loadOther();
-    m_window->session().setModified(modified);
+    m_window->file().setModified(modified);
     if (!answer.isEmpty())
         m_prompts->answerQuestion(answerOf(answer), message(20));
     if (answer == u"yes")
@@ -236,7 +236,7 @@ void TestDescriptionFileCommands::restoreShowsTheOwnTableAgain()
     QCOMPARE(active.tablePath(), restored ? ownPath() : otherPath());
     // The reload reads the file again.
     QCOMPARE(m_window->document().count(), restored ? 4 : 3);
-    QCOMPARE(m_window->session().modified(), !restored);
+    QCOMPARE(m_window->file().modified(), !restored);
     QCOMPARE(enabled("MenuItemLoad"), restored);
     QCOMPARE(enabled("UzupelnijOpis1"), !restored);
 }
@@ -344,7 +344,7 @@ void TestDescriptionFileCommands::merge()
     if (!answers.isEmpty())
         m_prompts->answerQuestion(answers.takeFirst(), message(8) + name + u" ?"_s);
     if (!unsaved.isEmpty()) {
-        m_window->session().setModified(true);
+        m_window->file().setModified(true);
         m_prompts->answerQuestion(answerOf(unsaved), message(20));
         if (unsaved == u"yes")
             m_prompts->answerSaveFile(QString());
@@ -366,7 +366,7 @@ void TestDescriptionFileCommands::merge()
     // The own table shown again, completed: a text appended, a key added, the default text
     // of the other table taken nowhere.
     QCOMPARE(m_window->descriptionController()->tables().activeSet().tablePath(), ownPath());
-    QCOMPARE(m_window->session().modified(), false);
+    QCOMPARE(m_window->file().modified(), false);
     // The default text the own record still held gave way to the other text.
     click(1);
     QCOMPARE(memo()->toPlainText(), u"Język gry\n"_s);
@@ -511,7 +511,7 @@ void TestDescriptionFileCommands::restoreFromBackup()
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     };
     if (!unsaved.isEmpty()) {
-        m_window->session().setModified(true);
+        m_window->file().setModified(true);
         m_prompts->answerQuestion(answerOf(unsaved), message(20));
     }
     if (!restored.isEmpty())
@@ -531,7 +531,7 @@ void TestDescriptionFileCommands::restoreFromBackup()
     if (restored.isEmpty()) {
         QCOMPARE(pair(ownPath()), before);
         QCOMPARE(QDir(history()).entryList(QDir::Files).size(), backups.size() * 2);
-        QCOMPARE(m_window->session().modified(), !unsaved.isEmpty());
+        QCOMPARE(m_window->file().modified(), !unsaved.isEmpty());
         return;
     }
     QCOMPARE(pair(ownPath()), chosen);

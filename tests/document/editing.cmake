@@ -21,3 +21,5 @@ zantix_add_test(NAME tst_gamereadingview SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_g
                 LIBS zantix_test_support)
 zantix_add_test(NAME tst_treehistory SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_treehistory.cpp
                 LIBS zantix_test_support)
+zantix_add_test(NAME tst_documentfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_documentfile.cpp
+                LIBS zantix_test_support)

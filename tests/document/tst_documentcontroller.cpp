@@ -255,7 +255,7 @@ void TestDocumentController::everySelectionMakesTheCurrentLine()
     QTest::mouseClick(m_controller->movePanel()->downButton(), Qt::LeftButton);
     if (line < 0) {
         QCOMPARE(lines(), before);
-        QVERIFY(!m_window->session().modified());
+        QVERIFY(!m_window->file().modified());
     } else {
         QCOMPARE(lines().indexOf(before.at(line)), movedTo);
         checkCurrentLine(movedTo);
@@ -420,7 +420,7 @@ void TestDocumentController::valueCheckShowsInThePanel()
         m_prompts->expectWarning(text);
     QTest::keyClick(valueBox, Qt::Key_Return);
     QCOMPARE(editorFrame()->isHidden(), message == 0);
-    QCOMPARE(m_window->session().modified(), message == 0);
+    QCOMPARE(m_window->file().modified(), message == 0);
     QCOMPARE(lines().at(2), message ? QByteArray("sLanguage=ENGLISH")
                                     : CodePage::encode(QString(key + u'=' + value)));
     // The typed text stays.
@@ -491,7 +491,7 @@ void TestDocumentController::charactersTheCodePageLacksAreRefused()
     m_prompts->expectWarning(Settings::instance().messages().text(36) + missing);
     QTest::mouseClick(find<QPushButton>("BLDPZapisz"), Qt::LeftButton);
     QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
     QVERIFY(!editorFrame()->isHidden());
     QCOMPARE(editor()->keyBox()->text(), key);
     QCOMPARE(editor()->valueBox()->text(), value);
@@ -541,11 +541,11 @@ void TestDocumentController::writeBackKeepsBlankBeforeEqualsOnly()
     m_controller->TreeViewINIDblClick();
     QCOMPARE(editor()->keyBox()->text(), QStringLiteral("iSize W "));
     QCOMPARE(editor()->valueBox()->text(), QStringLiteral("1024"));
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
     find<QPushButton>("BLDPZapisz")->click();
     QCOMPARE(lines().at(3), QByteArray("iSize W =1024"));
     QCOMPARE(m_controller->movePanel()->lineText(), QStringLiteral("iSize W =1024"));
-    QVERIFY(m_window->session().modified());
+    QVERIFY(m_window->file().modified());
     QVERIFY(!editorFrame()->isVisible());
     // Only the edited line changed.
     QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
@@ -584,10 +584,10 @@ void TestDocumentController::writeBackAfterTheLineWasDeletedWritesNothing()
     const QByteArrayList before = lines();
     document().remove(document().nodeAt(1)); // the whole [General] block
     // As if saved since: only the write-back could set it.
-    m_window->session().setModified(false);
+    m_window->file().setModified(false);
     QCOMPARE(editor()->node(), nullptr);
     editor()->BLDPZapiszClick();
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
     QCOMPARE(lines().size(), before.size() - 4);
     QVERIFY(!lines().contains("iSize W =1024"));
 
@@ -610,7 +610,7 @@ void TestDocumentController::closingTheEditorWritesNothing()
     QTest::mouseClick(find<QPushButton>("BLDPZamknij"), Qt::LeftButton);
     QVERIFY(!editorFrame()->isVisible());
     QCOMPARE(lines().at(2), QByteArray("sLanguage=ENGLISH"));
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
 
     // Without a change nothing is asked.
     m_controller->TreeViewINIDblClick();
@@ -692,7 +692,7 @@ void TestDocumentController::anUnwrittenEditAsksFirst()
         return;
     }
     QCOMPARE(lines().at(3), written ? QByteArray("iSize W =2048") : QByteArray("iSize W = 1024 "));
-    QCOMPARE(m_window->session().modified(), written);
+    QCOMPARE(m_window->file().modified(), written);
     QCOMPARE(m_window->isVisible(), how != u"quit" || !goesOn);
     if (!goesOn) {
         QVERIFY(editorFrame()->isVisible());
@@ -822,7 +822,7 @@ void TestDocumentController::addLineOpensTheEditorForANewLine()
     QCOMPARE(editor()->valueKinds()->currentIndex(), 0);
     QVERIFY(editor()->valueKinds()->isEnabled());
     QVERIFY(editor()->pickerButton()->isEnabled());
-    QVERIFY(m_window->session().modified());
+    QVERIFY(m_window->file().modified());
 
     // Typing a section into the value makes the new line a section line.
     editor()->valueBox()->setText(QStringLiteral("[New]"));
@@ -842,7 +842,7 @@ void TestDocumentController::addSubLineOpensTheEditor()
     QCOMPARE(editor()->keyBox()->text(), QStringLiteral("Nowy_klucz"));
     QCOMPARE(editor()->valueBox()->text(), QStringLiteral("wartość"));
     QVERIFY(editor()->valueKinds()->isEnabled());
-    QVERIFY(m_window->session().modified());
+    QVERIFY(m_window->file().modified());
 }
 
 void TestDocumentController::deleteAsksAndOnlyARemovalSetsModified_data()
@@ -862,7 +862,7 @@ void TestDocumentController::deleteAsksAndOnlyARemovalSetsModified()
     m_prompts->answerQuestion(yes, QStringLiteral("Skasować [General] ?"));
     trigger("KasujLinie");
     QCOMPARE(document().count(), count);
-    QCOMPARE(m_window->session().modified(), yes);
+    QCOMPARE(m_window->file().modified(), yes);
     QCOMPARE(m_controller->currentNode(), yes ? nullptr : document().nodeAt(0));
 }
 
@@ -875,7 +875,7 @@ void TestDocumentController::duplicateReopensTheEditorOnTheOriginal()
     QCOMPARE(lines().at(6), QByteArray("[Fonts]"));
     QCOMPARE(m_controller->currentNode(), document().nodeAt(1));
     QCOMPARE(editor()->node(), document().nodeAt(1));
-    QVERIFY(m_window->session().modified());
+    QVERIFY(m_window->file().modified());
 }
 
 void TestDocumentController::movePanelMovesTheCurrentLine()
@@ -893,7 +893,7 @@ void TestDocumentController::movePanelMovesTheCurrentLine()
     find<QPushButton>("BDPlMoveDn")->click();
     QCOMPARE(lines().mid(1, 3),
              (QByteArrayList{"[General]", "iSize W = 1024 ", "sLanguage=ENGLISH"}));
-    QVERIFY(m_window->session().modified());
+    QVERIFY(m_window->file().modified());
     QCOMPARE(m_controller->currentNode(), document().nodeAt(3));
     QCOMPARE(m_window->tree()->currentIndex(), m_window->treeModel().indexOf(document().nodeAt(3)));
     QCOMPARE(find<QLabel>("StatusPanel0")->text(), QStringLiteral("3"));
@@ -916,7 +916,7 @@ void TestDocumentController::impossibleMoveLeavesModifiedAlone()
     m_controller->BDPlMoveDnClick();
     select(0); // first line of the tree
     m_controller->BDPlMoveUpClick();
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
     QCOMPARE(lines(), savedLines(document()));
 }
 
@@ -929,7 +929,7 @@ void TestDocumentController::expandAndCollapseAll()
     QVERIFY(tree->isExpanded(general));
     trigger("ZwinListe");
     QVERIFY(!tree->isExpanded(general));
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
 }
 
 void TestDocumentController::search_data()
@@ -1105,13 +1105,13 @@ void TestDocumentController::everyCommandOnAnEmptyTree()
     m_controller->ButtonINIPrevClick();
     m_controller->SearchTextEnter();
     QCOMPARE(document().count(), 0);
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
     QVERIFY(!m_controller->movePanel()->frame()->isVisible());
 
     // Only the sub-line command acts without a selection.
     trigger("DodajKINI");
     QCOMPARE(lines(), QByteArrayList{CodePage::encode(u"Nowy_klucz=wartość")});
-    QVERIFY(m_window->session().modified());
+    QVERIFY(m_window->file().modified());
 }
 
 void TestDocumentController::oddBytesAndLongTexts()

@@ -185,7 +185,7 @@ void TestKeyboard::movingWithCtrlArrowsMovesTheHighlightedLine()
     const QStringList before = lines();
     QTest::keyClick(tree, Qt::Key(move), Qt::ControlModifier);
     QCOMPARE(lines(), before);
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
 }
 
 void TestKeyboard::escapeClosesTheFloatingPanels_data()

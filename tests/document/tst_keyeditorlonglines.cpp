@@ -63,8 +63,7 @@ void TestKeyEditorLongLines::longValueSurvivesWritingTheLineBack()
     QFETCH(QByteArray, line);
     const QString path = m_dir->filePath(u"Game.ini"_s);
     QVERIFY(writeAll(path, "[General]\r\n" + line + "\r\n"));
-    m_window->session().setIniFilePath(path);
-    m_window->INIToTreeView();
+    m_window->file().load(path);
     IniNode *node = m_window->document().nodeAt(1);
     QVERIFY(node);
     m_window->tree()->setCurrentIndex(m_window->treeModel().indexOf(node));

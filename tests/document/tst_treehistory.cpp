@@ -107,7 +107,7 @@ void TestTreeHistory::open(const QByteArray &file)
     makeFile(filePath(), file);
     m_fixture.prompts->answerOpenFile(filePath());
     window().CzytajZANTIXIniExecute();
-    QVERIFY(!window().session().modified());
+    QVERIFY(!window().file().modified());
 }
 
 QByteArray TestTreeHistory::saved()
@@ -245,7 +245,7 @@ void TestTreeHistory::undoAllGivesTheLoadedBytesRedoAllTheEdited()
     QCOMPARE(before.size(), steps);
     leaveEditor();
     const QByteArray edited = saved();
-    QCOMPARE(window().session().modified(), steps > 0);
+    QCOMPARE(window().file().modified(), steps > 0);
     if (steps == 0)
         return;
     QVERIFY(edited != loaded);
@@ -254,7 +254,7 @@ void TestTreeHistory::undoAllGivesTheLoadedBytesRedoAllTheEdited()
         undoKey();
         QCOMPARE(currentPosition(), before.at(i));
         QCOMPARE(tree()->currentIndex(), indexAt(before.at(i)));
-        QCOMPARE(window().session().modified(), i > 0);
+        QCOMPARE(window().file().modified(), i > 0);
     }
     QCOMPARE(saved(), loaded);
     // Nothing left: the shortcut does nothing.
@@ -263,13 +263,13 @@ void TestTreeHistory::undoAllGivesTheLoadedBytesRedoAllTheEdited()
 
     for (int i = 0; i < steps; ++i) {
         redoKey(i % 2 == 0);
-        QVERIFY(window().session().modified());
+        QVERIFY(window().file().modified());
     }
     QCOMPARE(saved(), edited);
     for (int i = 0; i < steps; ++i)
         undoKey();
     QCOMPARE(saved(), loaded);
-    QVERIFY(!window().session().modified());
+    QVERIFY(!window().file().modified());
 }
 
 void TestTreeHistory::modifiedFollowsTheSavedState()
@@ -281,25 +281,25 @@ void TestTreeHistory::modifiedFollowsTheSavedState()
     run(u"value:800"_s);
     m_fixture.prompts->answerSaveFile(filePath()).answerQuestion(true);
     QVERIFY(window().Zapisz_INIExecute());
-    QVERIFY(!window().session().modified());
+    QVERIFY(!window().file().modified());
 
     undoKey();
-    QVERIFY(window().session().modified());
+    QVERIFY(window().file().modified());
     redoKey(false);
-    QVERIFY(!window().session().modified());
+    QVERIFY(!window().file().modified());
     // Back past the save and forward to it again.
     undoKey();
     undoKey();
-    QVERIFY(window().session().modified());
+    QVERIFY(window().file().modified());
     redoKey(true);
     redoKey(true);
-    QVERIFY(!window().session().modified());
+    QVERIFY(!window().file().modified());
     // A new step after undoing past the save: the saved state cannot come back.
     undoKey();
     click(4);
     run(u"value:1"_s);
     undoKey();
-    QVERIFY(window().session().modified());
+    QVERIFY(window().file().modified());
 }
 
 void TestTreeHistory::popupItemsNameTheStepAndFollowTheHistory()
@@ -400,7 +400,7 @@ void TestTreeHistory::replacingTheTreeForgetsTheHistory()
     QVERIFY(!find<QAction>("Cofnij")->isEnabled());
     undoKey();
     QCOMPARE(saved(), kFile);
-    QVERIFY(!window().session().modified());
+    QVERIFY(!window().file().modified());
 }
 
 QTEST_MAIN(TestTreeHistory)

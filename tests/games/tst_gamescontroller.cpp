@@ -140,7 +140,7 @@ void TestGamesController::choosingActivatesTheGame()
     QSignalSpy chosen(m_games, &GamesController::descriptionTableChosen);
     m_games->menu().gameItems().at(1)->trigger();
 
-    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Risen/game.ini"_s));
+    QCOMPARE(m_window->file().path(), path(u"games/Risen/game.ini"_s));
     QCOMPARE(m_window->document().count(), 2);
     QCOMPARE(m_window->document().first()->text(), "[Risen]");
     QCOMPARE(m_window->windowTitle(), u"PRisen: Risen"_s);
@@ -152,7 +152,7 @@ void TestGamesController::choosingActivatesTheGame()
     QCOMPARE(m_games->descriptionTableName(), u"Risen_PLK.dbf"_s);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.at(0).at(1).toString(), u"Risen_PLK.dbf"_s);
-    QVERIFY(!m_window->session().modified());
+    QVERIFY(!m_window->file().modified());
 }
 
 void TestGamesController::choosingAGameWithoutItsFile_data()
@@ -176,7 +176,7 @@ void TestGamesController::choosingAGameWithoutItsFile()
     m_games->OnClickPobierzGre(chosen);
 
     QCOMPARE(m_window->session().activeGame(), chosen);
-    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Risen/game.ini"_s));
+    QCOMPARE(m_window->file().path(), path(u"games/Risen/game.ini"_s));
     QCOMPARE(m_window->document().isEmpty(), treeEmptied);
     QCOMPARE(m_window->session().gameName(), treeEmptied ? QString() : u"Risen"_s);
 }
@@ -211,7 +211,7 @@ void TestGamesController::unsavedChangesBeforeAnotherGame()
     QCOMPARE(readAll(saved), saveChosen ? QByteArray("[Gothic]\r\nkey=2\r\n") : QByteArray());
     QCOMPARE(m_window->session().activeGame(), activated ? 1 : 0);
     QCOMPARE(m_window->session().gameName(), activated ? u"Risen"_s : u"Gothic"_s);
-    QCOMPARE(m_window->session().modified(), !activated);
+    QCOMPARE(m_window->file().modified(), !activated);
     QCOMPARE(m_window->document().nodeAt(1)->text().toByteArray(),
              activated ? QByteArray("key=1") : QByteArray("key=2"));
     // The game's own file is never written behind the user's back.
@@ -260,7 +260,7 @@ void TestGamesController::addingAGame()
     QVERIFY(QFileInfo(path(u"Gothic3"_s)).isDir());
 
     QCOMPARE(m_window->session().activeGame(), 1);
-    QCOMPARE(m_window->session().iniFilePath(), path(u"new/new.ini"_s));
+    QCOMPARE(m_window->file().path(), path(u"new/new.ini"_s));
     QCOMPARE(m_window->document().first()->text(), "[New]");
     QCOMPARE(m_window->session().currentExePath(), path(u"new/g3.exe"_s));
     QVERIFY(!m_window->session().runGameAllowed());
@@ -296,8 +296,8 @@ void TestGamesController::addingKeepsTheShownGameWhenItsChangesStay()
     QCOMPARE(m_games->games().count(), 2);
     QVERIFY(QFileInfo(path(u"Gothic3"_s)).isDir());
     QCOMPARE(m_window->session().activeGame(), 0);
-    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Gothic/game.ini"_s));
-    QVERIFY(m_window->session().modified());
+    QCOMPARE(m_window->file().path(), path(u"games/Gothic/game.ini"_s));
+    QVERIFY(m_window->file().modified());
     QCOMPARE(m_window->session().gameDir(), gothicDir);
     QCOMPARE(m_games->descriptionTableName(), u"Gothic_PLK.dbf"_s);
 }
@@ -341,7 +341,7 @@ void TestGamesController::addingOnAFullDiskAddsNothing()
     QCOMPARE(m_games->menu().gameItems().size(), 1);
     QCOMPARE(m_games->menu().editItems().size(), 1);
     QCOMPARE(m_window->session().activeGame(), 0);
-    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Gothic/game.ini"_s));
+    QCOMPARE(m_window->file().path(), path(u"games/Gothic/game.ini"_s));
     QCOMPARE(m_window->windowTitle(), caption);
     QCOMPARE(readAll(path(u"gry.txt"_s)), QByteArray("old;line;\r\n"));
     QVERIFY(!QFileInfo::exists(path(u"Gothic 3"_s)));
@@ -395,7 +395,7 @@ void TestGamesController::editingRenamesWithoutLeavingTheOldSection()
     QCOMPARE(m_games->menu().gameItems().at(0)->text(), u"Gothic II"_s);
     // Editing does not activate the entry.
     QCOMPARE(m_window->session().activeGame(), 1);
-    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Risen/game.ini"_s));
+    QCOMPARE(m_window->file().path(), path(u"games/Risen/game.ini"_s));
     QCOMPARE(m_window->session().currentExePath(), path(u"games/Gothic/game.exe"_s));
 
     // The next start reads one entry per game (the renamed one now stands last).
@@ -588,7 +588,7 @@ void TestGamesController::deletingActivatesTheOblivionEntry()
     m_games->OnClickKasujGre(0);
     QCOMPARE(m_window->session().activeGame(), 0);
     QCOMPARE(m_window->session().gameName(), u"Oblivion"_s);
-    QCOMPARE(m_window->session().iniFilePath(), path(u"games/Oblivion/game.ini"_s));
+    QCOMPARE(m_window->file().path(), path(u"games/Oblivion/game.ini"_s));
 }
 
 // The deleted game's caption and file stayed in the window, its description memo empty.
@@ -603,12 +603,12 @@ void TestGamesController::deletingTheShownGameShowsWhatTheNextStartWould()
 
     const auto shown = [this] {
         return QStringList{m_window->windowTitle(),
-                           m_window->session().iniFilePath(),
+                           m_window->file().path(),
                            m_window->session().gameName(),
                            m_window->session().descriptionTableName(),
                            QString::number(m_window->document().count()),
                            QString::number(m_window->session().runGameAllowed()),
-                           QString::number(m_window->session().modified())};
+                           QString::number(m_window->file().modified())};
     };
     const QStringList afterDeletion = shown();
     QVERIFY(!afterDeletion.first().contains(u"Risen"_s));
@@ -670,7 +670,7 @@ void TestGamesController::listEditItemStaysHiddenAndLoadsTheList()
     QVERIFY(!item->isEnabled());
     QVERIFY(m_window->findChild<QAction *>(u"Add1"_s)->isEnabled());
     m_games->EdycjaListyGameClick();
-    QCOMPARE(m_window->session().iniFilePath(), gamesListPath());
+    QCOMPARE(m_window->file().path(), gamesListPath());
     QCOMPARE(m_window->document().first()->text(), "[Gothic]");
 }
 
@@ -685,7 +685,7 @@ void TestGamesController::backupsGoByTheSavedFile()
         m_window->UpdateState(StateCode::Modified);
         m_prompts->answerSaveFile(file).answerQuestion(true, u"nadpisać"_s);
         QTest::mouseClick(m_window->findChild<QWidget *>(u"BZapiszPolik"_s), Qt::LeftButton);
-        QVERIFY(!m_window->session().modified());
+        QVERIFY(!m_window->file().modified());
     };
     const auto backups = [this](const QString &folder) {
         return QDir(path(u"Backups/"_s + folder)).entryList(QDir::Files);

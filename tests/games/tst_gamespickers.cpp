@@ -73,8 +73,7 @@ void TestGamesPickers::musicPickerOpensInTheInstalledGamesFolder()
     QVERIFY2(!installed.isEmpty(), "the fake prefix holds the game");
 
     QVERIFY(writeAll(path(u"Oblivion.ini"_s), "[General]\r\nsMusic=Data\\Music\\Town\\a.mp3\r\n"));
-    m_window->session().setIniFilePath(path(u"Oblivion.ini"_s));
-    m_window->INIToTreeView();
+    m_window->file().load(path(u"Oblivion.ini"_s));
     const QModelIndex line = m_window->treeModel().indexOf(m_window->document().nodeAt(1));
     m_window->tree()->setCurrentIndex(line);
     DocumentController *document = m_window->documentController();

@@ -105,7 +105,7 @@ void TestGamesStartup::firstStartAgainstAProtonPrefix()
     start(roots());
 
     QCOMPARE(m_games->personalDir(), documents());
-    QCOMPARE(m_window->session().iniFilePath(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
+    QCOMPARE(m_window->file().path(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
     QCOMPARE(m_window->document().first()->text(), "[General]");
     QCOMPARE(m_window->document().count(), 4);
     QCOMPARE(m_window->session().gameName(), u"Oblivion"_s);
@@ -122,7 +122,7 @@ void TestGamesStartup::firstStartAgainstAProtonPrefix()
     // The next start asks nothing.
     m_window.reset();
     start(roots());
-    QCOMPARE(m_window->session().iniFilePath(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
+    QCOMPARE(m_window->file().path(), documents() + u"/My Games/Oblivion/Oblivion.ini"_s);
     QCOMPARE(m_window->session().gameName(), u"Oblivion"_s);
     QVERIFY(m_window->session().runGameAllowed());
 }
@@ -148,7 +148,7 @@ void TestGamesStartup::missingFileMadeFromTheDefaultFile()
 
     QCOMPARE(readAll(ini), bytes);
     QCOMPARE(m_games->games().entry(0).configPath, ini);
-    QCOMPARE(m_window->session().iniFilePath(), ini);
+    QCOMPARE(m_window->file().path(), ini);
     QCOMPARE(m_window->document().count(), 6);
     QCOMPARE(m_window->document().last()->text(), "iSize W=640");
     QCOMPARE(m_window->session().defaultConfigFile(), defaultFile);
@@ -175,7 +175,7 @@ void TestGamesStartup::missingFileMadeFromTheDefaultFile()
     m_prompts->answerQuestion(true, messageText(MessageTable::CreateFromDefault));
     m_games->menu().gameItems().at(0)->trigger();
     QCOMPARE(readAll(ini), bytes);
-    QCOMPARE(m_window->session().iniFilePath(), ini);
+    QCOMPARE(m_window->file().path(), ini);
     QCOMPARE(m_window->document().count(), 6);
 }
 
@@ -190,7 +190,7 @@ void TestGamesStartup::emptyPersonalFolder()
     m_prompts->expectWarning(messageText(34));
     start(empty);
     QVERIFY(m_games->personalDir().isEmpty());
-    QVERIFY(m_window->session().iniFilePath().isEmpty());
+    QVERIFY(m_window->file().path().isEmpty());
     QVERIFY(m_window->document().isEmpty());
     QCOMPARE(m_window->session().gameName(), QString());
     QCOMPARE(m_window->session().activeGame(), 0);
@@ -227,7 +227,7 @@ void TestGamesStartup::startUpTakesTheFirstOblivionEntry()
     start(roots());
     QCOMPARE(m_window->session().activeGame(), 1);
     QCOMPARE(m_window->session().gameName(), u"Oblivion GOTY"_s);
-    QCOMPARE(m_window->session().iniFilePath(), path(u"goty.ini"_s));
+    QCOMPARE(m_window->file().path(), path(u"goty.ini"_s));
     QCOMPARE(m_window->session().currentExePath(), steamapps() + u"common/Oblivion/Oblivion.exe"_s);
     QVERIFY(m_window->session().runGameAllowed());
     // "Oblivion GOTY" is no Oblivion entry for the menu: no picture of its own.

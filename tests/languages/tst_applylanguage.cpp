@@ -322,7 +322,7 @@ void TestApplyLanguage::aHostileFileLeavesTheWindowUsable()
                 QString::number(m_window->font().pointSize()) + u';';
         // The closing dialog is made when first needed, from the active file.
         closing.clear();
-        m_window->session().setModified(true);
+        m_window->file().setModified(true);
         m_fixture.prompts->answerDialog(TZAnulujClose::Cancel, QStringLiteral("ZAnulujClose"));
         m_window->close();
         return text + closing;
@@ -337,7 +337,7 @@ void TestApplyLanguage::aHostileFileLeavesTheWindowUsable()
     m_window->languageSwitch().ApplyLanguage(Hostile, false);
     QCOMPARE(state(), before);
     QVERIFY(m_window->isVisible());
-    m_window->session().setModified(false);
+    m_window->file().setModified(false);
 }
 
 QTEST_MAIN(TestApplyLanguage)

@@ -392,7 +392,7 @@ void TestLanguageCommands::choosingALanguageOpensItsTableAnew()
     const QString ini = m_fixture.path(QStringLiteral("Oblivion.ini"));
     makeFile(ini, "[General]\r\nsLanguage=POLISH\r\n");
     DescriptionController *descriptions = m_window->descriptionController();
-    m_window->session().setIniFilePath(ini);
+    m_window->file().setPath(ini);
     descriptions->setActiveGame(QStringLiteral("Oblivion"), QStringLiteral("Oblivion"));
     descriptions->TabelaOpisowKluczy();
     m_window->INIToTreeView();

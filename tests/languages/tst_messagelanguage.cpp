@@ -91,7 +91,7 @@ void TestMessageLanguage::init()
 void TestMessageLanguage::cleanup()
 {
     if (m_window)
-        m_window->session().setModified(false);
+        m_window->file().setModified(false);
     m_window = nullptr;
     Translator::clearActiveFile();
     const QString problems = m_fixture.finish();
@@ -137,7 +137,7 @@ void TestMessageLanguage::messagesSpeakTheInterfaceLanguage()
         m_window->findChild<QAction *>(u"CzytajZANTIXIni"_s)->trigger();
     } else if (path == u"the backup folder not made") {
         openGameFile();
-        m_window->session().setModified(true);
+        m_window->file().setModified(true);
         makeFile(this->path(u"Backups"_s), "not a folder");
         prompts.answerSaveFile(this->path(u"Game.ini"_s)).answerQuestion(true).expectWarning();
         m_window->findChild<QAction *>(u"Zapisz_INI"_s)->trigger();
@@ -166,7 +166,7 @@ void TestMessageLanguage::messagesSpeakTheInterfaceLanguage()
         const QString code = language == English ? u"ENU"_s : u"PLK"_s;
         makeFile(this->path(u"Oblivion/Oblivion_"_s + code + u".dbf"_s), "\x03\x7b\x01");
         makeFile(this->path(u"Oblivion/Oblivion_"_s + code + u".dbt"_s), "");
-        m_window->session().setIniFilePath(this->path(u"Game.ini"_s));
+        m_window->file().setPath(this->path(u"Game.ini"_s));
         prompts.expectWarning(u"Oblivion_"_s + code);
         m_window->descriptionController()->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
         m_window->descriptionController()->TabelaOpisowKluczy();

@@ -66,7 +66,7 @@ void TestReportMainWindow::printsTheShownTableInFileOrder()
     TFOblivionMain &window = m_fixture.makeWindow();
     const QString ini = m_fixture.path(u"Oblivion.ini"_s);
     QVERIFY(writeAll(ini, "[Display]\r\niSize W=1024\r\n[General]\r\nsLanguage=ENGLISH\r\n"));
-    window.session().setIniFilePath(ini);
+    window.file().setPath(ini);
     DescriptionController &descriptions = *window.descriptionController();
     descriptions.setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
     descriptions.TabelaOpisowKluczy();
@@ -118,7 +118,7 @@ void TestReportMainWindow::printingSaysOnceHowManyMemosCannotBeRead()
     TFOblivionMain &window = m_fixture.makeWindow();
     const QString ini = m_fixture.path(u"Oblivion.ini"_s);
     QVERIFY(writeAll(ini, "[Display]\r\niSize W=1024\r\n[General]\r\nsLanguage=ENGLISH\r\n"));
-    window.session().setIniFilePath(ini);
+    window.file().setPath(ini);
     DescriptionController &descriptions = *window.descriptionController();
     descriptions.setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
     descriptions.TabelaOpisowKluczy();

@@ -3,7 +3,6 @@
 #include "ReportFixtures.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
-#include "common/SessionState.h"
 #include "reports/ReportController.h"
 #include "reports/ReportDialogPage.h"
 #include "reports/ReportDocument.h"
@@ -107,7 +106,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QWidget> m_window;
     ReportSources m_sources;
-    SessionState m_session;
     DbfDataset m_table;
 };
 
@@ -150,7 +148,7 @@ void TestReportWindows::missingTemplateLeavesEverythingAsItWas()
         QDir::toNativeSeparators(m_dir->filePath(u"LANGUAGE/DescriptionKey_PLK.zrt"_s)));
     QVERIFY(m_table.find("ISIZE", false, false));
     const quint32 record = m_table.recordNumber();
-    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QCOMPARE(m_table.recordNumber(), record);
     QCOMPARE(m_table.indexExpression(), u"Upper(klucz)"_s);
@@ -195,7 +193,7 @@ void TestReportWindows::printsInRecordOrderUnderTheIniPath()
             type(dialog.findChild<QSpinBox *>(u"ELinie"_s), u"2"_s);
     };
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
-    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 
@@ -222,7 +220,7 @@ void TestReportWindows::cancelledDialogShowsNothing()
     ScriptedPrompts prompts;
     writeTemplate(u"PLK"_s);
     prompts.answerDialog(QDialog::Rejected, u"DialogPage1"_s);
-    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
     reports.DrukujIDTClick(m_sources);
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QCOMPARE(reports.reports().preview()->document(), nullptr);
@@ -248,7 +246,7 @@ void TestReportWindows::titleObjectFoundByName()
     writeTemplate(u"PLK"_s, bytes);
     ScriptedPrompts prompts;
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
-    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(reports.DrukujIDTClick(m_sources));
     QCOMPARE(reports.reports().preview()->document()->title(),
              replaced ? m_sources.iniFilePath : u"Opisy kluczy"_s);
@@ -259,7 +257,7 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
     ScriptedPrompts prompts;
     writeTemplate(u"PLK"_s, "<report>\n  <page width=\"210\"/>\n  <band/>\n</report>\n");
     prompts.expectWarning(u"DescriptionKey_PLK.zrt: line 3"_s);
-    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QVERIFY(prompts.shownTexts().first().contains(u"Nie można odczytać szablonu raportu"_s));
@@ -268,7 +266,7 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
 void TestReportWindows::designingTemplateIsEditedAndPreviewed()
 {
     ScriptedPrompts prompts;
-    ReportController reports(m_session, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.Raport1Click(m_sources)); // no DescriptionKeyPLK.zrt: nothing happens
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 
