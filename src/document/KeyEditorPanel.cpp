@@ -10,6 +10,7 @@
 #include "document/KeyKind.h"
 #include "document/TextUtilities.h"
 #include "platform/CodePage.h"
+#include "platform/ProfileNames.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -274,8 +276,15 @@ void KeyEditorPanel::showGameNote()
         return;
     m_gameNote->setText(note);
     m_gameNote->setVisible(!note.isEmpty());
-    if (m_frame->isVisible())
+    // The frame's layouts keep the panel's old size until they are worked out again, and
+    // adjustSize() asks them first: the frame would keep the previous line's size and could cut
+    // the note.
+    updateGeometry();
+    if (m_frame->isVisible()) {
+        if (QLayout *layout = m_frame->layout())
+            layout->activate();
         m_frame->adjustSize();
+    }
 }
 
 void KeyEditorPanel::setPickerEnabled(bool enabled)
@@ -394,6 +403,12 @@ bool KeyEditorPanel::writeBack()
     // A line without "=" whose key box stays empty (a section, a comment, a new line) keeps
     // having none; otherwise it would turn into a key line with an empty name.
     const bool asKeyLine = m_nodeHadEquals || !key.isEmpty();
+    // Saved and loaded again, "[x]=1" would start a section and take the lines after it; the
+    // profile writer refuses such a key too.
+    if (asKeyLine && ProfileNames::trimmed(key).startsWith('[')) {
+        UserPrompts::instance().warning(message(MessageTable::KeyNameStartsSection));
+        return false;
+    }
     m_document.setText(m_node, asKeyLine ? key + '=' + value : value);
     Q_EMIT descriptionCommitRequested(key);
     closePanel();

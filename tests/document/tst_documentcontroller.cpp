@@ -4,6 +4,7 @@
 #include "app/TFOblivionMain.h"
 #include "app/TZAnulujClose.h"
 #include "common/DragPanel.h"
+#include "common/MessageTable.h"
 #include "common/Settings.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void valueCheckFollowsEachKeystroke();
     void charactersTheCodePageLacksAreRefused_data();
     void charactersTheCodePageLacksAreRefused();
+    void keyNameThatWouldStartASectionIsRefused_data();
+    void keyNameThatWouldStartASectionIsRefused();
     void typedValueReselectsTheValueKind();
     void writeBackKeepsBlankBeforeEqualsOnly();
     void writeBackOfALineWithoutEquals();
@@ -495,6 +498,53 @@ void TestDocumentController::charactersTheCodePageLacksAreRefused()
     QVERIFY(!editorFrame()->isHidden());
     QCOMPARE(editor()->keyBox()->text(), key);
     QCOMPARE(editor()->valueBox()->text(), value);
+}
+
+void TestDocumentController::keyNameThatWouldStartASectionIsRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("in brackets") << "[x]" << true;
+    QTest::newRow("after blanks, no closing bracket") << "  [x" << true;
+    QTest::newRow("bracket inside") << "a[x]" << false;
+    QTest::newRow("closing bracket only") << "x]" << false;
+}
+
+// Saved and loaded again, the line must still be the key it was written as.
+void TestDocumentController::keyNameThatWouldStartASectionIsRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, refused);
+    open(kSample);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    select(2);
+    QTreeView *tree = m_window->tree();
+    QTest::mouseDClick(
+        tree->viewport(), Qt::LeftButton, {},
+        tree->visualRect(m_window->treeModel().indexOf(document().nodeAt(2))).center());
+    QVERIFY(editorFrame()->isVisible());
+    QLineEdit *keyBox = editor()->keyBox();
+    keyBox->selectAll();
+    QTest::keyClick(keyBox, Qt::Key_Delete);
+    QTest::keyClicks(keyBox, key);
+    if (refused)
+        m_prompts->expectWarning(
+            Settings::instance().messages().text(MessageTable::KeyNameStartsSection));
+    QTest::mouseClick(find<QPushButton>("BLDPZapisz"), Qt::LeftButton);
+    QCOMPARE(editorFrame()->isVisible(), refused);
+    QCOMPARE(m_window->file().modified(), !refused);
+    QCOMPARE(lines().at(2),
+             refused ? QByteArray("sLanguage=ENGLISH") : key.toLatin1() + "=ENGLISH");
+
+    // What a save writes reads back with the line under its section.
+    IniDocument again;
+    QByteArray saved;
+    for (const QByteArray &line : lines())
+        saved += line + "\r\n";
+    again.setContent(saved);
+    QCOMPARE(again.count(), document().count());
+    QVERIFY(!again.nodeAt(2)->isTopLevel());
 }
 
 void TestDocumentController::typedValueReselectsTheValueKind()

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void selectedLineSaysWhyAndWhatTheGameReads();
     void goToTheGameLineFromThePopupMenu();
     void marksFollowTheKeyEditorAndDeletes();
+    void keyEditorNoteShowsWhole();
     void deletingTheFirstCopyOfAKey_data();
     void deletingTheFirstCopyOfAKey();
 
@@ -235,6 +236,30 @@ void TestGameReadingView::marksFollowTheKeyEditorAndDeletes()
     QCOMPARE(document().nodeAt(general)->text(), QByteArrayView("[general]"));
     for (int position = general; position < document().count(); ++position)
         QVERIFY(!skips(position));
+}
+
+// Each line's note has the room it needs, however long the one before it was.
+void TestGameReadingView::keyEditorNoteShowsWhole()
+{
+    open(kFile);
+    KeyEditorPanel *editor = window().documentController()->keyEditor();
+    QLabel *note = editor->gameNoteLabel();
+    int lastLines = -1;
+    for (const int line : {4, 3, 9, 3, 2, 4, 8}) {
+        click(line);
+        QTest::mouseDClick(window().tree()->viewport(), Qt::LeftButton, {},
+                           window().tree()->visualRect(indexAt(line)).center());
+        QVERIFY(editor->frame()->isVisible());
+        const int lines = note->isVisible() ? int(note->text().count(u'\n')) + 1 : 0;
+        QVERIFY2(lines != lastLines, "each line's note differs in length from the one before");
+        lastLines = lines;
+        QTRY_COMPARE(editor->frame()->size(), editor->frame()->sizeHint());
+        if (!note->isVisible())
+            continue;
+        QVERIFY2(note->height() >= note->sizeHint().height(), qPrintable(note->text()));
+        const QRect inFrame(note->mapTo(editor->frame(), QPoint(0, 0)), note->size());
+        QVERIFY(editor->frame()->rect().contains(inFrame));
+    }
 }
 
 void TestGameReadingView::deletingTheFirstCopyOfAKey_data()
