@@ -102,12 +102,55 @@ QString copyFile(const QString &source, const QString &target)
     return {};
 }
 
+// The file a replacement writes: a link's final target, so the link itself stays.
+QString resolved(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+// The new file takes the old one's permission bits, so a table shared with a group stays so.
+void keepPermissions(const QString &old, const QString &replacement)
+{
+    constexpr QFileDevice::Permissions kStored =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (QFileInfo(old).isFile())
+        QFile::setPermissions(replacement, QFile::permissions(old) & kStored);
+}
+
+struct Names
+{
+    QString dbf;
+    QString memo;
+    QString newDbf;
+    QString newDbt;
+    QString mark;
+};
+
+Names namesOf(const QString &dbfPath)
+{
+    Names names;
+    names.dbf = resolved(dbfPath);
+    names.memo = resolved(DbfTable::memoPathFor(dbfPath));
+    names.newDbf = newName(names.dbf, u"dbf"_s);
+    names.newDbt = newName(names.memo, u"dbt"_s);
+    names.mark = markOf(names.dbf);
+    return names;
+}
+
 } // namespace
 
 TablePairReplacement::TablePairReplacement(const QString &dbfPath)
-    : m_dbf(dbfPath), m_newDbf(newName(dbfPath, u"dbf"_s)), m_newDbt(newName(dbfPath, u"dbt"_s)),
-      m_mark(markOf(dbfPath))
-{}
+{
+    const Names names = namesOf(dbfPath);
+    m_dbf = names.dbf;
+    m_memo = names.memo;
+    m_newDbf = names.newDbf;
+    m_newDbt = names.newDbt;
+    m_mark = names.mark;
+}
 
 TablePairReplacement::~TablePairReplacement()
 {
@@ -117,32 +160,24 @@ TablePairReplacement::~TablePairReplacement()
 
 QString TablePairReplacement::finish(const QString &dbfPath)
 {
-    const QString newDbf = newName(dbfPath, u"dbf"_s);
-    const QString newDbt = newName(dbfPath, u"dbt"_s);
-    const QString mark = markOf(dbfPath);
-    if (!QFileInfo::exists(mark)) {
-        QFile::remove(newDbf);
-        QFile::remove(newDbt);
+    const Names names = namesOf(dbfPath);
+    if (!QFileInfo::exists(names.mark)) {
+        QFile::remove(names.newDbf);
+        QFile::remove(names.newDbt);
         return {};
     }
-    // The memo's name first, while the old table still shows which letter case it has.
-    const QString memo = DbfTable::memoPathFor(dbfPath);
-    for (const auto &[from, to] : {std::pair(newDbt, memo), std::pair(newDbf, dbfPath)}) {
+    for (const auto &[from, to] :
+         {std::pair(names.newDbt, names.memo), std::pair(names.newDbf, names.dbf)}) {
         if (!QFileInfo::exists(from))
             continue;
         if (QString error = moveOver(from, to); !error.isEmpty())
             return error;
     }
-    syncFolder(dbfPath);
-    if (QFile file(mark); !file.remove() && file.exists())
-        return described(mark, file.errorString());
+    syncFolder(names.memo);
+    syncFolder(names.dbf);
+    if (QFile file(names.mark); !file.remove() && file.exists())
+        return described(names.mark, file.errorString());
     return {};
-}
-
-bool TablePairReplacement::isOwnLeftover(const QString &dbfPath, const QString &fileName)
-{
-    const QString base = QFileInfo(newName(dbfPath, QString())).fileName();
-    return fileName.startsWith(base);
 }
 
 QString TablePairReplacement::startFrom(const QString &sourceDbf, const QString &sourceMemo)
@@ -151,7 +186,11 @@ QString TablePairReplacement::startFrom(const QString &sourceDbf, const QString 
         return error;
     if (QString error = copyFile(sourceDbf, m_newDbf); !error.isEmpty())
         return error;
-    return copyFile(sourceMemo, m_newDbt);
+    if (QString error = copyFile(sourceMemo, m_newDbt); !error.isEmpty())
+        return error;
+    keepPermissions(m_dbf, m_newDbf);
+    keepPermissions(m_memo, m_newDbt);
+    return {};
 }
 
 QString TablePairReplacement::commit()
@@ -165,8 +204,7 @@ QString TablePairReplacement::commit()
         return described(m_mark, error);
     syncFolder(m_dbf);
     checkpoint();
-    const QString memo = DbfTable::memoPathFor(m_dbf);
-    if (QString error = moveOver(m_newDbt, memo); !error.isEmpty()) {
+    if (QString error = moveOver(m_newDbt, m_memo); !error.isEmpty()) {
         // Nothing has its new name yet: the old pair stays as it is.
         QFile::remove(m_mark);
         return error;
@@ -177,6 +215,7 @@ QString TablePairReplacement::commit()
     if (QString error = moveOver(m_newDbf, m_dbf); !error.isEmpty())
         return error;
     checkpoint();
+    syncFolder(m_memo);
     syncFolder(m_dbf);
     QFile::remove(m_mark);
     return {};

@@ -10,7 +10,8 @@
 // lies under the new pair's names is only a pair being built and is thrown away.
 //
 // Whatever moment a process is stopped at, the pair is the old one or the whole new one once
-// finish() has run; every opening of the own table runs it.
+// finish() has run; every opening of the own table runs it. A link to a table or memo file stays
+// a link, its target replaced; the new files keep the old ones' permission bits.
 class TablePairReplacement
 {
 public:
@@ -23,8 +24,6 @@ public:
     // Completes a replacement a stopped process had marked complete, or throws away one it had
     // not. Empty, or the reason.
     static QString finish(const QString &dbfPath);
-    // Whether this name belongs to a replacement of the pair at dbfPath (the new pair or the mark).
-    static bool isOwnLeftover(const QString &dbfPath, const QString &fileName);
 
     // The new pair, where it is built.
     const QString &newTable() const { return m_newDbf; }
@@ -44,7 +43,9 @@ private:
     void checkpoint() const;
     void discard();
 
+    // The files replaced: where links lead, so the links stay.
     QString m_dbf;
+    QString m_memo;
     QString m_newDbf;
     QString m_newDbt;
     QString m_mark;

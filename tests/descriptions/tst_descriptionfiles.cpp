@@ -78,6 +78,7 @@ private Q_SLOTS:
     void mergeWritesNothingWhenItCannotBackUp_data();
     void mergeWritesNothingWhenItCannotBackUp();
     void mergeFailingHalfWayLeavesTheOwnTableAsItWas();
+    void mergeKeepsLinksAndPermissions();
     void copyTablePair_data();
     void copyTablePair();
     void failedSecondCopyLeavesNoHalfPair_data();
@@ -364,6 +365,37 @@ void TestDescriptionFiles::mergeFailingHalfWayLeavesTheOwnTableAsItWas()
                                             {"B", "drugi\r\n"},
                                             {"C", "trzeci\r\n"}}));
     QCOMPARE(result.backupPath, QDir(history()).filePath(u"Oblivion_PLK2.dbf"_s));
+}
+
+void TestDescriptionFiles::mergeKeepsLinksAndPermissions()
+{
+    // The own pair lies in a shared folder, linked from the game's folder, readable by a group.
+    const QString shared = path(u"shared/Oblivion_PLK.dbf"_s);
+    QVERIFY(makeTable(shared, {{"K", "własny"}}));
+    QVERIFY(makeTable(otherPath(), {{"K", "obcy"}, {"NOWY", "nowy"}}));
+    QVERIFY(QDir().mkpath(path(u"Oblivion"_s)));
+    QVERIFY(QFile::link(shared, ownPath()));
+    QVERIFY(QFile::link(memoPath(shared), memoPath(ownPath())));
+    const QFileDevice::Permissions mode =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(shared, mode));
+    QVERIFY(QFile::setPermissions(memoPath(shared), mode));
+    QVERIFY(openIndexed(m_tables->uwagiSet(), ownPath(), u"UwagiSet.cdx"_s));
+    QVERIFY(openIndexed(m_tables->activeSet(), otherPath(), u"ActiveSe.cdx"_s));
+
+    const auto result = m_files->merge(history(), {kDefault});
+    QCOMPARE(int(result.outcome), int(DescriptionFileCommands::MergeResult::Outcome::Merged));
+    for (const QString &link : {ownPath(), memoPath(ownPath())})
+        QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(link));
+    QCOMPARE(recordsOf(shared), Records({{"K", "własny\r\nobcy\r\n"}, {"NOWY", "nowy\r\n"}}));
+    for (const QString &file : {shared, memoPath(shared)}) {
+        QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 mode);
+    }
+    QCOMPARE(QDir(path(u"shared"_s)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({u"Oblivion_PLK.dbf"_s, u"Oblivion_PLK.dbt"_s}));
+    QCOMPARE(QDir(path(u"Oblivion"_s)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({u"Oblivion_PLK.dbf"_s, u"Oblivion_PLK.dbt"_s}));
 }
 
 void TestDescriptionFiles::copyTablePair_data()
