@@ -217,6 +217,22 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Plik jest zapisany w UTF-16 i ma znaki, których strona kodowa nie pokaże, więc jest "
         u"otwarty tylko do odczytu: ",
         u"plik w UTF-16 ma znaki, których strona kodowa nie pokaże, a zapis by je stracił",
+        u"plik nie jest szablonem raportu",
+        u"plik jest pusty",
+        u"\"%1\" nie jest liczbą od %2 do %3 dla %4",
+        u"\"%1\" nie jest liczbą równą co najmniej %2 dla %3",
+        u"\"%1\" nie jest wartością yes ani no dla %2",
+        u"przed tą linią nie zdefiniowano czcionki \"%1\"",
+        u"\"%1\" nie jest wyrównaniem (left, center, right)",
+        u"nieznany element <%1>",
+        u"raport ma trzy opcje",
+        u"raport ma trzy opcje, ta grupa ma %1",
+        u"czcionka musi mieć id",
+        u"zbiór danych nie ma tu pola \"%1\"; ta kolumna pokazuje %2",
+        u"strona nie zostawia miejsca na linię danych",
+        u"nieznane kodowanie",
+        u"brak pozycji",
+        u"linia",
 };
 
 } // namespace

@@ -243,9 +243,30 @@ public:
         // such a file is not saved.
         Utf16ReadOnly = 171,
         Utf16NotSaved = 172,
+        // Why a report template cannot be read; %1, %2... stand for what the file holds there.
+        TemplateNotReport = 173,
+        TemplateEmpty = 174,
+        TemplateNoNumberRange = 175,
+        TemplateNoNumberMin = 176,
+        TemplateNoFlag = 177,
+        TemplateNoFont = 178,
+        TemplateNoAlignment = 179,
+        TemplateUnknownElement = 180,
+        TemplateThreeOptions = 181,
+        TemplateOptionsCount = 182,
+        TemplateFontId = 183,
+        TemplateWrongField = 184,
+        TemplateNoRoom = 185,
+        // Followed by a blank and the encoding's name.
+        UnknownEncoding = 186,
+        // Followed by a blank and the entry's number.
+        NoGamesEntry = 187,
+        // Before a blank, the number of the line in a report template, ": " and what is wrong
+        // there.
+        TemplateLine = 188,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 173;
+    static constexpr int ReadCount = 189;
 
     MessageTable();
 

@@ -1,6 +1,7 @@
 #include "games/GamesList.h"
 
 #include "common/MessageTable.h"
+#include "common/Settings.h"
 #include "document/TextUtilities.h"
 #include "games/GamePaths.h"
 #include "platform/CodePage.h"
@@ -272,7 +273,9 @@ void GamesList::forgetFile()
 bool GamesList::writeKeys(int index, ExeKey form)
 {
     if (!contains(index)) {
-        m_error = fileError(m_path, u"no entry %1"_s.arg(index));
+        m_error =
+            fileError(m_path, Settings::instance().messages().text(MessageTable::NoGamesEntry) +
+                                  u' ' + QString::number(index));
         return false;
     }
     const QByteArray section = CodePage::encode(m_names.at(index));
@@ -343,7 +346,9 @@ bool GamesList::eraseSection(const QString &name)
 bool GamesList::storeEdited(int index, const GameEntry &edited)
 {
     if (!contains(index)) {
-        m_error = fileError(m_path, u"no entry %1"_s.arg(index));
+        m_error =
+            fileError(m_path, Settings::instance().messages().text(MessageTable::NoGamesEntry) +
+                                  u' ' + QString::number(index));
         return false;
     }
     const QString oldName = m_names.at(index);

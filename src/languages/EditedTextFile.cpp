@@ -1,5 +1,6 @@
 #include "languages/EditedTextFile.h"
 
+#include "common/Settings.h"
 #include "languages/LanguageFile.h"
 #include "platform/SafeSave.h"
 
@@ -64,7 +65,8 @@ bool EditedTextFile::read(const QString &path, QString *error)
     const QByteArray mark = markOf(bytes);
     QStringDecoder decoder(encoding.toLatin1().constData());
     if (!decoder.isValid()) {
-        *error = QStringLiteral("unknown encoding %1").arg(encoding);
+        *error =
+            Settings::instance().messages().text(MessageTable::UnknownEncoding) + u' ' + encoding;
         return false;
     }
     m_text = decoder.decode(QByteArrayView(bytes).sliced(mark.size()));

@@ -1,5 +1,7 @@
 #include "reports/ReportTemplate.h"
 
+#include "common/Settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QString message(int number)
+{
+    return Settings::instance().messages().text(number);
+}
 
 constexpr double kMillimetresPerInch = 25.4;
 
@@ -29,16 +36,17 @@ public:
     {
         if (m_xml.readNextStartElement()) {
             if (m_xml.name() != "report"_L1)
-                fail(u"the file is no report template"_s);
+                fail(message(MessageTable::TemplateNotReport));
             else
                 readReport();
         } else if (!m_xml.hasError()) {
-            fail(u"the file is empty"_s);
+            fail(message(MessageTable::TemplateEmpty));
         }
         if (!m_xml.hasError())
             return true;
         if (error)
-            *error = u"line %1: %2"_s.arg(m_xml.lineNumber()).arg(m_xml.errorString());
+            *error = message(MessageTable::TemplateLine) + u' ' +
+                     QString::number(m_xml.lineNumber()) + u": "_s + m_xml.errorString();
         return false;
     }
 
@@ -72,12 +80,12 @@ private:
         if (!converted || !std::isfinite(value) || value < minimum || value > maximum) {
             const QString written = attributes.value(attribute).toString();
             if (maximum < std::numeric_limits<double>::max())
-                fail(u"\"%1\" is no number from %2 to %3 for %4"_s.arg(
-                    written, QString::number(minimum), QString::number(maximum, 'f', 0),
-                    attribute));
+                fail(message(MessageTable::TemplateNoNumberRange)
+                         .arg(written, QString::number(minimum), QString::number(maximum, 'f', 0),
+                              attribute));
             else
-                fail(u"\"%1\" is no number of at least %2 for %3"_s.arg(
-                    written, QString::number(minimum), attribute));
+                fail(message(MessageTable::TemplateNoNumberMin)
+                         .arg(written, QString::number(minimum), attribute));
             return fallback;
         }
         return value;
@@ -92,7 +100,7 @@ private:
             return true;
         if (value == "no"_L1 || value == "false"_L1)
             return false;
-        fail(u"\"%1\" is neither yes nor no for %2"_s.arg(value, QLatin1StringView(attribute)));
+        fail(message(MessageTable::TemplateNoFlag).arg(value, QLatin1StringView(attribute)));
         return fallback;
     }
 
@@ -103,7 +111,7 @@ private:
             return fallback;
         const auto found = m_fonts.constFind(id);
         if (found == m_fonts.cend()) {
-            fail(u"no font \"%1\" is defined before this line"_s.arg(id));
+            fail(message(MessageTable::TemplateNoFont).arg(id));
             return fallback;
         }
         return *found;
@@ -120,11 +128,14 @@ private:
             return Qt::AlignHCenter;
         if (value == "right"_L1)
             return Qt::AlignRight;
-        fail(u"\"%1\" is no alignment (left, center, right)"_s.arg(value));
+        fail(message(MessageTable::TemplateNoAlignment).arg(value));
         return fallback;
     }
 
-    void unknown() { fail(u"unknown element <%1>"_s.arg(m_xml.name().toString())); }
+    void unknown()
+    {
+        fail(message(MessageTable::TemplateUnknownElement).arg(m_xml.name().toString()));
+    }
 
     // The element's own text, which must not hold other elements.
     QString content() { return m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement); }
@@ -186,7 +197,7 @@ private:
                 return;
             }
             if (options.size() == 3) {
-                fail(u"a report has three options"_s);
+                fail(message(MessageTable::TemplateThreeOptions));
                 return;
             }
             if (flag("checked", false))
@@ -197,7 +208,7 @@ private:
             m_xml.skipCurrentElement();
         }
         if (ok() && options.size() != 3)
-            fail(u"a report has three options, this group has %1"_s.arg(options.size()));
+            fail(message(MessageTable::TemplateOptionsCount).arg(options.size()));
         if (ok())
             dialog.options = options;
     }
@@ -217,7 +228,7 @@ private:
     {
         const QString id = text("id", QString());
         if (id.isEmpty()) {
-            fail(u"a font needs an id"_s);
+            fail(message(MessageTable::TemplateFontId));
             return;
         }
         ReportFont font;
@@ -259,8 +270,8 @@ private:
     {
         column.field = text("field", column.field).toUpper();
         if (column.field != QLatin1StringView(field)) {
-            fail(u"the dataset has no field \"%1\" here; this column shows %2"_s.arg(
-                column.field, QLatin1StringView(field)));
+            fail(message(MessageTable::TemplateWrongField)
+                     .arg(column.field, QLatin1StringView(field)));
             return;
         }
         column.left = number("left", column.left, 0);
@@ -320,7 +331,7 @@ bool parseReportTemplate(const QByteArray &bytes, ReportTemplate &report, QStrin
     if (page.width() - margins.left() - margins.right() < 1 ||
         height < parsed.titleHeight + parsed.footerHeight + parsed.lineHeight) {
         if (error)
-            *error = u"the page leaves no room for a line of data"_s;
+            *error = message(MessageTable::TemplateNoRoom);
         return false;
     }
     report = parsed;

@@ -118,9 +118,10 @@ void TestMessageLanguage::messagesSpeakTheInterfaceLanguage_data()
     QTest::addColumn<QString>("path");
     for (const auto &[language, name] :
          {std::pair{English, "English"}, std::pair{Polish, "Polish"}}) {
-        for (const char *path : {"a device opened", "the backup folder not made",
-                                 "the settings not saved", "the game dialog's pickers",
-                                 "the key editor's pickers", "a damaged description table"})
+        for (const char *path :
+             {"a device opened", "the backup folder not made", "the settings not saved",
+              "the game dialog's pickers", "the key editor's pickers",
+              "a damaged description table", "a broken report template", "no report template"})
             QTest::addRow("%s: %s", name, path) << int(language) << QString::fromLatin1(path);
     }
 }
@@ -170,6 +171,17 @@ void TestMessageLanguage::messagesSpeakTheInterfaceLanguage()
         prompts.expectWarning(u"Oblivion_"_s + code);
         m_window->descriptionController()->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
         m_window->descriptionController()->TabelaOpisowKluczy();
+    } else if (path == u"a broken report template" || path == u"no report template") {
+        const QString code = language == English ? u"ENU"_s : u"PLK"_s;
+        openGameFile();
+        m_window->descriptionController()->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
+        m_window->descriptionController()->TabelaOpisowKluczy();
+        const QString report =
+            Settings::instance().languageDir() + u"DescriptionKey_"_s + code + u".zrt"_s;
+        if (path == u"a broken report template")
+            makeFile(report, "<report>\n<band/>\n</report>\n");
+        prompts.expectWarning(QDir::toNativeSeparators(report));
+        m_window->findChild<QAction *>(u"DrukujIDT"_s)->trigger();
     } else if (path == u"the key editor's pickers") {
         openGameFile();
         KeyEditorPanel *editor = m_window->documentController()->keyEditor();

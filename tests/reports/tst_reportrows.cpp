@@ -200,33 +200,33 @@ void TestReportRows::brokenTemplateNamesItsLine_data()
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QString>("message");
     QTest::newRow("not closed") << QByteArray("<report>\n<page width=\"210\">\n</report>")
-                                << u"line 3"_s;
-    QTest::newRow("unknown element")
-        << QByteArray("<report>\n<dialog/>\n\n<band/>\n</report>") << u"line 4: unknown element"_s;
+                                << u"linia 3"_s;
+    QTest::newRow("unknown element") << QByteArray("<report>\n<dialog/>\n\n<band/>\n</report>")
+                                     << u"linia 4: nieznany element"_s;
     QTest::newRow("bad number") << QByteArray("<report>\n<data line=\"x\"/>\n</report>")
-                                << u"line 2: \"x\" is no number"_s;
+                                << u"linia 2: \"x\" nie jest liczbą"_s;
     // "nan" would pass every comparison, a count past an int's range would not convert.
     QTest::newRow("page width not a number")
-        << QByteArray("<report>\n<page width=\"nan\"/>\n</report>") << u"line 2: \"nan\""_s;
+        << QByteArray("<report>\n<page width=\"nan\"/>\n</report>") << u"linia 2: \"nan\""_s;
     QTest::newRow("infinite line height")
-        << QByteArray("<report>\n<data line=\"inf\"/>\n</report>") << u"line 2: \"inf\""_s;
+        << QByteArray("<report>\n<data line=\"inf\"/>\n</report>") << u"linia 2: \"inf\""_s;
     QTest::newRow("lines past any count")
         << QByteArray("<report><dialog>\n<lines value=\"1e20\"/></dialog></report>")
-        << u"line 2: \"1e20\" is no number from 1 to 2147483647"_s;
+        << u"linia 2: \"1e20\" nie jest liczbą od 1 do 2147483647"_s;
     QTest::newRow("undefined font")
         << QByteArray("<report>\n<title>\n<text font=\"big\">T</text></title></report>")
-        << u"line 3: no font \"big\""_s;
+        << u"linia 3: przed tą linią nie zdefiniowano czcionki \"big\""_s;
     QTest::newRow("two options")
         << QByteArray("<report><dialog><group>\n<option/><option/>\n</group></dialog></report>")
-        << u"line 3: a report has three options"_s;
+        << u"linia 3: raport ma trzy opcje"_s;
     QTest::newRow("other field") << QByteArray("<report><data>\n<key field=\"TEKST\"/></data>"
                                                "</report>")
-                                 << u"line 2"_s;
+                                 << u"linia 2"_s;
     QTest::newRow("no room")
         << QByteArray("<report><page height=\"25\" top=\"10\" bottom=\"10\"/></report>")
-        << u"no room"_s;
-    QTest::newRow("other document") << QByteArray("<language/>") << u"line 1"_s;
-    QTest::newRow("empty") << QByteArray() << u"line 1"_s;
+        << u"nie zostawia miejsca"_s;
+    QTest::newRow("other document") << QByteArray("<language/>") << u"linia 1"_s;
+    QTest::newRow("empty") << QByteArray() << u"linia 1"_s;
 }
 
 void TestReportRows::brokenTemplateNamesItsLine()

@@ -256,7 +256,7 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
 {
     ScriptedPrompts prompts;
     writeTemplate(u"PLK"_s, "<report>\n  <page width=\"210\"/>\n  <band/>\n</report>\n");
-    prompts.expectWarning(u"DescriptionKey_PLK.zrt: line 3"_s);
+    prompts.expectWarning(u"DescriptionKey_PLK.zrt: linia 3"_s);
     ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
