@@ -9,6 +9,7 @@
 #include "games/GamesMenu.h"
 #include "games/KnownGames.h"
 #include "games/TFNowaGra.h"
+#include "games/TFWyborInstalacji.h"
 #include "platform/LaunchWatch.h"
 #include "platform/PathResolver.h"
 #include "platform/UserPrompts.h"
@@ -81,6 +82,13 @@ TFNowaGra &GamesController::dialog()
         m_dialog->setPersonalFolderLookup(
             [this](const QString &name) { return m_registry->personalFolder(name); });
         m_dialog->setHomeFolder(m_registry->roots().home);
+        m_dialog->setInstallChooser([this](const QString &name, const QString &current) {
+            const QString known = KnownGames::knownNameFor(name);
+            return known.isEmpty()
+                       ? QString()
+                       : chooseInstall(m_registry->installsOf(GamePaths::withoutBlanks(known)),
+                                       current);
+        });
     }
     return *m_dialog;
 }
@@ -192,15 +200,37 @@ void GamesController::checkKnownGame(int index)
         ask(*check->executable);
 }
 
+TFWyborInstalacji &GamesController::installChoice()
+{
+    if (!m_choice)
+        m_choice =
+            new TFWyborInstalacji(m_dialog && m_dialog->isVisible() ? m_dialog : m_dialogParent);
+    return *m_choice;
+}
+
+QString GamesController::chooseInstall(const QList<GameInstall> &installs, const QString &current)
+{
+    TFWyborInstalacji &choice = installChoice();
+    choice.setInstalls(installs, current);
+    if (m_prompts.execDialog(choice) != QDialog::Accepted)
+        return {};
+    return choice.chosen();
+}
+
 void GamesController::ask(const KnownGamePrompt &prompt)
 {
-    if (!prompt.asksYesNo()) {
+    KnownGamePrompt answered = prompt;
+    if (prompt.kind == KnownGamePrompt::Kind::ExeChoice) {
+        answered.path = chooseInstall(prompt.choices, m_games.entry(prompt.entry).exePath);
+        if (answered.path.isEmpty())
+            return;
+    } else if (!prompt.asksYesNo()) {
         m_prompts.warning(prompt.text);
         return;
-    }
-    if (!m_prompts.question(prompt.text))
+    } else if (!m_prompts.question(prompt.text)) {
         return;
-    const KnownGameAnswer answer = m_known->accept(prompt);
+    }
+    const KnownGameAnswer answer = m_known->accept(answered);
     if (!answer.written) {
         if (!answer.error.isEmpty())
             m_prompts.warning(answer.error);

@@ -18,6 +18,7 @@ class QWidget;
 class SessionState;
 class DocumentFile;
 class TFNowaGra;
+class TFWyborInstalacji;
 class UserPrompts;
 
 // The widgets of the main window the games' commands drive.
@@ -86,6 +87,8 @@ public:
     GamesList &games() { return m_games; }
     GamesMenu &menu() { return *m_menu; }
     TFNowaGra &dialog();
+    // Which of several installs to start; built when first needed.
+    TFWyborInstalacji &installChoice();
     Registry &registry() { return *m_registry; }
     // Watches the programs "Uruchom grę" starts for an error exit right after the start.
     LaunchWatch &launchWatch() { return *m_watch; }
@@ -117,6 +120,8 @@ private:
     // The window as a start without any Oblivion entry leaves it: no game, file or table.
     void showNoGame();
     void ask(const KnownGamePrompt &prompt);
+    // The executable of the install the user picks; empty when cancelled.
+    QString chooseInstall(const QList<GameInstall> &installs, const QString &current);
     void showStatus(const QString &text);
     void reportEndedAtOnce(const QString &command, int exitCode, int signal, const QString &output);
     GameEntry dialogTexts();
@@ -134,5 +139,6 @@ private:
     GamesMenu *m_menu = nullptr;
     QWidget *m_dialogParent = nullptr;
     TFNowaGra *m_dialog = nullptr;
+    TFWyborInstalacji *m_choice = nullptr;
     QString m_personalDir;
 };

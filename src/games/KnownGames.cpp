@@ -151,6 +151,24 @@ std::optional<KnownGameCheck> KnownGames::check(int index) const
     }
 
     const QString exe = compact + u".exe"_s;
+    const QList<GameInstall> installs = m_registry.installsOf(compact);
+    if (installs.size() > 1) {
+        // The entry's executable, when it is one of them, is the answer given before.
+        const QString own =
+            QFileInfo(PathResolver::resolve(GamePaths::trimmed(game.exePath))).canonicalFilePath();
+        result.runGameAllowed = !own.isEmpty();
+        for (const GameInstall &install : installs) {
+            if (!own.isEmpty() && QFileInfo(install.exePath).canonicalFilePath() == own)
+                return result;
+        }
+        KnownGamePrompt prompt;
+        prompt.kind = KnownGamePrompt::Kind::ExeChoice;
+        prompt.entry = index;
+        prompt.choices = installs;
+        prompt.path = installs.constFirst().exePath;
+        result.executable = prompt;
+        return result;
+    }
     const QString folder = GamePaths::installedFolder(m_registry, compact);
     const QString path = folder + exe;
     result.runGameAllowed = GamePaths::fileExists(path);
@@ -167,6 +185,14 @@ std::optional<KnownGameCheck> KnownGames::check(int index) const
         result.executable = prompt;
     }
     return result;
+}
+
+QList<GameInstall> KnownGames::installsOf(int index) const
+{
+    const QString known = knownNameFor(m_games.entry(index).name);
+    if (known.isEmpty())
+        return {};
+    return m_registry.installsOf(GamePaths::withoutBlanks(known));
 }
 
 QString KnownGames::personalDirFor(const QString &registryName) const
@@ -212,6 +238,7 @@ KnownGameAnswer KnownGames::accept(const KnownGamePrompt &prompt)
     case KnownGamePrompt::Kind::ConfigCorrection:
         m_games.setConfigPath(prompt.entry, prompt.path);
         break;
+    case KnownGamePrompt::Kind::ExeChoice:
     case KnownGamePrompt::Kind::ExeCorrection:
         m_games.setExePath(prompt.entry, prompt.path);
         break;

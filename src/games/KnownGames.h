@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Registry.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,6 @@
 
 class GamesList;
 class MessageTable;
-class Registry;
 
 // A box the known-games check wants shown.
 struct KnownGamePrompt
@@ -21,18 +22,22 @@ struct KnownGamePrompt
         // Yes/No: file name, ": ", CR, the path, CR, message 22, CR, message 49, the default
         // file and " ?"; a Yes copies the game's default file there and stores that path.
         ConfigFromDefault,
-        ExeCorrection,    // Yes/No: file name, " : ", CR, the path, CR, message 23
+        ExeCorrection, // Yes/No: file name, " : ", CR, the path, CR, message 23
+        // The game is installed in several places, none of them the entry's: which one? The
+        // chosen executable goes into `path` before the answer is applied.
+        ExeChoice,
         NoPersonalFolder, // confirmation with a single Yes button: message 34
     };
     Kind kind = Kind::ConfigMissing;
     int entry = -1;
     QString text;
-    QString path;        // the corrected path a Yes stores
-    QString defaultFile; // ConfigFromDefault: the game's default file
+    QString path;               // the corrected path a Yes stores
+    QString defaultFile;        // ConfigFromDefault: the game's default file
+    QList<GameInstall> choices; // ExeChoice: the installs, the one a single look-up picks first
     bool asksYesNo() const
     {
         return kind == Kind::ConfigCorrection || kind == Kind::ExeCorrection ||
-               kind == Kind::ConfigFromDefault;
+               kind == Kind::ConfigFromDefault || kind == Kind::ExeChoice;
     }
 };
 
@@ -85,8 +90,11 @@ public:
     // its configuration file from it on its first start.
     QString defaultConfigFile(int index) const;
 
-    // A Yes to a correction: stores the path in the entry and writes the entry with the key
-    // "EXE". Other prompts change nothing.
+    // Every install of the known game an entry names; none for other entries.
+    QList<GameInstall> installsOf(int index) const;
+
+    // A Yes to a correction, or a choice made: stores the path in the entry and writes the entry
+    // with the key "EXE". Other prompts change nothing.
     KnownGameAnswer accept(const KnownGamePrompt &prompt);
 
 private:

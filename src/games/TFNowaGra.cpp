@@ -159,12 +159,23 @@ void TFNowaGra::buildControls()
     m_preview->setAccessibleName(QStringLiteral("Ikona gry"));
     m_preview->installEventFilter(this);
 
+    // Beside the executable's label: which of several installs the game starts from.
+    m_installs = new QPushButton(QStringLiteral("Instalacje…"), this);
+    m_installs->setObjectName(QStringLiteral("ENowaInstalacje"));
+    m_installs->setGeometry(425, 102, 120, m_installs->sizeHint().height());
+    m_installs->setAutoDefault(false);
+    applyHint(m_installs, QStringLiteral("Instalacje gry|Wybierz, którą instalację gry "
+                                         "uruchamia \"Uruchom grę\", gdy jest ich kilka"));
+    m_installs->hide();
+    connect(m_installs, &QPushButton::clicked, this, &TFNowaGra::ChooseInstall);
+
     connect(m_name, &QLineEdit::textEdited, this, &TFNowaGra::UpdateDodaj);
     connect(m_name, &QLineEdit::returnPressed, this, &TFNowaGra::ENowaNAmeGameEnter);
 
     setTabOrder(m_name, m_subDir);
     setTabOrder(m_subDir, m_exe);
-    setTabOrder(m_exe, m_producer);
+    setTabOrder(m_exe, m_installs);
+    setTabOrder(m_installs, m_producer);
     setTabOrder(m_producer, m_config);
     setTabOrder(m_config, m_icon);
     setTabOrder(m_icon, m_cancel);
@@ -353,6 +364,22 @@ QString TFNowaGra::pickerFolder(const QLineEdit *box) const
         }
     }
     return m_homeFolder.isEmpty() ? QDir::homePath() : m_homeFolder;
+}
+
+void TFNowaGra::setInstallChooser(InstallChooser chooser)
+{
+    m_chooseInstall = std::move(chooser);
+    m_installs->setVisible(bool(m_chooseInstall));
+}
+
+void TFNowaGra::ChooseInstall()
+{
+    if (!m_chooseInstall)
+        return;
+    const QString chosen = m_chooseInstall(m_name->text(), GamePaths::trimmed(m_exe->text()));
+    if (!chosen.isEmpty())
+        m_exe->setText(chosen);
+    UpdateDodaj();
 }
 
 void TFNowaGra::BrowseExe()

@@ -40,6 +40,10 @@ public:
     // folder, where the pickers start when nothing nearer is known.
     void setPersonalFolderLookup(InstalledFolderLookup lookup) { m_personalFolder = lookup; }
     void setHomeFolder(const QString &dir) { m_homeFolder = dir; }
+    // Offers the installs of the named game (a known game's); gives the executable chosen, or
+    // an empty text. The "Instalacje" button is there only with a chooser.
+    using InstallChooser = std::function<QString(const QString &name, const QString &current)>;
+    void setInstallChooser(InstallChooser chooser);
     // The icon pickers start in its "Ico" folder.
     void setBaseFolder(const QString &dir) { m_baseFolder = dir; }
     QString baseFolder() const { return m_baseFolder; }
@@ -59,6 +63,7 @@ public:
     void ENowaNAmeGameExit();
     void UpdateDodaj();
     void BrowseExe();
+    void ChooseInstall();
     void BrowseIni();
     void BrowseIco();
     void ImageIcoGameDblClick();
@@ -78,6 +83,8 @@ private:
     bool textsFitTheCodePage();
     void showPreview(const QString &file);
     QString icoFolder() const;
+    InstallChooser m_chooseInstall;
+    QPushButton *m_installs = nullptr;
     // The documents folder of the game's own prefix, else PersonalDir; no trailing separator.
     QString documentsFolder(const QString &registryName) const;
     // Where the executable and configuration pickers open: the folder of the box's path, else

@@ -317,6 +317,76 @@ Registry::Value Registry::launcherFolder(const QString &gameName) const
     return {};
 }
 
+QList<GameInstall> Registry::installsOf(const QString &gameName)
+{
+    QList<GameInstall> found;
+    const QString exe = SteamLibrary::knownExecutable(gameName);
+    if (exe.isEmpty())
+        return found;
+    QStringList seen;
+    const auto add = [&](const QString &launcher, const QString &folder) {
+        if (folder.isEmpty())
+            return;
+        const QString file = PathResolver::resolve(folder + u'/' + exe);
+        const QString real = QFileInfo(file).canonicalFilePath();
+        if (file.isEmpty() || !QFileInfo(file).isFile() || seen.contains(real))
+            return;
+        seen.append(real);
+        found.append({launcher, QDir::cleanPath(file)});
+    };
+    const auto prefixLauncher = [this](const QString &prefix) {
+        for (const LauncherInstall &install : launcherInstalls()) {
+            if (!install.prefix.isEmpty() &&
+                QDir::cleanPath(install.prefix) == QDir::cleanPath(prefix))
+                return install.launcherName();
+        }
+        return u"Wine"_s;
+    };
+    const Value first = installedPathValue(gameName);
+#ifndef Q_OS_WIN
+    for (const SteamLibrary::Install &steam : steamInstalls()) {
+        const QString name = steam.packaging == SteamLibrary::Packaging::Flatpak
+                                 ? u"Steam (Flatpak)"_s
+                             : steam.packaging == SteamLibrary::Packaging::Snap ? u"Steam (Snap)"_s
+                                                                                : u"Steam"_s;
+        for (const QString &library : steam.libraries) {
+            for (const QString &id : SteamLibrary::knownAppIds(gameName)) {
+                QStringList dirs = SteamLibrary::knownInstallDirs(gameName);
+                const QString fromManifest = SteamLibrary::installDirOf(library, id);
+                if (!fromManifest.isEmpty())
+                    dirs.prepend(fromManifest);
+                for (const QString &dir : std::as_const(dirs))
+                    add(name, library + u"/steamapps/common/"_s + dir);
+            }
+        }
+    }
+    for (const LauncherInstall &install : launcherInstalls()) {
+        const QString name =
+            install.launcherName() + (install.flatpak ? u" (Flatpak)"_s : QString());
+        if (!install.exePath.isEmpty() &&
+            QFileInfo(install.exePath).fileName().compare(exe, Qt::CaseInsensitive) == 0)
+            add(name, QFileInfo(install.exePath).path());
+        else if (install.exePath.isEmpty())
+            add(name, install.folder);
+    }
+    for (const QString &dir : prefixes(gameName)) {
+        const WinePrefix &wine = prefix(dir);
+        add(prefixLauncher(dir), wine.toUnixPath(wine.installedPath(gameName)));
+    }
+#endif
+    add(first.source == Source::WinePrefix        ? prefixLauncher(first.prefix)
+        : first.source == Source::WindowsRegistry ? u"Windows"_s
+                                                  : u"Wine"_s,
+        first.text);
+    // The one the single look-up picks leads, as it did before there was a choice.
+    const QString picked =
+        QFileInfo(PathResolver::resolve(first.text + u'/' + exe)).canonicalFilePath();
+    const qsizetype at = seen.indexOf(picked);
+    if (at > 0)
+        found.move(at, 0);
+    return found;
+}
+
 QString Registry::prefixFor(const QString &path) const
 {
 #ifdef Q_OS_WIN

@@ -11,6 +11,13 @@
 #include <map>
 #include <optional>
 
+// One place a game is installed in.
+struct GameInstall
+{
+    QString launcher; // "Steam", "Steam (Flatpak)", "Heroic", "Lutris", "Bottles", "Wine"...
+    QString exePath;  // the game's executable, as the disk spells it
+};
+
 // Everything outside the program that the registry look-ups read, so that tests can point
 // them at folders of their own.
 struct RegistryRoots
@@ -66,6 +73,9 @@ public:
     QString installedPath(const QString &gameName) { return installedPathValue(gameName).text; }
     Value personalFolderValue(const QString &gameName = QString());
     Value installedPathValue(const QString &gameName);
+    // Every place that holds the game's executable: each Steam's libraries, each prefix's
+    // registry, each launcher's records; the one installedPath() gives first, each once.
+    QList<GameInstall> installsOf(const QString &gameName);
 
     // Existing prefixes in the order a game's values are searched (an empty name: the order
     // for the personal folder).

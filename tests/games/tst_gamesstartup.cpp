@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void unreadableGamesList();
     void missingFileMadeFromTheDefaultFile();
     void newGameTakesPathsFromItsOwnPrefix();
+    void severalInstallsAreChosenAndRemembered();
     void runGameStartsSteamGamesThroughSteam_data();
     void runGameStartsSteamGamesThroughSteam();
 
@@ -324,6 +327,56 @@ void TestGamesStartup::newGameTakesPathsFromItsOwnPrefix()
     m_window->findChild<QAction *>(u"Add1"_s)->trigger();
     QCOMPARE(config, falloutDocuments + u"/My Games/Fallout3/Fallout.INI"_s);
     QCOMPARE(exe, fallout + u"Fallout3.exe"_s);
+}
+
+// Oblivion on Steam and on Heroic: start-up asks which install to start, the games list keeps
+// the answer, and the game dialog offers the choice again.
+void TestGamesStartup::severalInstallsAreChosenAndRemembered()
+{
+    makeProtonOblivion();
+    const QString steam = steamapps() + u"common/Oblivion/Oblivion.exe"_s;
+    const QString heroic = path(u"home/Games/Heroic/Oblivion/Oblivion.exe"_s);
+    makeFile(heroic, "MZ");
+    makeFile(path(u"home/.config/heroic/legendaryConfig/legendary/installed.json"_s),
+             "{\"Ginger\": {\"install_path\": \"" + QFileInfo(heroic).path().toUtf8() +
+                 "\", \"executable\": \"Oblivion.exe\"}}");
+    QStringList rows;
+    m_prompts->fillDialog = [&](QDialog &dialog) {
+        auto *list = dialog.findChild<QListWidget *>(u"LBInstalacje"_s);
+        if (!list)
+            return;
+        rows.clear();
+        for (int i = 0; i < list->count(); ++i)
+            rows.append(list->item(i)->text());
+        // The user moves to the other install.
+        QTest::keyClick(list, list->currentRow() == 0 ? Qt::Key_Down : Qt::Key_Up);
+    };
+    m_prompts->answerDialog(QDialog::Accepted, u"FWyborInstalacji"_s);
+    start(roots());
+    QCOMPARE(rows, (QStringList{u"Steam: "_s + steam, u"Heroic: "_s + heroic}));
+    QCOMPARE(m_games->games().entry(0).exePath, heroic);
+    QVERIFY(readAll(gamesListPath()).contains("EXE=" + heroic.toUtf8()));
+    QVERIFY(m_prompts->problems().isEmpty());
+
+    // Asked once: the next start keeps it.
+    m_window.reset();
+    start(roots());
+    QCOMPARE(m_games->games().entry(0).exePath, heroic);
+    QVERIFY(m_prompts->problems().isEmpty());
+
+    // The game dialog's button offers the installs again, the current one selected.
+    QString exe;
+    const auto chooser = m_prompts->fillDialog;
+    m_prompts->fillDialog = [&](QDialog &dialog) {
+        if (dialog.objectName() != u"FNowaGra"_s)
+            return chooser(dialog);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(u"ENowaInstalacje"_s), Qt::LeftButton);
+        exe = dialog.findChild<QLineEdit *>(u"ENowaSciezkaEXE"_s)->text();
+    };
+    m_prompts->answerDialog(QDialog::Accepted, u"FWyborInstalacji"_s)
+        .answerDialog(QDialog::Rejected, u"FNowaGra"_s);
+    m_games->menu().editItems().at(0)->trigger();
+    QCOMPARE(exe, steam);
 }
 
 void TestGamesStartup::runGameStartsSteamGamesThroughSteam_data()

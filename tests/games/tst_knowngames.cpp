@@ -52,6 +52,7 @@ private Q_SLOTS:
     void falloutInItsOwnProtonPrefix();
     void installOfAnotherLauncher_data();
     void installOfAnotherLauncher();
+    void severalInstallsAskWhichOne();
     void entriesExaminedByNameOnly();
     void startupNoticeWithoutPersonalFolder();
     void damagedRegistryFiles();
@@ -461,6 +462,45 @@ void TestKnownGames::installOfAnotherLauncher()
     QVERIFY(check->runGameAllowed);
     QVERIFY(known.accept(*check->executable).written);
     QCOMPARE(games.entry(0).exePath, exe);
+}
+
+// Oblivion on Steam and on Heroic: the check asks which one, and the answer, once stored, is
+// what later checks keep.
+void TestKnownGames::severalInstallsAskWhichOne()
+{
+    const QString steamapps = path(u"home/.local/share/Steam/steamapps/"_s);
+    FakeWine::writeProtonOblivion(steamapps, "[General]\r\n");
+    const QString heroic = path(u"home/Games/Heroic/Oblivion/Oblivion.exe"_s);
+    write(heroic, "MZ");
+    write(path(u"home/.config/heroic/legendaryConfig/legendary/installed.json"_s),
+          "{\"Ginger\": {\"install_path\": \"" + QFileInfo(heroic).path().toUtf8() +
+              "\", \"executable\": \"Oblivion.exe\"}}");
+    RegistryRoots r = roots();
+    r.environment = QProcessEnvironment();
+    Registry registry(r);
+    GamesList games = makeList(registry.personalFolder());
+    games.append(GameEntry{u"Oblivion"_s, u"/old/Oblivion.exe"_s, {}, {}, {}, {}});
+    KnownGames known(games, registry, m_messages);
+
+    std::optional<KnownGameCheck> check = known.check(0);
+    QVERIFY(check && check->executable);
+    QCOMPARE(check->executable->kind, Kind::ExeChoice);
+    const QString steam = steamapps + u"common/Oblivion/Oblivion.exe"_s;
+    QCOMPARE(check->executable->choices.size(), 2);
+    // The one that was picked alone before comes first.
+    QCOMPARE(check->executable->choices.at(0).exePath, steam);
+    QCOMPARE(check->executable->choices.at(0).launcher, u"Steam"_s);
+    QCOMPARE(check->executable->choices.at(1).exePath, heroic);
+    QCOMPARE(check->executable->choices.at(1).launcher, u"Heroic"_s);
+    QVERIFY(!check->runGameAllowed);
+
+    KnownGamePrompt chosen = *check->executable;
+    chosen.path = heroic;
+    QVERIFY(known.accept(chosen).written);
+    QVERIFY(readAll(games.path()).contains("EXE=" + heroic.toUtf8()));
+    check = known.check(0);
+    QVERIFY(check && !check->executable && check->runGameAllowed);
+    QCOMPARE(known.installsOf(0).size(), 2);
 }
 
 void TestKnownGames::entriesExaminedByNameOnly()

@@ -188,9 +188,10 @@ void TestNowaGra::dialogLook()
 
 void TestNowaGra::tabOrderFollowsTheFields()
 {
-    const char *order[] = {"ENowaNAmeGame",  "ENowaSubKatalog", "ENowaSciezkaEXE",
-                           "ENowaProducent", "ENowaSciezkaINI", "ENowaSciezkaICO",
-                           "ENowaAnuluj",    "ENowaDodaj",      "ENowaZapisz"};
+    const char *order[] = {"ENowaNAmeGame",   "ENowaSubKatalog", "ENowaSciezkaEXE",
+                           "ENowaInstalacje", "ENowaProducent",  "ENowaSciezkaINI",
+                           "ENowaSciezkaICO", "ENowaAnuluj",     "ENowaDodaj",
+                           "ENowaZapisz"};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget *next = m_dialog->findChild<QWidget *>(QLatin1String(order[i]))->nextInFocusChain();
         while (!(next->focusPolicy() & Qt::TabFocus))

@@ -30,8 +30,10 @@ struct ProgramWindows
         main->languageDialog();
         main->reportController()->reports();
         main->descriptionController()->backupDialog();
-        main->createGamesController(roots, [](const LaunchPlan &, QString *) { return false; })
-            ->dialog();
+        GamesController *games =
+            main->createGamesController(roots, [](const LaunchPlan &, QString *) { return false; });
+        games->dialog();
+        games->installChoice();
     }
 
     // The main window first, then the others in the order they were made; a dialog's own
