@@ -165,6 +165,22 @@ bool LaunchWatch::start(const LaunchPlan &plan, QString *reason, qint64 *pid)
 #endif
 }
 
+void LaunchWatch::closeOutput(Child &child)
+{
+#ifdef Q_OS_UNIX
+    // This may run inside the notifier's own signal: it goes once that has returned.
+    if (child.notifier) {
+        child.notifier->setEnabled(false);
+        child.notifier.release()->deleteLater();
+    }
+    if (child.output >= 0)
+        ::close(child.output);
+    child.output = -1;
+#else
+    Q_UNUSED(child);
+#endif
+}
+
 void LaunchWatch::readOutput(Child &child)
 {
 #ifdef Q_OS_UNIX
@@ -184,11 +200,8 @@ void LaunchWatch::readOutput(Child &child)
         }
         if (got < 0 && errno == EINTR)
             continue;
-        if (got == 0) { // every holder of the write end is gone
-            child.notifier.reset();
-            ::close(child.output);
-            child.output = -1;
-        }
+        if (got == 0) // every holder of the write end is gone
+            closeOutput(child);
         return;
     }
 #else
@@ -211,10 +224,7 @@ void LaunchWatch::poll()
         }
         readOutput(*child);
         m_children.removeAt(i);
-        if (child->output >= 0) {
-            child->notifier.reset();
-            ::close(child->output);
-        }
+        closeOutput(*child);
         if (done < 0 || !early)
             continue;
         const bool signalled = WIFSIGNALED(status);

@@ -39,6 +39,7 @@ private:
     struct Child;
     void poll();
     void readOutput(Child &child);
+    void closeOutput(Child &child);
 
     QList<std::shared_ptr<Child>> m_children;
     QTimer *m_timer = nullptr;
