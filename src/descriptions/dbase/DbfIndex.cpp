@@ -9,8 +9,10 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,24 @@ DbfIndex::Prefix prefixOf(QByteArrayView key)
 // Tables this large have their index sorted on up to this many threads.
 constexpr size_t kThreadedSort = 1 << 16;
 constexpr unsigned kSortThreads = 4;
+
+// Runs work(0) .. work(threads - 1), each on a thread of its own but the first, which runs
+// here; a thread that cannot be had leaves its share to this one.
+template <typename Work> void runOnThreads(unsigned threads, const Work &work)
+{
+    std::vector<std::thread> helpers;
+    unsigned started = 1;
+    try {
+        for (; started < threads; ++started)
+            helpers.emplace_back(work, started);
+    } catch (const std::system_error &) {
+    }
+    work(0u);
+    for (unsigned t = started; t < threads; ++t)
+        work(t);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
 
 // A record in the sort, with its key's first bytes side by side: nearly every comparison reads
 // no key.
@@ -167,8 +187,10 @@ std::optional<DbfIndex> DbfIndex::make(DbfTable &table, const QString &name,
     index.m_lengths.resize(count);
     if (index.m_upper)
         index.m_foldedAt.resize(count);
+    quint16 *lengths = index.m_lengths.data();
+    quint32 *foldedAt = index.m_upper ? index.m_foldedAt.data() : nullptr;
     for (quint32 recno = 1; recno <= count; ++recno)
-        index.storeKey(recno);
+        index.takeKey(recno, lengths + recno - 1, foldedAt ? foldedAt + recno - 1 : nullptr);
     index.m_indexed = count;
     index.m_seenChanges = table.changeLog().size();
     index.sortAll(table);
@@ -200,38 +222,60 @@ void DbfIndex::sortAll(const DbfTable &table)
             return a.length != b.length ? a.length < b.length : a.recno < b.recno;
         return less(a.recno, b.recno);
     };
-    // Placed by their first two bytes in one pass, record order kept; each part then fits the
-    // cache for the byte-by-byte steps.
+    // Placed by their first two bytes, each part then fits the cache for the byte-by-byte
+    // steps. The records are counted and placed, and the parts sorted, on a few threads for a
+    // large table: they share nothing but the keys, which are only read.
     const auto part = [](QByteArrayView key) {
         return size_t((key.size() > 0 ? quint8(key[0]) << 8 : 0) |
                       (key.size() > 1 ? quint8(key[1]) : 0));
     };
-    std::vector<quint32> starts(65537, 0);
-    for (quint32 recno = 1; recno <= m_indexed; ++recno) {
-        if (!table.isDeleted(recno))
-            ++starts[part(keyOf(recno)) + 1];
+    constexpr size_t kParts = 65536;
+    const unsigned threads = m_indexed >= kThreadedSort
+                                 ? std::clamp(std::thread::hardware_concurrency(), 1u, kSortThreads)
+                                 : 1u;
+    const auto rangeOf = [&](unsigned t) {
+        return std::pair(quint32(quint64(m_indexed) * t / threads) + 1,
+                         quint32(quint64(m_indexed) * (t + 1) / threads));
+    };
+    // Per thread and part: how many, then where the next one goes.
+    std::vector<std::vector<quint32>> cursor(threads, std::vector<quint32>(kParts, 0));
+    runOnThreads(threads, [&](unsigned t) {
+        const auto [from, to] = rangeOf(t);
+        for (quint32 recno = from; recno <= to; ++recno) {
+            if (!table.isDeleted(recno))
+                ++cursor[t][part(keyOf(recno))];
+        }
+    });
+    std::vector<quint32> starts(kParts + 1, 0);
+    for (size_t i = 0; i < kParts; ++i) {
+        quint32 at = starts[i];
+        for (unsigned t = 0; t < threads; ++t)
+            at += std::exchange(cursor[t][i], at);
+        starts[i + 1] = at;
     }
-    for (size_t i = 1; i < starts.size(); ++i)
-        starts[i] += starts[i - 1];
-    std::vector<quint32> next(starts.begin(), starts.end() - 1);
-    std::vector<SortEntry> entries(starts.back());
-    for (quint32 recno = 1; recno <= m_indexed; ++recno) {
-        if (table.isDeleted(recno))
-            continue;
-        const QByteArrayView key = keyOf(recno);
-        char bytes[kInline] = {};
-        std::memcpy(bytes, key.data(), size_t(std::min<qsizetype>(key.size(), kInline)));
-        entries[next[part(key)]++] = {qFromBigEndian<quint64>(bytes),
-                                      qFromBigEndian<quint64>(bytes + 8),
-                                      qFromBigEndian<quint64>(bytes + 16),
-                                      qFromBigEndian<quint64>(bytes + 24),
-                                      recno,
-                                      quint16(key.size())};
-    }
-    // The parts share nothing but the keys, which are only read: a large table has them sorted
-    // on a few threads, the largest parts first.
+    const size_t live = starts.back();
+    // Left unset: every one is written below.
+    const std::unique_ptr<SortEntry[]> entries(new SortEntry[live]);
+    runOnThreads(threads, [&](unsigned t) {
+        const auto [from, to] = rangeOf(t);
+        std::vector<quint32> &next = cursor[t];
+        for (quint32 recno = from; recno <= to; ++recno) {
+            if (table.isDeleted(recno))
+                continue;
+            const QByteArrayView key = keyOf(recno);
+            char bytes[kInline] = {};
+            std::memcpy(bytes, key.data(), size_t(std::min<qsizetype>(key.size(), kInline)));
+            entries[next[part(key)]++] = {qFromBigEndian<quint64>(bytes),
+                                          qFromBigEndian<quint64>(bytes + 8),
+                                          qFromBigEndian<quint64>(bytes + 16),
+                                          qFromBigEndian<quint64>(bytes + 24),
+                                          recno,
+                                          quint16(key.size())};
+        }
+    });
+    // The largest parts first, so that no thread is left with one at the end.
     std::vector<size_t> parts;
-    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    for (size_t i = 0; i < kParts; ++i) {
         if (starts[i + 1] - starts[i] > 1)
             parts.push_back(i);
     }
@@ -239,32 +283,19 @@ void DbfIndex::sortAll(const DbfTable &table)
         return starts[a + 1] - starts[a] > starts[b + 1] - starts[b];
     });
     std::atomic<size_t> taken{0};
-    const auto sortParts = [&] {
+    runOnThreads(threads, [&](unsigned) {
         for (size_t k = taken++; k < parts.size(); k = taken++) {
             const size_t i = parts[k];
-            sortEntries(entries.data() + starts[i], entries.data() + starts[i + 1], 2, before);
+            sortEntries(entries.get() + starts[i], entries.get() + starts[i + 1], 2, before);
         }
-    };
-    std::vector<std::thread> helpers;
-    if (entries.size() >= kThreadedSort) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        try {
-            for (unsigned t = 1; t < std::min(cores, kSortThreads); ++t)
-                helpers.emplace_back(sortParts);
-        } catch (const std::system_error &) {
-            // No thread to be had: this one sorts what is left.
-        }
-    }
-    sortParts();
-    for (std::thread &helper : helpers)
-        helper.join();
-    m_order.resize(qsizetype(entries.size()));
-    m_prefixes.resize(qsizetype(entries.size()));
+    });
+    m_order.resize(qsizetype(live));
+    m_prefixes.resize(qsizetype(live));
     quint32 *order = m_order.data();
     Prefix *prefixes = m_prefixes.data();
-    for (const SortEntry &e : entries) {
-        *order++ = e.recno;
-        *prefixes++ = {e.high, e.low};
+    for (size_t i = 0; i < live; ++i) {
+        *order++ = entries[i].recno;
+        *prefixes++ = {entries[i].high, entries[i].low};
     }
 }
 
@@ -368,26 +399,31 @@ QByteArrayView DbfIndex::keyOf(quint32 recno) const
 
 void DbfIndex::storeKey(quint32 recno)
 {
-    // Upper-casing makes no blank and takes none away, so the blanks go first.
-    const QByteArrayView field = m_table->record(recno).sliced(m_offset, m_width);
-    const QByteArrayView key = field.first(trimmedLength(field));
     if (m_lengths.size() < qsizetype(recno)) {
         m_lengths.resize(recno);
         if (m_upper)
             m_foldedAt.resize(recno);
     }
-    m_lengths[recno - 1] = quint16(key.size());
-    if (!m_upper)
+    takeKey(recno, m_lengths.data() + recno - 1, m_upper ? m_foldedAt.data() + recno - 1 : nullptr);
+}
+
+void DbfIndex::takeKey(quint32 recno, quint16 *length, quint32 *foldedAt)
+{
+    // Upper-casing makes no blank and takes none away, so the blanks go first.
+    const QByteArrayView field = m_table->record(recno).sliced(m_offset, m_width);
+    const QByteArrayView key = field.first(trimmedLength(field));
+    *length = quint16(key.size());
+    if (!foldedAt)
         return;
     if (!DbfUpper::changes(key)) {
-        m_foldedAt[recno - 1] = 0;
+        *foldedAt = 0;
         return;
     }
     // A key taken in again gets a new copy; the old one stays behind, unused.
     const qsizetype at = m_folded.size();
     m_folded.resize(at + key.size());
     DbfUpper::upperInto(key, m_folded.data() + at);
-    m_foldedAt[recno - 1] = quint32(at + 1);
+    *foldedAt = quint32(at + 1);
 }
 
 bool DbfIndex::less(quint32 a, quint32 b) const
