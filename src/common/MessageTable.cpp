@@ -233,6 +233,7 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"nieznane kodowanie",
         u"brak pozycji",
         u"linia",
+        u"Nie ma takiego pliku:",
 };
 
 } // namespace

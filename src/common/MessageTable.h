@@ -264,9 +264,11 @@ public:
         // Before a blank, the number of the line in a report template, ": " and what is wrong
         // there.
         TemplateLine = 188,
+        // Followed by a blank and the file's path.
+        FileNotThere = 189,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 189;
+    static constexpr int ReadCount = 190;
 
     MessageTable();
 

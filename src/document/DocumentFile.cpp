@@ -104,6 +104,13 @@ void DocumentFile::load(const QString &path)
 
 bool DocumentFile::open(const QString &path)
 {
+    // A name that leads nowhere (a command line, a hand-over) would show an empty tree, and a
+    // save would write that; the tree shown stays.
+    if (!QFileInfo::exists(path.trimmed())) {
+        m_prompts.warning(message(MessageTable::FileNotThere) + u' ' +
+                          QDir::toNativeSeparators(path.trimmed()));
+        return false;
+    }
     // Opening another file never drops unsaved changes without asking.
     if (!mayReplace())
         return false;

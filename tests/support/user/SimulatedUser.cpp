@@ -81,6 +81,10 @@ private:
         // The start-up's own questions come first, and a key reaches the window's shortcuts
         // only once it is active, which a loaded machine may take a while to make it.
         if (QApplication::activeModalWidget() || !window->isActiveWindow()) {
+            // Without a window manager nothing gives the focus back after a box closed; the
+            // user would click into the window.
+            if (!QApplication::activeModalWidget())
+                window->activateWindow();
             QTimer::singleShot(50, this, [this, window] { giveCommand(window); });
             return;
         }
