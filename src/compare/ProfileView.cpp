@@ -155,8 +155,8 @@ void ProfileView::index()
         const qsizetype equals = text.indexOf('=');
         if (equals < 0)
             continue;
-        const QByteArrayView name = ProfileNames::keyName(text);
-        const QByteArrayView value = ProfileNames::keyValue(text);
+        const QByteArrayView name = trimmed(text.first(equals));
+        const QByteArrayView value = ProfileNames::withoutQuotes(trimmed(text.sliced(equals + 1)));
         const int number = int(m_keys.size());
         m_keys.push_back(Key{name.data() - data, value.data() - data, int(name.size()),
                              int(value.size()), number, !text.startsWith(';')});

@@ -94,7 +94,7 @@ bool GameReading::isHeaderLine(const IniNode *node) const
 
 QByteArrayView GameReading::headerName(const IniNode *header) const
 {
-    return ProfileNames::sectionName(trimmed(gameText(header)));
+    return ProfileNames::beforeNul(ProfileNames::sectionName(trimmed(gameText(header))));
 }
 
 bool GameReading::isUtf8() const

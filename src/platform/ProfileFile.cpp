@@ -36,9 +36,10 @@ QByteArray ProfileFile::value(QByteArrayView section, QByteArrayView key,
     refresh();
     if (const Section *s = findSection(section)) {
         const int line = findKeyLine(*s, key);
-        // A line without "=" names the key without a value: the default stands.
-        if (line >= 0 && lineText(line).contains('='))
-            return ProfileNames::keyValue(trimmed(lineText(line))).toByteArray();
+        if (line >= 0) {
+            const QByteArrayView text = lineText(line);
+            return withoutQuotes(trimmed(text.sliced(text.indexOf('=') + 1))).toByteArray();
+        }
     }
     while (!defaultValue.isEmpty() && defaultValue.back() == ' ')
         defaultValue.chop(1);
@@ -49,8 +50,7 @@ bool ProfileFile::hasKey(QByteArrayView section, QByteArrayView key) const
 {
     refresh();
     const Section *s = findSection(section);
-    const int line = s ? findKeyLine(*s, key) : -1;
-    return line >= 0 && lineText(line).contains('=');
+    return s && findKeyLine(*s, key) >= 0;
 }
 
 bool ProfileFile::hasSection(QByteArrayView section) const
@@ -80,7 +80,7 @@ QList<QByteArray> ProfileFile::keyNames(QByteArrayView section) const
         const QByteArrayView text = trimmed(lineText(i));
         const qsizetype equals = text.indexOf('=');
         if (equals >= 0 && !text.startsWith(';'))
-            names.append(ProfileNames::keyName(text).toByteArray());
+            names.append(trimmed(text.first(equals)).toByteArray());
     }
     return names;
 }
@@ -101,9 +101,9 @@ QList<QByteArray> ProfileFile::sectionLines(QByteArrayView section) const
             lines.append(text.toByteArray());
             continue;
         }
-        QByteArray line = ProfileNames::keyName(text).toByteArray();
+        QByteArray line = trimmed(text.first(equals)).toByteArray();
         line += '=';
-        line += ProfileNames::beforeNul(trimmed(text.sliced(equals + 1)));
+        line += trimmed(text.sliced(equals + 1));
         lines.append(line);
     }
     return lines;
@@ -124,12 +124,6 @@ bool ProfileFile::setValue(QByteArrayView section, QByteArrayView key, QByteArra
             // The key's spelling and the blanks around "=" stay as the file has them.
             const Line &line = m_lines.at(keyLine);
             const QByteArrayView text = lineText(keyLine);
-            if (!text.contains('=')) {
-                // The line names the key without a value: it gets one.
-                const qsizetype nameEnd = trimmed(text).data() - text.data() + trimmed(text).size();
-                bytes.insert(line.start + nameEnd, '=' + value.toByteArray());
-                return commit(bytes);
-            }
             qsizetype valueStart = text.indexOf('=') + 1;
             while (valueStart < text.size() && isBlank(text[valueStart]))
                 ++valueStart;
@@ -302,9 +296,9 @@ int ProfileFile::findKeyLine(const Section &section, QByteArrayView key) const
 {
     key = trimmed(key);
     for (int i = section.header + 1; i < section.lineEnd; ++i) {
-        const QByteArrayView text = trimmed(lineText(i));
-        // A line without "=" names a key as well, so a later line of that name is not read.
-        if (!text.isEmpty() && sameName(ProfileNames::keyName(text), key))
+        const QByteArrayView text = lineText(i);
+        const qsizetype equals = text.indexOf('=');
+        if (equals >= 0 && sameName(trimmed(text.first(equals)), key))
             return i;
     }
     return -1;

@@ -16,7 +16,7 @@ QByteArrayView sectionName(QByteArrayView trimmedHeader)
         return {};
     const qsizetype close =
         trimmedHeader.back() == ']' ? trimmedHeader.size() - 1 : trimmedHeader.lastIndexOf(']');
-    return beforeNul(trimmed(trimmedHeader.sliced(1, close - 1)));
+    return trimmed(trimmedHeader.sliced(1, close - 1));
 }
 
 QByteArrayView keyName(QByteArrayView trimmedLine)

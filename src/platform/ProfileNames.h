@@ -65,8 +65,8 @@ inline bool isSectionHeader(QByteArrayView line)
            (line.back() == ']' || line.lastIndexOf(']') >= 1);
 }
 
-// The name a header gives its section: what lies between "[" and the last "]", trimmed, up to a
-// NUL. Empty for a line that is no header.
+// The name a header gives its section: what lies between "[" and the last "]", trimmed. Empty
+// for a line that is no header. (The game's reads end it at a NUL, as GameReading does.)
 QByteArrayView sectionName(QByteArrayView trimmedHeader);
 
 // The name of a trimmed line that is no header: before its first "=" (the whole line without

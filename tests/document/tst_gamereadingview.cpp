@@ -55,6 +55,8 @@ private Q_SLOTS:
     void goToTheGameLineFromThePopupMenu();
     void marksFollowTheKeyEditorAndDeletes();
     void keyEditorNoteShowsWhole();
+    void statusBarSaysWhatOnlyWineReadsOrNoGameAsks_data();
+    void statusBarSaysWhatOnlyWineReadsOrNoGameAsks();
     void deletingTheFirstCopyOfAKey_data();
     void deletingTheFirstCopyOfAKey();
 
@@ -236,6 +238,34 @@ void TestGameReadingView::marksFollowTheKeyEditorAndDeletes()
     QCOMPARE(document().nodeAt(general)->text(), QByteArrayView("[general]"));
     for (int position = general; position < document().count(); ++position)
         QVERIFY(!skips(position));
+}
+
+void TestGameReadingView::statusBarSaysWhatOnlyWineReadsOrNoGameAsks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("number"); // of the message; -1: none
+    QTest::addColumn<bool>("grey");
+    const QByteArray marked = "\xEF\xBB\xBF[General]\r\nk=1\r\n[]\r\ne=1\r\n[S]\r\n=x\r\n";
+    QTest::newRow("header behind a byte-order mark")
+        << marked << 0 << int(MessageTable::WindowsMissesHeader) << false;
+    QTest::newRow("its key") << marked << 1 << -1 << false;
+    QTest::newRow("section without a name")
+        << marked << 3 << int(MessageTable::GameCannotAskFor) << true;
+    QTest::newRow("key without a name")
+        << marked << 5 << int(MessageTable::GameCannotAskFor) << true;
+}
+
+void TestGameReadingView::statusBarSaysWhatOnlyWineReadsOrNoGameAsks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, line);
+    QFETCH(int, number);
+    QFETCH(bool, grey);
+    open(file);
+    click(line);
+    QCOMPARE(statusReason(), number < 0 ? QString() : message(number));
+    QCOMPARE(indexAt(line).data(IniTreeModel::GameSkipsRole).toInt() != 0, grey);
 }
 
 // Each line's note has the room it needs, however long the one before it was.

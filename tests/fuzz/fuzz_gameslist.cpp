@@ -6,6 +6,7 @@
 #include "games/GamePaths.h"
 #include "games/GamesList.h"
 #include "platform/CodePage.h"
+#include "platform/ProfileNames.h"
 
 #include <QSet>
 
@@ -33,12 +34,7 @@ GameEntry trimmed(GameEntry e)
 // The section a name is written to, as the file's reads find it.
 QByteArray sectionKey(const QString &name)
 {
-    QByteArray section = CodePage::encode(name);
-    while (!section.isEmpty() && (section.front() == ' ' || section.front() == '\t'))
-        section.remove(0, 1);
-    while (!section.isEmpty() && (section.back() == ' ' || section.back() == '\t'))
-        section.chop(1);
-    return section.toUpper();
+    return ProfileNames::trimmed(CodePage::encode(name)).toByteArray().toUpper();
 }
 
 bool namesShareSections(const QList<GameEntry> &list)
