@@ -74,6 +74,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     connect(m_session, &SessionState::stateUpdated, this, &TFOblivionMain::showState);
     connect(m_file.get(), &DocumentFile::pathChanged, this, &TFOblivionMain::showPath);
     connect(m_file.get(), &DocumentFile::loaded, this, &TFOblivionMain::showPath);
+    connect(m_file.get(), &DocumentFile::modifiedChanged, this, &QWidget::setWindowModified);
     createControllers();
 
     LanguageSwitch::Hooks languageHooks;
@@ -305,7 +306,9 @@ void TFOblivionMain::showState(StateCode code)
 {
     switch (code) {
     case StateCode::Caption:
-        setWindowTitle(m_session->gameProducer() + QStringLiteral(": ") + m_session->gameName());
+        // "[*]" is where Qt shows the unsaved mark.
+        setWindowTitle(m_session->gameProducer() + QStringLiteral(": ") + m_session->gameName() +
+                       QStringLiteral("[*]"));
         break;
     case StateCode::StatusReset:
         m_statusNumber->setFixedWidth(32);

@@ -8,6 +8,7 @@
 #include "common/HintText.h"
 #include "common/ObjectNames.h"
 #include "common/WidgetHints.h"
+#include "document/DocumentFile.h"
 #include "document/FileChangedBar.h"
 #include "languages/Translator.h"
 
@@ -89,6 +90,12 @@ void TFOblivionMain::buildActions()
     applyHint(save, QStringLiteral("Zapisz plik konfiguracyjny"));
     connect(save, &QAction::triggered, this, [this] { Zapisz_INIExecute(); });
     addAction(save);
+
+    QAction *saveAs = action(ObjectNames::ZapiszJako, QStringLiteral("Zapisz jako…"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    applyHint(saveAs, QStringLiteral("Zapisz plik konfiguracyjny pod inną nazwą"));
+    connect(saveAs, &QAction::triggered, this, [this] { m_file->saveAs(); });
+    addAction(saveAs);
 }
 
 void TFOblivionMain::buildMenus()
@@ -102,6 +109,8 @@ void TFOblivionMain::buildMenus()
     game->menuAction()->setObjectName(ObjectNames::Gra1Item);
     applyHint(game->menuAction(),
               QStringLiteral("Wybór gry dla której będziemy edytować plik INI"));
+    game->addAction(findChild<QAction *>(ObjectNames::ZapiszJako));
+    game->addSeparator();
     QAction *add = action(ObjectNames::Add1, QStringLiteral("Dodaj"));
     add->setEnabled(false);
     game->addAction(add);

@@ -158,6 +158,17 @@ void DocumentFile::close()
 
 bool DocumentFile::save()
 {
+    if (m_path.isEmpty())
+        return saveAs();
+    if (!mayWriteOver(m_path)) {
+        setModified(true);
+        return false;
+    }
+    return write();
+}
+
+bool DocumentFile::saveAs()
+{
     const QFileInfo current(m_path);
     FileDialogRequest request;
     request.title = message(MessageTable::SaveConfigTitle);

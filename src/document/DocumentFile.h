@@ -65,8 +65,11 @@ public:
     void clear();
     // Shows no file.
     void close();
-    // Asks for the name and writes the tree; true when the file was written.
+    // Writes the tree over the shown file, asking only about a read-only file or one another
+    // program changed; without a path it asks for the name. True when the file was written.
     bool save();
+    // Asks for the name and writes the tree; true when the file was written.
+    bool saveAs();
 
 Q_SIGNALS:
     void pathChanged(const QString &path);

@@ -143,7 +143,6 @@ void TestFileWatch::ownSaveShowsNoBar()
     TFOblivionMain &window = openFile();
     QSignalSpy checks(window.fileWatch(), &FileWatchController::diskChecked);
     window.UpdateState(StateCode::Modified);
-    m_fixture.prompts->answerSaveFile(file()).answerQuestion(true, QStringLiteral("nadpisać"));
     QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
     QVERIFY(waitForCheck(checks));
     QVERIFY(!bar()->isVisible());
@@ -177,7 +176,6 @@ void TestFileWatch::fileGoneFromDiskKeepsTheTree()
     QVERIFY(!QFile::exists(file()));
 
     // A save writes the tree anew where the file was, without asking to write over anything.
-    m_fixture.prompts->answerSaveFile(file());
     QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
     QCOMPARE(readAll(file()), kFile);
     QVERIFY(!window.file().modified());

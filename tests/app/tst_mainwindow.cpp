@@ -98,6 +98,7 @@ void TestMainWindow::controlsCarryTheirNames_data()
     QTest::addColumn<QString>("caption");
     const std::pair<const char *, const char *> actions[] = {
         {"Add1", "Dodaj"},
+        {"ZapiszJako", "Zapisz jako…"},
         {"EdycjaListyGame", "Edycja listy gier"},
         {"Nowewyszukiwanie1", "Nowe wyszukiwanie"},
         {"Pokawyniki1", "Pokaż wyniki"},
@@ -235,7 +236,7 @@ void TestMainWindow::updateStateCodes()
     TFOblivionMain window;
     window.session().setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
     window.UpdateState(StateCode::Caption);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion[*]"));
     QCOMPARE(int(window.session().lastStateCode()), 0);
 
     window.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->setText(QStringLiteral("KEY"));
@@ -258,7 +259,7 @@ void TestMainWindow::updateStateCodes()
 
     window.UpdateState(StateCode(99));
     QCOMPARE(int(window.session().lastStateCode()), 99);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion[*]"));
 }
 
 void TestMainWindow::hintsReachTheStatusBarOnlyWhenWanted()
@@ -291,7 +292,7 @@ void TestMainWindow::openShowsTheFileAsATree()
     QCOMPARE(window.file().path(), path(QStringLiteral("Game.ini")));
     QVERIFY(!window.file().modified());
     QVERIFY(window.session().currentExePath().isEmpty());
-    QCOMPARE(window.windowTitle(), QStringLiteral(": Game.ini"));
+    QCOMPARE(window.windowTitle(), QStringLiteral(": Game.ini[*]"));
     QCOMPARE(int(window.session().lastStateCode()), 7);
     const IniTreeModel &model = window.treeModel();
     QCOMPARE(model.rowCount(), 3); // the comment, [General], [Display]
@@ -354,13 +355,14 @@ void TestMainWindow::saveWritesCrLfUnderTheChosenName()
     window.UpdateState(StateCode::Caption);
     window.UpdateState(StateCode::Modified);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     const QString target =
         chosen.startsWith(u' ') ? u' ' + path(chosen.trimmed()) + u' ' : path(chosen);
     m_prompts->answerSaveFile(target);
     if (written == QStringLiteral("Game.ini"))
         m_prompts->answerQuestion(true, QStringLiteral("nadpisać"));
-    QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m_prompts->fileRequests().last().title, QStringLiteral("Zapis plku konfiguracyjnego"));
     QCOMPARE(m_prompts->fileRequests().last().fileName, QStringLiteral("Game.ini"));
     QCOMPARE(window.file().path(), path(written));
@@ -369,10 +371,14 @@ void TestMainWindow::saveWritesCrLfUnderTheChosenName()
     // The window names the file that the next save writes.
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LZANTIXINI"))->text(),
              QDir::toNativeSeparators(path(written)));
-    QCOMPARE(window.windowTitle(), caption);
+    QCOMPARE(window.windowTitle(), caption + QStringLiteral("[*]"));
     m_prompts->answerSaveFile({});
-    QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m_prompts->fileRequests().last().fileName, QFileInfo(written).fileName());
+    // The tool bar's button writes the new file where it is.
+    window.UpdateState(StateCode::Modified);
+    QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
+    QVERIFY(!window.file().modified());
 }
 
 void TestMainWindow::pathPanelMarksAReadOnlyFile()
@@ -395,7 +401,7 @@ void TestMainWindow::failedSaveKeepsModified()
     window.UpdateState(StateCode::Modified);
     m_prompts->answerSaveFile(path(QStringLiteral("no/such/folder/Out.ini")))
         .expectWarning(QStringLiteral("Out.ini"));
-    QVERIFY(!window.Zapisz_INIExecute());
+    window.findChild<QAction *>(QStringLiteral("ZapiszJako"))->trigger();
     QVERIFY(window.file().modified());
 }
 
@@ -403,26 +409,26 @@ void TestMainWindow::closingSequence_data()
 {
     QTest::addColumn<int>("choice");
     QTest::addColumn<int>("saveQuestion"); // -1 not asked, 0 No, 1 Yes
-    QTest::addColumn<QString>("saveAs");   // empty: save dialog cancelled
+    QTest::addColumn<bool>("readOnly");    // the read-only question then answered No
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("written");
     QTest::newRow("Anuluj keeps the window")
-        << int(TZAnulujClose::Cancel) << -1 << QString() << false << false;
+        << int(TZAnulujClose::Cancel) << -1 << false << false << false;
     QTest::newRow("Zakończ closes without saving")
-        << int(TZAnulujClose::Quit) << -1 << QString() << true << false;
+        << int(TZAnulujClose::Quit) << -1 << false << true << false;
     QTest::newRow("save, answered No, closes without writing")
-        << int(TZAnulujClose::SaveAndQuit) << 0 << QString() << true << false;
-    QTest::newRow("save, Yes, dialog cancelled keeps the window")
-        << int(TZAnulujClose::SaveAndQuit) << 1 << QString() << false << false;
-    QTest::newRow("save, Yes, written closes")
-        << int(TZAnulujClose::SaveAndQuit) << 1 << QStringLiteral("Saved.ini") << true << true;
+        << int(TZAnulujClose::SaveAndQuit) << 0 << false << true << false;
+    QTest::newRow("save, Yes, read-only file kept keeps the window")
+        << int(TZAnulujClose::SaveAndQuit) << 1 << true << false << false;
+    QTest::newRow("save, Yes, written in place closes")
+        << int(TZAnulujClose::SaveAndQuit) << 1 << false << true << true;
 }
 
 void TestMainWindow::closingSequence()
 {
     QFETCH(int, choice);
     QFETCH(int, saveQuestion);
-    QFETCH(QString, saveAs);
+    QFETCH(bool, readOnly);
     QFETCH(bool, closes);
     QFETCH(bool, written);
 
@@ -434,12 +440,17 @@ void TestMainWindow::closingSequence()
     m_prompts->answerDialog(choice, QStringLiteral("ZAnulujClose"));
     if (saveQuestion >= 0)
         m_prompts->answerQuestion(saveQuestion == 1, QStringLiteral("Zapisać ?"));
-    if (saveQuestion == 1)
-        m_prompts->answerSaveFile(saveAs.isEmpty() ? QString() : path(saveAs));
+    const QString game = path(QStringLiteral("Game.ini"));
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(game, QFile::ReadOwner));
+        m_prompts->answerQuestion(false, QStringLiteral("tylko do odczytu"));
+    }
+    const QByteArray before = readAll(game);
     const bool closed = window.close();
+    QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(closed, closes);
     QCOMPARE(window.isVisible(), !closes);
-    QCOMPARE(QFile::exists(path(QStringLiteral("Saved.ini"))), written);
+    QCOMPARE(readAll(game) != before, written);
     QCOMPARE(window.document().count(), 6);
 }
 

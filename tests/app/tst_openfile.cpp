@@ -80,11 +80,13 @@ void TestOpenFile::commandLineNamesTheFile()
 void TestOpenFile::handedFileAsksAboutUnsavedChanges_data()
 {
     QTest::addColumn<bool>("modified");
-    QTest::addColumn<int>("answer"); // -1 not asked, 0 No, 1 Yes (then the save dialog cancelled)
+    // -1 not asked, 0 No, 1 Yes, 2 Yes and the file is read-only, which the user keeps
+    QTest::addColumn<int>("answer");
     QTest::addColumn<QByteArray>("shown");
     QTest::newRow("nothing unsaved") << false << -1 << QByteArray("[B]");
     QTest::newRow("No gives the changes up") << true << 0 << QByteArray("[B]");
-    QTest::newRow("a cancelled save keeps the tree") << true << 1 << QByteArray("[A]");
+    QTest::newRow("Yes saves in place, then opens") << true << 1 << QByteArray("[B]");
+    QTest::newRow("a declined save keeps the tree") << true << 2 << QByteArray("[A]");
 }
 
 void TestOpenFile::handedFileAsksAboutUnsavedChanges()
@@ -97,10 +99,13 @@ void TestOpenFile::handedFileAsksAboutUnsavedChanges()
     if (modified)
         window.UpdateState(StateCode::Modified);
     if (answer >= 0)
-        m_fixture.prompts->answerQuestion(answer == 1, QStringLiteral("Zapisać ?"));
-    if (answer == 1)
-        m_fixture.prompts->answerSaveFile({});
+        m_fixture.prompts->answerQuestion(answer >= 1, QStringLiteral("Zapisać ?"));
+    if (answer == 2) {
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("A.ini")), QFile::ReadOwner));
+        m_fixture.prompts->answerQuestion(false, QStringLiteral("tylko do odczytu"));
+    }
     window.openHandedFile(path(QStringLiteral("B.ini")));
+    QFile::setPermissions(path(QStringLiteral("A.ini")), QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(!window.isMinimized());
     QCOMPARE(firstLine(window), shown);
 }

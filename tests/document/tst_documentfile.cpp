@@ -115,7 +115,7 @@ void TestDocumentFile::modifiedFollowsTheHistoryAndADeclinedSave()
 
     // A declined save marks the unchanged tree, until the history moves again.
     m_prompts->answerSaveFile(file()).answerQuestion(false, QStringLiteral("nadpisać"));
-    QVERIFY(!m_file->save());
+    QVERIFY(!m_file->saveAs());
     QVERIFY(m_file->modified());
     m_file->history().stack().redo();
     m_file->history().stack().undo();
@@ -124,13 +124,13 @@ void TestDocumentFile::modifiedFollowsTheHistoryAndADeclinedSave()
 
 void TestDocumentFile::openAsksBeforeDroppingUnsavedChanges_data()
 {
-    // 0 No, 1 Yes and saved, 2 Yes and the save cancelled, 3 Cancel
+    // 0 No, 1 Yes and saved, 2 Yes and writing over the read-only file declined, 3 Cancel
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("opened");
     QTest::addColumn<QByteArray>("onDisk");
     QTest::newRow("No gives the changes up") << 0 << true << kFile;
     QTest::newRow("Yes saves them first") << 1 << true << kEdited;
-    QTest::newRow("cancelled save keeps the tree") << 2 << false << kFile;
+    QTest::newRow("declined save keeps the tree") << 2 << false << kFile;
     QTest::newRow("Cancel keeps the tree") << 3 << false << kFile;
 }
 
@@ -147,10 +147,10 @@ void TestDocumentFile::openAsksBeforeDroppingUnsavedChanges()
     const UserPrompts::Answer answers[] = {UserPrompts::Answer::No, UserPrompts::Answer::Yes,
                                            UserPrompts::Answer::Yes, UserPrompts::Answer::Cancel};
     m_prompts->answerQuestion(answers[answer], QStringLiteral("Zapisać ?"));
-    if (answer == 1)
-        m_prompts->answerSaveFile(file()).answerQuestion(true, QStringLiteral("nadpisać"));
-    if (answer == 2)
-        m_prompts->answerSaveFile({});
+    if (answer == 2) {
+        QVERIFY(QFile::setPermissions(file(), QFile::ReadOwner));
+        m_prompts->answerQuestion(false, QStringLiteral("tylko do odczytu"));
+    }
     QCOMPARE(m_file->open(other), opened);
     QCOMPARE(m_file->path(), opened ? other : file());
     QCOMPARE(m_file->modified(), !opened);
@@ -164,12 +164,12 @@ void TestDocumentFile::declinedOverwriteKeepsFileAndSetsModified()
     openFile();
     m_prompts->answerSaveFile(file()).answerQuestion(
         false, QStringLiteral("Ten pik istnieje - nadpisać ?"));
-    QVERIFY(!m_file->save());
+    QVERIFY(!m_file->saveAs());
     QVERIFY(m_file->modified());
     QCOMPARE(readAll(file()), kFile);
 
     m_prompts->answerSaveFile(file()).answerQuestion(true);
-    QVERIFY(m_file->save());
+    QVERIFY(m_file->saveAs());
     QVERIFY(!m_file->modified());
 
     // Declined over another file, the new name is still the one later saves write.
@@ -177,7 +177,7 @@ void TestDocumentFile::declinedOverwriteKeepsFileAndSetsModified()
     makeFile(other, "x\r\n");
     QSignalSpy renamed(m_file.get(), &DocumentFile::pathChanged);
     m_prompts->answerSaveFile(other).answerQuestion(false);
-    QVERIFY(!m_file->save());
+    QVERIFY(!m_file->saveAs());
     QCOMPARE(renamed.count(), 1);
     QCOMPARE(m_file->path(), other);
     QCOMPARE(m_session->gameName(), QStringLiteral("Other.ini"));
@@ -197,9 +197,7 @@ void TestDocumentFile::readOnlyFileIsSavedOnlyWhenWanted()
     QVERIFY(QFile::setPermissions(file(), readOnly));
     QVERIFY(m_file->isReadOnly());
     editLine();
-    m_prompts->answerSaveFile(file())
-        .answerQuestion(true, QStringLiteral("nadpisać"))
-        .answerQuestion(yes, QStringLiteral("tylko do odczytu"));
+    m_prompts->answerQuestion(yes, QStringLiteral("tylko do odczytu"));
     QCOMPARE(m_file->save(), yes);
     QVERIFY(m_prompts->shownTexts().last().endsWith(QDir::toNativeSeparators(file())));
     QCOMPARE(readAll(file()), yes ? kEdited : kFile);
@@ -221,16 +219,13 @@ void TestDocumentFile::changeByAnotherProgramIsNotOverwrittenUnasked()
     editLine();
     const QByteArray theirs = "[General]\r\nx=1\r\nlauncher=3\r\n";
     QVERIFY(writeAll(file(), theirs));
-    m_prompts->answerSaveFile(file())
-        .answerQuestion(true, QStringLiteral("nadpisać"))
-        .answerQuestion(yes, QStringLiteral("Inny program zmienił ten plik"));
+    m_prompts->answerQuestion(yes, QStringLiteral("Inny program zmienił ten plik"));
     QCOMPARE(m_file->save(), yes);
     QCOMPARE(readAll(file()), yes ? kEdited : theirs);
     QCOMPARE(m_file->modified(), !yes);
     if (!yes)
         return;
     // What this program wrote is no change by another.
-    m_prompts->answerSaveFile(file()).answerQuestion(true, QStringLiteral("nadpisać"));
     QVERIFY(m_file->save());
 }
 
@@ -238,10 +233,8 @@ void TestDocumentFile::firstSaveBacksTheFileUp()
 {
     openFile();
     editLine();
-    for (int save = 0; save < 2; ++save) {
-        m_prompts->answerSaveFile(file()).answerQuestion(true, QStringLiteral("nadpisać"));
+    for (int save = 0; save < 2; ++save)
         QVERIFY(m_file->save());
-    }
     // No game is active: a folder named after the file's own.
     const QDir backups(path(QStringLiteral("Backups/")) + QFileInfo(file()).dir().dirName());
     const QStringList made = backups.entryList(QDir::Files);
@@ -256,9 +249,7 @@ void TestDocumentFile::failedBackupStopsTheSave()
     openFile();
     editLine();
     makeFile(path(QStringLiteral("Backups")), "not a folder");
-    m_prompts->answerSaveFile(file())
-        .answerQuestion(true, QStringLiteral("nadpisać"))
-        .expectWarning(QStringLiteral("kopii zapasowej"));
+    m_prompts->expectWarning(QStringLiteral("kopii zapasowej"));
     QVERIFY(!m_file->save());
     QCOMPARE(readAll(file()), kFile);
     QVERIFY(m_file->modified());

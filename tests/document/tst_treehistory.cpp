@@ -279,7 +279,6 @@ void TestTreeHistory::modifiedFollowsTheSavedState()
     run(u"value:FRENCH"_s);
     click(3);
     run(u"value:800"_s);
-    m_fixture.prompts->answerSaveFile(filePath()).answerQuestion(true);
     QVERIFY(window().Zapisz_INIExecute());
     QVERIFY(!window().file().modified());
 

@@ -143,7 +143,7 @@ void TestGamesController::choosingActivatesTheGame()
     QCOMPARE(m_window->file().path(), path(u"games/Risen/game.ini"_s));
     QCOMPARE(m_window->document().count(), 2);
     QCOMPARE(m_window->document().first()->text(), "[Risen]");
-    QCOMPARE(m_window->windowTitle(), u"PRisen: Risen"_s);
+    QCOMPARE(m_window->windowTitle(), u"PRisen: Risen[*]"_s);
     QCOMPARE(m_window->session().activeGame(), 1);
     QCOMPARE(m_window->session().currentExePath(), path(u"games/Risen/game.exe"_s));
     QVERIFY(m_window->session().runGameAllowed());
@@ -597,7 +597,7 @@ void TestGamesController::deletingTheShownGameShowsWhatTheNextStartWould()
     writeGames({u"Gothic"_s, u"Risen"_s});
     start();
     m_games->menu().gameItems().at(1)->trigger();
-    QCOMPARE(m_window->windowTitle(), u"PRisen: Risen"_s);
+    QCOMPARE(m_window->windowTitle(), u"PRisen: Risen[*]"_s);
     m_prompts->answerQuestion(true, Settings::instance().messages().text(19));
     m_games->menu().deleteItems().at(1)->trigger();
 

@@ -135,7 +135,7 @@ void TestApplyLanguage::applyingALanguageDoesEveryStep()
              QStringLiteral("ENU"));
     QCOMPARE(settings.messages().text(20), QStringLiteral("Save?"));
     QCOMPARE(settings.messages().count(), MessageTable::ReadCount);
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Bethesda: Oblivion"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Bethesda: Oblivion[*]"));
     QCOMPARE(kinds->count(), 3);
     QCOMPARE(kinds->itemText(KeyEditorPanel::TextOrNumber), QStringLiteral("Text, number"));
     QCOMPARE(kinds->itemText(KeyEditorPanel::Music), QStringLiteral("Music"));
@@ -152,7 +152,7 @@ void TestApplyLanguage::theActiveLanguageAgainOnlyRefreshes()
 
     languages.ApplyLanguage(English, false);
     QCOMPARE(caption("Gra1"), QStringLiteral("mine"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Bethesda: Morrowind"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Bethesda: Morrowind[*]"));
     QCOMPARE(m_window->documentController()->keyEditor()->valueKinds()->itemText(0),
              QStringLiteral("Text, number"));
 

@@ -140,7 +140,7 @@ void TestMessageLanguage::messagesSpeakTheInterfaceLanguage()
         openGameFile();
         m_window->file().setModified(true);
         makeFile(this->path(u"Backups"_s), "not a folder");
-        prompts.answerSaveFile(this->path(u"Game.ini"_s)).answerQuestion(true).expectWarning();
+        prompts.expectWarning();
         m_window->findChild<QAction *>(u"Zapisz_INI"_s)->trigger();
     } else if (path == u"the settings not saved") {
         // The settings file cannot be written where a folder stands in its place.

@@ -1,0 +1,143 @@
+#include "ScriptedPrompts.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
+#include "app/TFOblivionMain.h"
+#include "document/DocumentFile.h"
+#include "document/IniDocument.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Blank lines, a comment and a value with blanks around "=": all must come back as they were.
+const QByteArray kFile = "; mine\r\n[General]\r\nx = 1\r\n\r\n[Display]\r\niSize W=1024\r\n";
+const QByteArray kEdited = "; mine\r\n[General]\r\nx=2\r\n\r\n[Display]\r\niSize W=1024\r\n";
+
+} // namespace
+
+// Saving the shown file as a player does it: Ctrl+S where it is, Ctrl+Shift+S under a new
+// name, and the caption's mark of unsaved changes.
+class TestSaving : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void saveWritesInPlaceWithoutADialog_data();
+    void saveWritesInPlaceWithoutADialog();
+    void captionMarkFollowsModified();
+    void saveAsAsksForTheName();
+
+private:
+    QString file() const { return m_fixture.path(u"Game.ini"_s); }
+    TFOblivionMain &openFile();
+    void editLine();
+    QString shownCaption() const { return m_fixture.window->windowHandle()->title(); }
+
+    WindowFixture m_fixture;
+};
+
+void TestSaving::init()
+{
+    QVERIFY(m_fixture.start());
+}
+
+void TestSaving::cleanup()
+{
+    const QString problems = m_fixture.finish();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+}
+
+TFOblivionMain &TestSaving::openFile()
+{
+    makeFile(file(), kFile);
+    TFOblivionMain &window = m_fixture.makeWindowShowing(file());
+    window.show();
+    window.activateWindow();
+    [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }();
+    return window;
+}
+
+void TestSaving::editLine()
+{
+    IniDocument &document = m_fixture.window->document();
+    document.setText(document.child(document.child(nullptr, 1), 0), "x=2");
+}
+
+void TestSaving::saveWritesInPlaceWithoutADialog_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::newRow("Ctrl+S") << false;
+    QTest::newRow("tool bar button") << true;
+}
+
+void TestSaving::saveWritesInPlaceWithoutADialog()
+{
+    QFETCH(bool, button);
+    TFOblivionMain &window = openFile();
+    editLine();
+    // Any dialog or question here is a failure the fixture reports.
+    if (button)
+        QTest::mouseClick(window.findChild<QWidget *>(u"BZapiszPolik"_s), Qt::LeftButton);
+    else
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(file()), kEdited);
+    QCOMPARE(window.file().path(), file());
+    QVERIFY(!window.file().modified());
+    QVERIFY(m_fixture.prompts->fileRequests().isEmpty());
+
+    // What was written is what this program knows: the next save asks nothing either.
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(file()), kEdited);
+}
+
+void TestSaving::captionMarkFollowsModified()
+{
+    TFOblivionMain &window = openFile();
+    QCOMPARE(shownCaption(), u": Game.ini"_s);
+    editLine();
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(shownCaption(), u": Game.ini*"_s);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(shownCaption(), u": Game.ini"_s);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(shownCaption(), u": Game.ini*"_s);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(shownCaption(), u": Game.ini"_s);
+    // Back past the save is unsaved again.
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(shownCaption(), u": Game.ini*"_s);
+}
+
+void TestSaving::saveAsAsksForTheName()
+{
+    TFOblivionMain &window = openFile();
+    editLine();
+    const QString other = m_fixture.path(u"Other.ini"_s);
+    m_fixture.prompts->answerSaveFile(other);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_fixture.prompts->fileRequests().size(), 1);
+    QCOMPARE(m_fixture.prompts->fileRequests().constFirst().fileName, u"Game.ini"_s);
+    QCOMPARE(readAll(other), kEdited);
+    QCOMPARE(readAll(file()), kFile);
+    QCOMPARE(window.file().path(), other);
+    QCOMPARE(shownCaption(), u": Other.ini"_s);
+
+    // The menu command is the same one.
+    auto *saveAs = window.findChild<QAction *>(u"ZapiszJako"_s);
+    QVERIFY(window.findChild<QMenu *>(u"Gra1"_s)->actions().contains(saveAs));
+    QCOMPARE(saveAs->text(), u"Zapisz jako…"_s);
+}
+
+QTEST_MAIN(TestSaving)
+#include "tst_saving.moc"
