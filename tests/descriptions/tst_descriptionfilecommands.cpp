@@ -214,7 +214,7 @@ void TestDescriptionFileCommands::restoreShowsTheOwnTableAgain_data()
     QTest::addColumn<bool>("restored");
     QTest::newRow("no unsaved changes") << false << QString() << true;
     QTest::newRow("unsaved changes given up") << true << u"no"_s << true;
-    QTest::newRow("unsaved changes, the save cancelled") << true << u"yes"_s << false;
+    QTest::newRow("unsaved changes, their save declined") << true << u"yes"_s << false;
     QTest::newRow("unsaved changes, Cancel") << true << u"cancel"_s << false;
 }
 
@@ -227,8 +227,9 @@ void TestDescriptionFileCommands::restoreShowsTheOwnTableAgain()
     m_window->file().setModified(modified);
     if (!answer.isEmpty())
         m_prompts->answerQuestion(answerOf(answer), message(20));
+    // Saved in place, the file another program changed meanwhile is not written over.
     if (answer == u"yes")
-        m_prompts->answerSaveFile(QString());
+        m_prompts->answerQuestion(false, u"Inny program"_s);
     QVERIFY(writeAll(path(u"Oblivion.ini"_s), kIni + "iBar=2\r\n"));
 
     choose("MenuItemRestore");
@@ -318,7 +319,7 @@ void TestDescriptionFileCommands::merge_data()
     QTest::addColumn<bool>("merged");
     QTest::newRow("another table, Yes") << u"other"_s << QList<bool>{true} << QString() << true;
     QTest::newRow("another table, No") << u"other"_s << QList<bool>{false} << QString() << false;
-    QTest::newRow("unsaved tree changes, their save cancelled")
+    QTest::newRow("unsaved tree changes, their save declined")
         << u"other"_s << QList<bool>{true} << u"yes"_s << false;
     QTest::newRow("unsaved tree changes, Cancel")
         << u"other"_s << QList<bool>{true} << u"cancel"_s << false;
@@ -346,8 +347,10 @@ void TestDescriptionFileCommands::merge()
     if (!unsaved.isEmpty()) {
         m_window->file().setModified(true);
         m_prompts->answerQuestion(answerOf(unsaved), message(20));
-        if (unsaved == u"yes")
-            m_prompts->answerSaveFile(QString());
+        if (unsaved == u"yes") {
+            QVERIFY(writeAll(path(u"Oblivion.ini"_s), kIni + "iBar=2\r\n"));
+            m_prompts->answerQuestion(false, u"Inny program"_s);
+        }
     }
     if (merged)
         m_prompts->expectWarning(message(9));

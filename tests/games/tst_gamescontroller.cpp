@@ -188,7 +188,7 @@ void TestGamesController::unsavedChangesBeforeAnotherGame_data()
     QTest::addColumn<bool>("activated");
     QTest::newRow("No discards the changes") << false << false << true;
     QTest::newRow("Yes and saved") << true << true << true;
-    QTest::newRow("Yes, save cancelled") << true << false << false;
+    QTest::newRow("Yes, save declined") << true << false << false;
 }
 
 void TestGamesController::unsavedChangesBeforeAnotherGame()
@@ -202,20 +202,24 @@ void TestGamesController::unsavedChangesBeforeAnotherGame()
     m_window->document().setText(m_window->document().nodeAt(1), "key=2");
     m_window->UpdateState(StateCode::Modified);
 
-    const QString saved = path(u"saved.INI"_s);
+    // Saved in place; declined where another program changed the file meanwhile.
+    const QString saved = m_window->file().path();
     m_prompts->answerQuestion(yes, Settings::instance().messages().text(20));
-    if (yes)
-        m_prompts->answerSaveFile(saveChosen ? saved : QString());
+    if (yes && !saveChosen) {
+        QVERIFY(writeAll(saved, "[Gothic]\r\nkey=3\r\n"));
+        m_prompts->answerQuestion(false, u"Inny program"_s);
+    }
     m_games->OnClickPobierzGre(1);
 
-    QCOMPARE(readAll(saved), saveChosen ? QByteArray("[Gothic]\r\nkey=2\r\n") : QByteArray());
+    QCOMPARE(readAll(saved) == QByteArray("[Gothic]\r\nkey=2\r\n"), saveChosen);
     QCOMPARE(m_window->session().activeGame(), activated ? 1 : 0);
     QCOMPARE(m_window->session().gameName(), activated ? u"Risen"_s : u"Gothic"_s);
     QCOMPARE(m_window->file().modified(), !activated);
     QCOMPARE(m_window->document().nodeAt(1)->text().toByteArray(),
              activated ? QByteArray("key=1") : QByteArray("key=2"));
-    // The game's own file is never written behind the user's back.
-    QCOMPARE(readAll(path(u"games/Gothic/game.ini"_s)), QByteArray("[Gothic]\r\nkey=1\r\n"));
+    // The game's own file is written only when the user said so.
+    if (!yes)
+        QCOMPARE(readAll(saved), QByteArray("[Gothic]\r\nkey=1\r\n"));
 }
 
 void TestGamesController::addingAGame_data()
@@ -289,7 +293,8 @@ void TestGamesController::addingKeepsTheShownGameWhenItsChangesStay()
     };
     m_prompts->answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
     m_prompts->answerQuestion(true, Settings::instance().messages().text(20));
-    m_prompts->answerSaveFile(QString());
+    QVERIFY(writeAll(m_window->file().path(), "[Gothic]\r\nkey=3\r\n"));
+    m_prompts->answerQuestion(false, u"Inny program"_s);
     m_window->findChild<QAction *>(u"Add1"_s)->trigger();
 
     // The game is added, but the unsaved one stays shown, and so do its description tables.
@@ -684,7 +689,7 @@ void TestGamesController::backupsGoByTheSavedFile()
         m_window->document().setText(m_window->document().nodeAt(1), "key=2");
         m_window->UpdateState(StateCode::Modified);
         m_prompts->answerSaveFile(file).answerQuestion(true, u"nadpisać"_s);
-        QTest::mouseClick(m_window->findChild<QWidget *>(u"BZapiszPolik"_s), Qt::LeftButton);
+        m_window->findChild<QAction *>(u"ZapiszJako"_s)->trigger();
         QVERIFY(!m_window->file().modified());
     };
     const auto backups = [this](const QString &folder) {
