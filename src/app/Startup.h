@@ -29,7 +29,6 @@ public:
     static QString fileToOpen(const QStringList &arguments);
     // "--default-language": the built-in texts, whatever language is active.
     static bool startsWithBuiltInTexts(const QStringList &arguments);
-    TFOblivionMain *mainWindow() const { return m_window.get(); }
     // The main window as the program starts it, not yet shown: the active language applied (the
     // built-in texts kept when builtInTexts is set), then the games list, the known-games check
     // and the start-up game choice on roots. The program and its tests build it only so.

@@ -44,8 +44,7 @@ public:
     // an empty text. The "Instalacje" button is there only with a chooser.
     using InstallChooser = std::function<QString(const QString &name, const QString &current)>;
     void setInstallChooser(InstallChooser chooser);
-    // The icon pickers start in its "Ico" folder.
-    void setBaseFolder(const QString &dir) { m_baseFolder = dir; }
+    // The program's folder; the icon pickers start in its "Ico" folder.
     QString baseFolder() const { return m_baseFolder; }
 
     // Empty boxes for a new game / the boxes of an existing one; done before each showing.

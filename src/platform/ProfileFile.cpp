@@ -53,12 +53,6 @@ bool ProfileFile::hasKey(QByteArrayView section, QByteArrayView key) const
     return s && findKeyLine(*s, key) >= 0;
 }
 
-bool ProfileFile::hasSection(QByteArrayView section) const
-{
-    refresh();
-    return findSection(section) != nullptr;
-}
-
 QList<QByteArray> ProfileFile::sectionNames() const
 {
     refresh();

@@ -31,7 +31,6 @@ public:
                      QByteArrayView defaultValue = {}) const;
     // Whether value() finds the key (an empty value counts).
     bool hasKey(QByteArrayView section, QByteArrayView key) const;
-    bool hasSection(QByteArrayView section) const;
 
     // Section names in file order, as they stand between the brackets (trimmed).
     QList<QByteArray> sectionNames() const;

@@ -53,7 +53,6 @@ public:
     // format used last.
     void exportAs(ReportExport::Format format);
     void quickExport();
-    std::optional<ReportExport::Format> lastFormat() const { return m_lastFormat; }
 
     // Prints the pages the printer's range names (all when it names none), each fitted to the
     // paper. False when the printer could not be started.
