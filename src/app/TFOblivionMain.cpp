@@ -242,12 +242,13 @@ GamesController *TFOblivionMain::createGamesController(RegistryRoots roots,
             &DescriptionController::useTable);
     connect(m_gamesController, &GamesController::descriptionTablesClosing, m_descriptionController,
             &DescriptionController::closeTables);
-    connect(m_documentController, &DocumentController::gameFolderWanted, m_gamesController,
-            &GamesController::findInstalledGameFolder);
     connect(m_gamesController, &GamesController::descriptionTablesReopenRequested,
             m_descriptionController, &DescriptionController::TabelaOpisowKluczy);
-    connect(m_descriptionController, &DescriptionController::startUpGameChoiceRequested,
-            m_gamesController, &GamesController::chooseStartUpGame);
+    m_documentController->setGameFolderLookup([this] {
+        return m_gamesController ? m_gamesController->installedGameFolder() : QString();
+    });
+    m_descriptionController->setStartUpGameChooser(
+        [this] { return m_gamesController && m_gamesController->chooseStartUpGame(); });
     return m_gamesController;
 }
 

@@ -55,14 +55,6 @@ void SessionState::setDescriptionTableName(const QString &name)
     Q_EMIT descriptionTableNameChanged(name);
 }
 
-void SessionState::setInstalledGameFolder(const QString &folder)
-{
-    if (m_installedGameFolder == folder)
-        return;
-    m_installedGameFolder = folder;
-    Q_EMIT installedGameFolderChanged(folder);
-}
-
 void SessionState::setDefaultConfigFile(const QString &path)
 {
     if (m_defaultConfigFile == path)

@@ -52,9 +52,6 @@ public:
     QString descriptionTableName() const { return m_descriptionTableName; }
     void setDescriptionTableName(const QString &name);
 
-    // The installed game's folder, whose music and fonts the key editor's pickers offer.
-    QString installedGameFolder() const { return m_installedGameFolder; }
-    void setInstalledGameFolder(const QString &folder);
     // The active game's default configuration file ("Oblivion_default.ini"); empty without one.
     QString defaultConfigFile() const { return m_defaultConfigFile; }
     void setDefaultConfigFile(const QString &path);
@@ -79,7 +76,6 @@ Q_SIGNALS:
     void activeGameChanged(int index);
     void gameDirChanged(const QString &dir);
     void descriptionTableNameChanged(const QString &name);
-    void installedGameFolderChanged(const QString &folder);
     void defaultConfigFileChanged(const QString &path);
     void currentLineChanged(int position);
     void stateUpdated(StateCode code);
@@ -93,7 +89,6 @@ private:
     GameEntry m_activeEntry;
     QString m_gameDir;
     QString m_descriptionTableName;
-    QString m_installedGameFolder;
     QString m_defaultConfigFile;
     int m_currentLine = -1;
     QByteArray m_currentLookupKey;

@@ -150,7 +150,6 @@ void DescriptionController::TabelaOpisowKluczy()
 {
     if (m_tables.descriptionTableName().trimmed().isEmpty())
         return;
-    ++m_openings;
     detachMemo();
     QString gameDir = m_session.gameDir();
     m_tables.setKnownTextsFolder(Settings::instance().descriptionsDir());
@@ -649,9 +648,6 @@ void DescriptionController::setLoadedFileShown(bool shown)
 
 void DescriptionController::showOwnTableAgain()
 {
-    const int openings = m_openings;
-    Q_EMIT startUpGameChoiceRequested();
-    // Making the game active reloaded already, unless no game was found.
-    if (m_openings == openings)
+    if (!m_chooseStartUpGame || !m_chooseStartUpGame())
         m_file.reload();
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class DocumentFile;
@@ -63,6 +64,13 @@ public:
     DescriptionController(const DescriptionController &) = delete;
     DescriptionController &operator=(const DescriptionController &) = delete;
 
+    // Restoring and merging make the start-up game active again; the chooser answers whether
+    // it did, which reloads the file and the tables.
+    using StartUpGameChooser = std::function<bool()>;
+    void setStartUpGameChooser(StartUpGameChooser chooser)
+    {
+        m_chooseStartUpGame = std::move(chooser);
+    }
     DescriptionTables &tables() { return m_tables; }
     // The choice of a backup to restore, built when first needed.
     TFKopieOpisow &backupDialog();
@@ -130,8 +138,6 @@ public:
 Q_SIGNALS:
     // The active table opened: the selected line's description is due again.
     void activeTableOpened();
-    // Restoring and merging make the start-up game active again.
-    void startUpGameChoiceRequested();
     // A described line could not be left: the memo holds a text its record cannot take.
     void lineKept();
 
@@ -180,5 +186,5 @@ private:
     bool m_showing = false;
     bool m_startupDone = false;
     // Counts the openings of the own table, so a reload that already happened is not repeated.
-    int m_openings = 0;
+    StartUpGameChooser m_chooseStartUpGame;
 };

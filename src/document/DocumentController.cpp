@@ -91,11 +91,6 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
         if (!m_history->stack().isClean())
             m_file.setModified(true);
     });
-    m_keyEditor->setGameFolder(m_session.installedGameFolder());
-    connect(m_keyEditor, &KeyEditorPanel::gameFolderWanted, this,
-            &DocumentController::gameFolderWanted);
-    connect(&m_session, &SessionState::installedGameFolderChanged, m_keyEditor,
-            &KeyEditorPanel::setGameFolder);
     m_keyEditor->fillValueKinds();
 
     m_movePanel = new MovePanel(widgets.movePanel);
@@ -244,6 +239,11 @@ QString DocumentController::stepName(int name) const
     }
     // The menu item's text, in the active language.
     return item ? QString(item->text()).remove(u'&') : QString();
+}
+
+void DocumentController::setGameFolderLookup(std::function<QString()> lookup)
+{
+    m_keyEditor->setGameFolderLookup(std::move(lookup));
 }
 
 void DocumentController::retranslate()

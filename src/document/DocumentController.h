@@ -74,6 +74,8 @@ public:
     KeyEditorPanel *keyEditor() const { return m_keyEditor; }
     MovePanel *movePanel() const { return m_movePanel; }
     TreeHistory &history() const { return *m_history; }
+    // Where the key editor's music and font pickers start: the installed game's folder.
+    void setGameFolderLookup(std::function<QString()> lookup);
     // After a language switch: the history's texts from the new messages and menu texts.
     void retranslate();
 
@@ -124,8 +126,6 @@ Q_SIGNALS:
     void lineSelected(const QByteArray &lookupKey);
     // The key editor wrote its line back; the description record of key is due.
     void descriptionCommitRequested(const QByteArray &key);
-    // The key editor's pickers want the installed game's folder in the session state.
-    void gameFolderWanted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -449,8 +449,7 @@ void KeyEditorPanel::WykonajValueKeyExecute()
 
 void KeyEditorPanel::pick(const Picker &picker)
 {
-    Q_EMIT gameFolderWanted();
-    QString folder = m_gameFolder;
+    QString folder = m_gameFolder ? m_gameFolder() : QString();
     // An unknown game folder stays empty rather than becoming the file system's root.
     if (!folder.isEmpty() && !folder.endsWith(u'\\') && !folder.endsWith(u'/'))
         folder += u'/';

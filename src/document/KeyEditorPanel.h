@@ -66,8 +66,9 @@ public:
     void showGameNote();
     QLabel *gameNoteLabel() const { return m_gameNote; }
 
-    // The installed folder of the game whose music and fonts the pickers offer.
-    void setGameFolder(const QString &folder) { m_gameFolder = folder; }
+    // Asked as a picker opens: the installed folder of the game whose music and fonts it offers.
+    using GameFolderLookup = std::function<QString()>;
+    void setGameFolderLookup(GameFolderLookup lookup) { m_gameFolder = std::move(lookup); }
 
     QLineEdit *keyBox() const { return m_key; }
     QLineEdit *valueBox() const { return m_value; }
@@ -118,13 +119,11 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_close = nullptr;
     QPointer<QWidget> m_returnFocus;
-    QString m_gameFolder;
+    GameFolderLookup m_gameFolder;
 
 Q_SIGNALS:
     // A line was written back: first the description record of its key box's text is due,
     // then the line counts as written.
     void descriptionCommitRequested(const QByteArray &key);
-    // A picker is about to open: whoever knows the installed game's folder sets it now.
-    void gameFolderWanted();
     void lineWritten();
 };

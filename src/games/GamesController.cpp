@@ -93,10 +93,9 @@ TFNowaGra &GamesController::dialog()
     return *m_dialog;
 }
 
-void GamesController::findInstalledGameFolder()
+QString GamesController::installedGameFolder() const
 {
-    m_session.setInstalledGameFolder(
-        GamePaths::installedFolder(*m_registry, QStringLiteral("Oblivion")));
+    return GamePaths::installedFolder(*m_registry, QStringLiteral("Oblivion"));
 }
 
 void GamesController::wireMenus(const GamesWidgets &widgets)
@@ -241,7 +240,7 @@ void GamesController::ask(const KnownGamePrompt &prompt)
         m_session.UpdateState(StateCode::RunGameItem);
 }
 
-void GamesController::chooseStartUpGame()
+bool GamesController::chooseStartUpGame()
 {
     int chosen = -1;
     for (int i = 0; i < m_games.count() && chosen < 0; ++i) {
@@ -264,6 +263,7 @@ void GamesController::chooseStartUpGame()
     setActiveGame(qMax(chosen, 0));
     const GameEntry entry = m_games.entry(chosen);
     m_session.setGame(entry.name, entry.producer);
+    return chosen >= 0;
 }
 
 GameEntry GamesController::activeEntry() const

@@ -65,7 +65,8 @@ public:
     void readPersonalFolder();
     void loadGamesList();
     void checkKnownGames();
-    void chooseStartUpGame();
+    // True when a game was made active, its file and tables reloaded.
+    bool chooseStartUpGame();
 
     // The menu commands.
     void OnClickPobierzGre(int index);
@@ -74,9 +75,9 @@ public:
     void OnClickKasujGre(int index);
     void EdycjaListyGameClick();
     void RunGameClick();
-    // Where the installed game keeps its files, into the session state: the key editor's music
-    // and font pickers open in its Data folders. Read afresh each time, as the registry may change.
-    void findInstalledGameFolder();
+    // Where the installed game keeps its files: the key editor's music and font pickers open in
+    // its Data folders. Read afresh each time, as the registry may change.
+    QString installedGameFolder() const;
 
     // Makes entry `index` the active game (asking first when the tree holds unsaved changes);
     // false when nothing was activated.

@@ -800,7 +800,7 @@ void TestDocumentController::musicPickerReplacesOnlyTheFileName()
     const QString game = m_dir->filePath(QStringLiteral("Oblivion"));
     makeFile(game + QStringLiteral("/Data/Music/Explore/e2.mp3"), "mp3");
     makeFile(game + QStringLiteral("/Other/x.mp3"), "mp3");
-    editor()->setGameFolder(game);
+    editor()->setGameFolderLookup([=] { return game; });
 
     open(kSample);
     select(8);
@@ -822,7 +822,7 @@ void TestDocumentController::fontPickerNeedsAFontsSection()
 {
     const QString game = m_dir->filePath(QStringLiteral("Oblivion"));
     makeFile(game + QStringLiteral("/Data/Fonts/New.fnt"), "fnt");
-    editor()->setGameFolder(game + u'/');
+    editor()->setGameFolderLookup([=] { return game + u'/'; });
     open(kSample);
 
     select(6);
