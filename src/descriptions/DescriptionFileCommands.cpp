@@ -381,7 +381,9 @@ DescriptionFileCommands::merge(const QString &historyDir, const QByteArrayList &
                 ++result.ownEmpty;
                 continue;
             }
-            if (comparable(other) == mineComparable) {
+            // Equal, or taken in whole lines by an earlier merge: a merge given again adds
+            // nothing twice.
+            if (comparable(other) == mineComparable || ("\r\n" + mine).contains("\r\n" + other)) {
                 ++result.sameText;
                 continue;
             }

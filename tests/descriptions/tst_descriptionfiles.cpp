@@ -176,6 +176,14 @@ void TestDescriptionFiles::mergeRules_data()
          "extended 1"},
         {"own equal up to case and blanks", {{"K", "OBCY \r\n"}}, {{"K", "OBCY \r\n"}}, "same 1"},
         {"own different", {{"K", "własny"}}, {{"K", "własny\r\nobcy\r\n"}}, "extended 1"},
+        {"own already holding the other text from an earlier merge",
+         {{"K", "własny\r\nobcy\r\n"}},
+         {{"K", "własny\r\nobcy\r\n"}},
+         "same 1"},
+        {"own holding the other text only inside a line",
+         {{"K", "własny obcy"}},
+         {{"K", "własny obcy\r\nobcy\r\n"}},
+         "extended 1"},
     };
     // Other texts that give nothing, whatever the own record holds.
     const std::pair<const char *, QByteArray> nothing[] = {
@@ -251,8 +259,8 @@ void TestDescriptionFiles::eachMergeLeavesTheNextNumberedBackup()
     }
     backups.sort();
     QCOMPARE(QDir(history()).entryList(QDir::Files, QDir::Name), backups);
-    // The same file merged again appends its text once more.
-    QCOMPARE(recordsOf(ownPath()), Records({{"K", "własny\r\nobcy\r\n\r\nobcy\r\n\r\nobcy\r\n"}}));
+    // The same file merged again adds nothing the first merge took.
+    QCOMPARE(recordsOf(ownPath()), Records({{"K", "własny\r\nobcy\r\n"}}));
 }
 
 void TestDescriptionFiles::freeBackupNumber_data()
