@@ -188,7 +188,7 @@ void TFOblivionMain::createControllers()
     connect(m_documentController, &DocumentController::descriptionCommitRequested,
             m_descriptionController, &DescriptionController::commitKeyEditor);
     connect(m_descriptionController, &DescriptionController::activeTableOpened,
-            m_documentController, &DocumentController::TreeViewINIClick);
+            m_documentController, &DocumentController::syncCurrentLine);
 
     CompareWidgets compare;
     compare.diffPanel = m_diffPanel;
@@ -212,7 +212,7 @@ void TFOblivionMain::createControllers()
     connect(m_reportController, &ReportController::tableToBeRead, m_descriptionController,
             &DescriptionController::postPendingEdit);
     connect(m_reportController, &ReportController::tableRead, m_documentController,
-            &DocumentController::TreeViewINIClick);
+            &DocumentController::syncCurrentLine);
 
     m_fileWatch = new FileWatchController(prompts, *m_file, m_fileBar, this);
 }

@@ -184,7 +184,7 @@ void DocumentController::wireHistory()
             return;
         }
         selectNode(node);
-        TreeViewINIClick();
+        syncCurrentLine();
     };
     m_history->setView(std::move(view));
     m_history->setNamer([this](int name) { return stepName(name); });
@@ -393,7 +393,7 @@ void DocumentController::PrzejdzDoWpisuGryClick()
         return;
     m_tree->setFocus();
     selectNode(target);
-    TreeViewINIClick();
+    syncCurrentLine();
 }
 
 void DocumentController::showPosition()
@@ -436,6 +436,11 @@ void DocumentController::followSelection()
 
 void DocumentController::TreeViewINIClick()
 {
+    syncCurrentLine();
+}
+
+void DocumentController::syncCurrentLine()
+{
     m_selectionFollowed = false;
     selectLine();
 }
@@ -461,7 +466,7 @@ bool DocumentController::TreeViewINIDblClick()
 void DocumentController::openNewLine(IniNode *node, TreeHistory::Step &step)
 {
     selectNode(node);
-    TreeViewINIClick();
+    syncCurrentLine();
     // An edit of another line the key editor settles now is a step of its own.
     step.finish();
     TreeViewINIDblClick();
@@ -509,7 +514,7 @@ void DocumentController::DuplikatRExecute()
     TreeEdits::duplicateLine(*m_document, node);
     selectNode(node);
     m_tree->setFocus();
-    TreeViewINIClick();
+    syncCurrentLine();
     step.finish();
     TreeViewINIDblClick();
     m_file.setModified(true);
@@ -565,7 +570,7 @@ void DocumentController::afterMove(IniNode *moved, IniNode *current)
         m_tree->expand(m_model.indexOf(parent));
     m_file.setModified(true);
     // The selection stayed on the line the user chose; it becomes current again.
-    TreeViewINIClick();
+    syncCurrentLine();
     m_tree->scrollTo(m_tree->currentIndex());
 }
 
@@ -588,7 +593,7 @@ void DocumentController::SearchTextEnter()
     if (m_searchText->hasFocus()) {
         if (const IniNode *first = m_document->first()) {
             selectNode(first);
-            TreeViewINIClick();
+            syncCurrentLine();
             // A search from the box starts at this line, so the first line can be found too.
             m_searchFromFirst = true;
         }
@@ -631,7 +636,7 @@ bool DocumentController::search(bool forward, bool focusTree)
     if (focusTree)
         m_tree->setFocus();
     selectNode(found);
-    TreeViewINIClick();
+    syncCurrentLine();
     selectNode(found);
     m_current = selectedNode();
     return true;

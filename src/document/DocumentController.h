@@ -81,6 +81,9 @@ public:
 
     // Selecting a line.
     void TreeViewINIClick();
+    // The selected line becomes the current one: the status bar, the move panel and the
+    // description follow it.
+    void syncCurrentLine();
     // A key released in the tree.
     void TreeViewINIKeyUp(int key);
     // False when the key editor kept an edit of another line that could not be written back.
