@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "cli/CommandLine.h"
 
 #include <QApplication>
 #include <csignal>
@@ -8,6 +9,14 @@ int main(int argc, char *argv[])
     // Under a file-size limit a write past it fails with EFBIG, which every writer reports;
     // the signal would end the program first, unsaved edits and all.
     std::signal(SIGXFSZ, SIG_IGN);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // A command needs no display: it runs before anything of the window is made.
+    if (CommandLine::isCommand(arguments)) {
+        QCoreApplication app(argc, argv);
+        return CommandLine::main();
+    }
     QApplication app(argc, argv);
     Startup startup;
     if (!startup.run())

@@ -2,6 +2,7 @@
 
 #include "compare/ProfileView.h"
 #include "platform/CodePage.h"
+#include "platform/ProfileNames.h"
 
 #include <QByteArrayMatcher>
 #include <QSet>
@@ -309,6 +310,59 @@ QStringList IniComparison::CompareINI(const ProfileView &file1, const ProfileVie
         list.addAll(work);
     }
     return toLines(list);
+}
+
+QList<IniComparison::Difference> IniComparison::differences(const ProfileView &file1,
+                                                            const ProfileView &file2)
+{
+    QList<Difference> out;
+    QSet<QByteArray> seen;
+    // Names folded, so a key the other file spells in other letter case is the same key.
+    const auto firstTime = [&seen](QByteArrayView section, QByteArrayView key) {
+        QByteArray id = lookupName(section) + '\n' + key.toByteArray();
+        for (char &c : id)
+            c = char(ProfileNames::kUpper[uchar(c)]);
+        const bool isNew = !seen.contains(id);
+        seen.insert(std::move(id));
+        return isNew;
+    };
+    for (int section = 0; section < file1.sectionCount(); ++section) {
+        const Lookup lookup = lookUpSection(file1, file2, section);
+        int cursor = lookup.other < 0 ? -1 : file2.firstKey(lookup.other);
+        for (int key = file1.firstKey(section); key < file1.endKey(section); ++key) {
+            if (!file1.isListed(key))
+                continue;
+            const QByteArrayView name = file1.keyName(key);
+            const QByteArrayView value1 = ownValue(file1, section, lookup, key);
+            const OtherKey other = lookUp(file2, lookup.other, name, &cursor);
+            if (other.exists && sameValue(value1, other.value))
+                continue;
+            if (!firstTime(file1.sectionName(section), name))
+                continue;
+            out.append({file1.sectionName(section).toByteArray(), name.toByteArray(),
+                        value1.toByteArray(),
+                        other.exists ? std::optional(other.value.toByteArray()) : std::nullopt});
+        }
+    }
+    for (int section = 0; section < file2.sectionCount(); ++section) {
+        const Lookup lookup = lookUpSection(file2, file1, section);
+        int cursor = lookup.other < 0 ? -1 : file1.firstKey(lookup.other);
+        for (int key = file2.firstKey(section); key < file2.endKey(section); ++key) {
+            if (!file2.isListed(key))
+                continue;
+            const QByteArrayView name = file2.keyName(key);
+            const OtherKey other = lookUp(file1, lookup.other, name, &cursor);
+            const QByteArrayView value2 = ownValue(file2, section, lookup, key);
+            if (other.exists && sameValue(other.value, value2))
+                continue;
+            if (!firstTime(file2.sectionName(section), name))
+                continue;
+            out.append({file2.sectionName(section).toByteArray(), name.toByteArray(),
+                        other.exists ? std::optional(other.value.toByteArray()) : std::nullopt,
+                        value2.toByteArray()});
+        }
+    }
+    return out;
 }
 
 QString IniComparison::keyOfLine(const QString &line)

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ProfileView;
 
@@ -23,6 +24,19 @@ public:
     static constexpr QByteArrayView MissingMark = " * ";
 
     static QStringList CompareINI(const ProfileView &file1, const ProfileView &file2);
+
+    // One key the two files read differently; a side without the key has no value.
+    struct Difference
+    {
+        QByteArray section;
+        QByteArray key;
+        std::optional<QByteArray> value1;
+        std::optional<QByteArray> value2;
+        bool operator==(const Difference &) const = default;
+    };
+    // The same comparison with the section of each key: the keys of file 1 first, then those
+    // only file 2 has; a key written twice counts once.
+    static QList<Difference> differences(const ProfileView &file1, const ProfileView &file2);
 
     // The name under which both files are asked for the keys of section S: S without its first
     // "[" and then without its first "]".

@@ -28,6 +28,18 @@ ConfigSave::Checks ConfigSave::checks(const QString &path) const
 ConfigSave::WriteResult ConfigSave::write(const IniDocument &document, const QString &path,
                                           const QString &backupFolder)
 {
+    return writeWith(path, backupFolder, [&] { return IniFileIo::save(document, path); });
+}
+
+ConfigSave::WriteResult ConfigSave::write(QByteArrayView bytes, const QString &path,
+                                          const QString &backupFolder)
+{
+    return writeWith(path, backupFolder, [&] { return IniFileIo::saveBytes(bytes, path); });
+}
+
+ConfigSave::WriteResult ConfigSave::writeWith(const QString &path, const QString &backupFolder,
+                                              const std::function<QString()> &save)
+{
     WriteResult result;
     result.backupError = m_guard.backUpOnce(path, backupFolder);
     if (!result.backupError.isEmpty())
@@ -40,7 +52,7 @@ ConfigSave::WriteResult ConfigSave::write(const IniDocument &document, const QSt
         QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     if (readOnly)
         QFile::setPermissions(path, permissions | QFile::WriteOwner);
-    result.writeError = IniFileIo::save(document, path);
+    result.writeError = save();
     if (readOnly)
         QFile::setPermissions(path, permissions);
     if (result.writeError.isEmpty())

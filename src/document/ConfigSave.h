@@ -2,7 +2,9 @@
 
 #include "document/SaveGuard.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 class IniDocument;
 struct GameEntry;
@@ -38,6 +40,9 @@ public:
     // read-only file is made writable for the write and read-only again after it.
     WriteResult write(const IniDocument &document, const QString &path,
                       const QString &backupFolder);
+    // The same for the whole file's bytes as they are to be: the command line changes a few
+    // lines and keeps every other byte.
+    WriteResult write(QByteArrayView bytes, const QString &path, const QString &backupFolder);
 
     const SaveGuard &guard() const { return m_guard; }
     // Where the backups of a saved file go, under programDir + "Backups/": the active game's
@@ -47,5 +52,8 @@ public:
                                 const QString &file);
 
 private:
+    WriteResult writeWith(const QString &path, const QString &backupFolder,
+                          const std::function<QString()> &save);
+
     SaveGuard m_guard;
 };

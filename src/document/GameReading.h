@@ -79,6 +79,11 @@ public:
     // page.
     bool isUtf8() const;
 
+    // The text the game sees of a line: the first without its byte-order mark.
+    QByteArrayView gameText(const IniNode *node) const;
+    // Whether the game takes the line for a section header.
+    bool isHeader(const IniNode *node) const { return isHeaderLine(node); }
+
 private:
     struct Section
     {
@@ -89,8 +94,6 @@ private:
     using Headers = QVarLengthArray<const IniNode *, 1>;
 
     void rebuild();
-    // The text the game sees of a line: the first without its byte-order mark.
-    QByteArrayView gameText(const IniNode *node) const;
     bool isHeaderLine(const IniNode *node) const;
     QByteArrayView headerName(const IniNode *header) const;
     bool isKnownHeader(const IniNode *node) const { return m_headers.contains(node); }

@@ -11,15 +11,28 @@ namespace GameReadingText {
 
 namespace {
 
-QString numberAndText(const IniDocument &document, const IniNode *line)
+LineNumber positions(const IniDocument &document)
 {
-    return QString::number(document.position(line)) + QStringLiteral(": ") +
+    return [&document](const IniNode *line) {
+        return document.position(line);
+    };
+}
+
+QString numberAndText(const LineNumber &number, const IniNode *line)
+{
+    return QString::number(number(line)) + QStringLiteral(": ") +
            IniTreeModel::shownText(line->text());
 }
 
 } // namespace
 
 QString reason(const GameReading &reading, const IniDocument &document, const IniNode *node,
+               const MessageTable &messages)
+{
+    return reason(reading, positions(document), node, messages);
+}
+
+QString reason(const GameReading &reading, const LineNumber &number, const IniNode *node,
                const MessageTable &messages)
 {
     const GameReading::Mark mark = reading.mark(node);
@@ -29,10 +42,10 @@ QString reason(const GameReading &reading, const IniDocument &document, const In
                                                  : QString();
     case GameReading::Reason::KeySetEarlier:
         return messages.text(MessageTable::GameSkipsKeySetEarlier) +
-               QString::number(document.position(mark.other));
+               QString::number(number(mark.other));
     case GameReading::Reason::RepeatedSection:
         return messages.text(MessageTable::GameSkipsRepeatedSection) +
-               numberAndText(document, mark.other);
+               numberAndText(number, mark.other);
     case GameReading::Reason::BeforeFirstSection:
         return messages.text(MessageTable::GameSkipsBeforeFirstSection);
     case GameReading::Reason::NoEquals:
@@ -46,14 +59,20 @@ QString reason(const GameReading &reading, const IniDocument &document, const In
 QString note(const GameReading &reading, const IniDocument &document, const IniNode *node,
              const MessageTable &messages)
 {
+    return note(reading, positions(document), node, messages);
+}
+
+QString note(const GameReading &reading, const LineNumber &number, const IniNode *node,
+             const MessageTable &messages)
+{
     QStringList lines;
-    if (const QString why = reason(reading, document, node, messages); !why.isEmpty())
+    if (const QString why = reason(reading, number, node, messages); !why.isEmpty())
         lines.append(why);
     if (reading.isRead(node))
         return lines.join(u'\n');
     const bool isKey = node->text().contains('=');
     if (const IniNode *instead = reading.gameLine(node))
-        lines.append(messages.text(MessageTable::GameReadsLine) + numberAndText(document, instead));
+        lines.append(messages.text(MessageTable::GameReadsLine) + numberAndText(number, instead));
     else if (isKey)
         lines.append(messages.text(MessageTable::GameReadsNoLine));
     if (const std::optional<QByteArray> value = reading.effectiveValue(node); value && isKey) {

@@ -55,16 +55,6 @@ QString utf16Text(QByteArrayView bytes)
     return text;
 }
 
-// The bytes of a UTF-16 LE file, with its mark, that hold the text of bytes in the code page.
-QByteArray utf16Bytes(QByteArrayView bytes)
-{
-    const QString text = CodePage::decode(bytes);
-    QByteArray out(kUtf16Mark.size() + text.size() * 2, Qt::Uninitialized);
-    std::memcpy(out.data(), kUtf16Mark.data(), std::size_t(kUtf16Mark.size()));
-    qToLittleEndian<quint16>(text.constData(), text.size(), out.data() + kUtf16Mark.size());
-    return out;
-}
-
 } // namespace
 
 QString IniFileIo::load(const QString &path, IniDocument &document)
@@ -205,7 +195,7 @@ template <typename Sink> bool writeFile(const IniDocument &document, Sink &&sink
         lines += bytes;
         return true;
     });
-    return sink(utf16Bytes(lines));
+    return sink(IniFileIo::utf16Bytes(lines));
 }
 
 } // namespace
@@ -230,6 +220,22 @@ QString IniFileIo::write(const IniDocument &document, QIODevice &device, const Q
         return device.write(bytes.data(), bytes.size()) == bytes.size();
     });
     return ok ? QString() : writeError(fileName, device.errorString());
+}
+
+QByteArray IniFileIo::utf16Bytes(QByteArrayView bytes)
+{
+    const QString text = CodePage::decode(bytes);
+    QByteArray out(kUtf16Mark.size() + text.size() * 2, Qt::Uninitialized);
+    std::memcpy(out.data(), kUtf16Mark.data(), std::size_t(kUtf16Mark.size()));
+    qToLittleEndian<quint16>(text.constData(), text.size(), out.data() + kUtf16Mark.size());
+    return out;
+}
+
+QString IniFileIo::saveBytes(QByteArrayView bytes, const QString &path)
+{
+    if (const QString error = SafeSave::writeFile(path, bytes); !error.isEmpty())
+        return writeError(path, error);
+    return {};
 }
 
 QString IniFileIo::savePath(const QString &chosen)

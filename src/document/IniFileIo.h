@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 class IniDocument;
@@ -23,6 +24,11 @@ public:
     static QString save(const IniDocument &document, const QString &path);
     // The same bytes to an open device.
     static QString write(const IniDocument &document, QIODevice &device, const QString &fileName);
+
+    // Writes bytes as they are, as save() does.
+    static QString saveBytes(QByteArrayView bytes, const QString &path);
+    // A UTF-16 LE file's bytes, its mark first, for the text of bytes in the code page.
+    static QByteArray utf16Bytes(QByteArrayView bytes);
 
     // The path a save writes to: the chosen path without leading and trailing blanks, its
     // extension replaced by ".INI" unless it is ".ini" or ".cfg" in any letter case.

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void layoutOfTheLines();
     void manyKeysInLargeFiles();
     void manyKeysInOtherLetterCase();
+    void differencesBySection_data();
+    void differencesBySection();
 };
 
 void TestIniComparison::edgeCases_data()
@@ -224,6 +226,38 @@ void TestIniComparison::manyKeysInOtherLetterCase()
     const ProfileView view1(file1);
     const ProfileView view2(file2);
     QCOMPARE(IniComparison::CompareINI(view1, view2), block1(expected1) + block2(expected2));
+}
+
+void TestIniComparison::differencesBySection_data()
+{
+    // Each difference as "section|key|value1|value2", "-" for a side without the key.
+    QTest::addColumn<QByteArray>("file1");
+    QTest::addColumn<QByteArray>("file2");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("equal but for letter case")
+        << ini("[A]|k=Yes|") << ini("[a]|K=yes|") << QStringList();
+    QTest::newRow("each side's own keys, with their sections")
+        << ini("[A]|k=1|[B]|x=1|") << ini("[B]|x=2|[C]|y=1|")
+        << QStringList{u"A|k|1|-"_s, u"B|x|1|2"_s, u"C|y|-|1"_s};
+    QTest::newRow("a key written twice counts once, as the first copy reads")
+        << ini("[A]|k=1|k=2|") << ini("[A]|K=3|") << QStringList{u"A|k|1|3"_s};
+    QTest::newRow("a repeated section reads as its first copy")
+        << ini("[A]|k=1|[B]|[a]|j=2|") << ini("[A]|k=1|j=2|") << QStringList{u"A|j|-|2"_s};
+}
+
+void TestIniComparison::differencesBySection()
+{
+    QFETCH(QByteArray, file1);
+    QFETCH(QByteArray, file2);
+    QFETCH(QStringList, expected);
+    const ProfileView view1(file1);
+    const ProfileView view2(file2);
+    QStringList actual;
+    for (const IniComparison::Difference &d : IniComparison::differences(view1, view2))
+        actual.append(QString::fromLatin1(d.section + '|' + d.key + '|' + d.value1.value_or("-") +
+                                          '|' + d.value2.value_or("-")));
+    QCOMPARE(actual, expected);
 }
 
 QTEST_GUILESS_MAIN(TestIniComparison)
