@@ -96,6 +96,10 @@ void TFOblivionMain::buildActions()
     applyHint(saveAs, QStringLiteral("Zapisz plik konfiguracyjny pod inną nazwą"));
     connect(saveAs, &QAction::triggered, this, [this] { m_file->saveAs(); });
     addAction(saveAs);
+
+    QAction *restore = action(ObjectNames::PrzywrocKopie, QStringLiteral("Przywróć kopię…"));
+    applyHint(restore, QStringLiteral("Wczytaj do drzewa kopię zapasową pliku"));
+    connect(restore, &QAction::triggered, this, [this] { m_file->chooseAndRestore(); });
 }
 
 void TFOblivionMain::buildMenus()
@@ -110,6 +114,7 @@ void TFOblivionMain::buildMenus()
     applyHint(game->menuAction(),
               QStringLiteral("Wybór gry dla której będziemy edytować plik INI"));
     game->addAction(findChild<QAction *>(ObjectNames::ZapiszJako));
+    game->addAction(findChild<QAction *>(ObjectNames::PrzywrocKopie));
     game->addSeparator();
     QAction *add = action(ObjectNames::Add1, QStringLiteral("Dodaj"));
     add->setEnabled(false);

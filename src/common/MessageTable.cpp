@@ -234,6 +234,12 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"brak pozycji",
         u"linia",
         u"Nie ma takiego pliku:",
+        u"Przywróć kopię",
+        u"Kopia z",
+        u"Rozmiar",
+        u"pierwsza kopia: plik sprzed pierwszego zapisu",
+        u"Brak kopii zapasowych pliku ",
+        u"Przywrócenie kopii",
 };
 
 } // namespace

@@ -266,9 +266,18 @@ public:
         TemplateLine = 188,
         // Followed by a blank and the file's path.
         FileNotThere = 189,
+        // The backup list: its title, its columns, the mark of the file as it was before this
+        // program first wrote it, the warning when there is none (followed by the path) and the
+        // name of the history's step.
+        BackupsTitle = 190,
+        BackupDateColumn = 191,
+        BackupSizeColumn = 192,
+        FirstBackupMark = 193,
+        NoFileBackups = 194,
+        RestoreBackupStep = 195,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 190;
+    static constexpr int ReadCount = 196;
 
     MessageTable();
 

@@ -234,6 +234,8 @@ QString DocumentController::stepName(int name) const
     case MoveStep:
         item = m_widgets.moveLine;
         break;
+    case DocumentFile::RestoreStep:
+        return message(MessageTable::RestoreBackupStep);
     default:
         return message(MessageTable::KeyEditStep);
     }

@@ -2,9 +2,11 @@
 
 #include "common/SessionState.h"
 #include "common/Settings.h"
+#include "document/BackupListDialog.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
+#include "document/TreeEdits.h"
 #include "document/TreeHistory.h"
 #include "platform/UserPrompts.h"
 
@@ -211,9 +213,7 @@ bool DocumentFile::mayWriteOver(const QString &path)
 
 bool DocumentFile::write()
 {
-    const ConfigSave::WriteResult result = m_save.write(
-        *m_document, m_path,
-        ConfigSave::backupFolder(m_settings.programDir(), m_session.activeEntry(), m_path));
+    const ConfigSave::WriteResult result = m_save.write(*m_document, m_path, backupFolder());
     if (!result.backupError.isEmpty()) {
         m_prompts.warning(message(MessageTable::ConfigBackupFailed) +
                           QDir::toNativeSeparators(m_path) + QStringLiteral(": ") +
@@ -226,6 +226,46 @@ bool DocumentFile::write()
     }
     setModified(false);
     return true;
+}
+
+QString DocumentFile::backupFolder() const
+{
+    return ConfigSave::backupFolder(m_settings.programDir(), m_session.activeEntry(), m_path);
+}
+
+QList<SaveGuard::Backup> DocumentFile::backups() const
+{
+    if (m_path.isEmpty())
+        return {};
+    return SaveGuard::backups(QFileInfo(m_path).fileName(), backupFolder());
+}
+
+bool DocumentFile::restore(const QString &backupPath)
+{
+    IniDocument backup;
+    const QString error = IniFileIo::load(backupPath, backup);
+    if (!error.isEmpty()) {
+        m_prompts.warning(error);
+        return false;
+    }
+    const TreeHistory::Step step(*m_history, RestoreStep);
+    TreeEdits::replaceLines(*m_document, backup);
+    return true;
+}
+
+void DocumentFile::chooseAndRestore()
+{
+    if (!settleEdit())
+        return;
+    const QList<SaveGuard::Backup> found = backups();
+    if (found.isEmpty()) {
+        m_prompts.warning(message(MessageTable::NoFileBackups) + QDir::toNativeSeparators(m_path));
+        return;
+    }
+    BackupListDialog dialog(found, m_settings.messages(), QApplication::activeWindow());
+    if (m_prompts.execDialog(dialog) != QDialog::Accepted || dialog.chosenPath().isEmpty())
+        return;
+    restore(dialog.chosenPath());
 }
 
 QString DocumentFile::message(int number) const

@@ -71,6 +71,16 @@ public:
     // Asks for the name and writes the tree; true when the file was written.
     bool saveAs();
 
+    // The history's step of a restore; the commands' own steps are numbered below it.
+    static constexpr int RestoreStep = 100;
+    // The backups of the shown file, newest first.
+    QList<SaveGuard::Backup> backups() const;
+    // Reads the backup into the tree as one step that undo takes back; the file on disk stays as
+    // it is until a save. False, with a warning, when it cannot be read.
+    bool restore(const QString &backupPath);
+    // The restore command: lists the shown file's backups and restores the chosen one.
+    void chooseAndRestore();
+
 Q_SIGNALS:
     void pathChanged(const QString &path);
     void modifiedChanged(bool modified);
@@ -83,6 +93,7 @@ private:
     // Asks before writing over a read-only file or one another program changed.
     bool mayWriteOver(const QString &path);
     bool write();
+    QString backupFolder() const;
     void showModified();
     QString message(int number) const;
 

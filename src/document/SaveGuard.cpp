@@ -104,16 +104,41 @@ QString SaveGuard::backUp(const QString &path, const QString &folder, const QDat
     return {};
 }
 
-void SaveGuard::dropOldBackups(const QString &fileName, const QString &folder)
+QStringList SaveGuard::backupNames(const QString &fileName, const QString &folder)
 {
     const QRegularExpression ours(u"^"_s + QRegularExpression::escape(fileName) +
                                   uR"(\.\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_\d+)?\.ini$)"_s);
-    QStringList backups;
+    QStringList names;
     for (const QString &name : QDir(folder).entryList(QDir::Files))
         if (ours.match(name).hasMatch())
-            backups.append(name);
+            names.append(name);
     // The time in the name sorts them oldest first; a "_n" of the same second sorts after it.
-    std::sort(backups.begin(), backups.end());
-    for (qsizetype i = 0; i + KeptBackups < backups.size(); ++i)
-        QFile::remove(QDir(folder).filePath(backups.at(i)));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SaveGuard::dropOldBackups(const QString &fileName, const QString &folder)
+{
+    const QStringList names = backupNames(fileName, folder);
+    // The oldest is the file before this program's first save: the one a player may miss most.
+    for (qsizetype i = 1; i + KeptBackups < names.size(); ++i)
+        QFile::remove(QDir(folder).filePath(names.at(i)));
+}
+
+QList<SaveGuard::Backup> SaveGuard::backups(const QString &fileName, const QString &folder)
+{
+    const QStringList names = backupNames(fileName, folder);
+    QList<Backup> found;
+    for (qsizetype i = names.size() - 1; i >= 0; --i) {
+        const QFileInfo info(QDir(folder).filePath(names.at(i)));
+        Backup backup;
+        backup.path = info.absoluteFilePath();
+        backup.made =
+            QDateTime::fromString(names.at(i).mid(fileName.size() + 1, int(qstrlen(kTimeFormat))),
+                                  QLatin1String(kTimeFormat));
+        backup.size = info.size();
+        backup.first = i == 0;
+        found.append(backup);
+    }
+    return found;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -11,8 +12,18 @@
 class SaveGuard
 {
 public:
-    // The backups of one file that are kept.
+    // The newest backups of one file that are kept, besides its first one.
     static constexpr int KeptBackups = 10;
+
+    // One backup of a file, as the backup list shows it.
+    struct Backup
+    {
+        QString path;
+        QDateTime made;
+        qint64 size = 0;
+        // The file as it was before this program first wrote it: never dropped.
+        bool first = false;
+    };
 
     // The file as it lies on disk; two stamps are equal when the file did not change.
     struct Stamp
@@ -37,15 +48,19 @@ public:
     static bool isReadOnly(const QString &path);
 
     // Before the first save over path in this run, copies the file as it is into folder, named
-    // after it and the time, and keeps only the newest backups. Empty on success or when nothing
-    // needs backing up, else why it failed.
+    // after it and the time, and keeps only the first and the newest backups. Empty on success or
+    // when nothing needs backing up, else why it failed.
     QString backUpOnce(const QString &path, const QString &folder,
                        const QDateTime &when = QDateTime::currentDateTime());
     static QString backupName(const QString &fileName, const QDateTime &when);
+    // The backups of the file named fileName in folder, newest first.
+    static QList<Backup> backups(const QString &fileName, const QString &folder);
 
 private:
     static QString backUp(const QString &path, const QString &folder, const QDateTime &when);
     static void dropOldBackups(const QString &fileName, const QString &folder);
+    // The names of the file's backups in folder, oldest first.
+    static QStringList backupNames(const QString &fileName, const QString &folder);
 
     QString m_path;
     Stamp m_stamp;

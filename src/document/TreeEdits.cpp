@@ -152,3 +152,24 @@ TreeEdits::MoveResult TreeEdits::moveDown(IniDocument &document, IniNode *curren
         return {nullptr, current};
     return {current, current};
 }
+
+namespace {
+
+void copyChildren(IniDocument &document, IniNode *parent, const IniDocument &source,
+                  const IniNode *from)
+{
+    for (int row = 0, rows = source.childCount(from); row < rows; ++row) {
+        const IniNode *child = source.child(from, row);
+        IniNode *copy = document.append(parent, child->line());
+        copyChildren(document, copy, source, child);
+    }
+}
+
+} // namespace
+
+void TreeEdits::replaceLines(IniDocument &document, const IniDocument &source)
+{
+    while (document.childCount(nullptr) > 0)
+        document.remove(document.child(nullptr, document.childCount(nullptr) - 1));
+    copyChildren(document, nullptr, source, nullptr);
+}

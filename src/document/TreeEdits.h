@@ -51,4 +51,8 @@ public:
     static MoveResult moveUp(IniDocument &document, IniNode *current, const IsExpanded &isExpanded);
     static MoveResult moveDown(IniDocument &document, IniNode *current,
                                const IsExpanded &isExpanded);
+
+    // The document's lines become copies of source's, line by line, so that a history records
+    // it as one undoable change where replacing the whole tree would forget it.
+    static void replaceLines(IniDocument &document, const IniDocument &source);
 };

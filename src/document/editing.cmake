@@ -18,6 +18,8 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/document/FileChangedBar.cpp
     src/document/DocumentFile.h
     src/document/DocumentFile.cpp
+    src/document/BackupListDialog.h
+    src/document/BackupListDialog.cpp
     src/document/FileWatchController.h
     src/document/FileWatchController.cpp
     src/document/KeyEditorPanel.h

@@ -4,11 +4,15 @@
 #include "app/TFOblivionMain.h"
 #include "document/DocumentFile.h"
 #include "document/IniDocument.h"
+#include "document/IniNode.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QDialog>
+#include <QTreeWidget>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +38,8 @@ private Q_SLOTS:
     void saveWritesInPlaceWithoutADialog();
     void captionMarkFollowsModified();
     void saveAsAsksForTheName();
+    void restoreIsAnUndoableStepThatLeavesTheDisk();
+    void restoreWithoutBackupsSaysSo();
 
 private:
     QString file() const { return m_fixture.path(u"Game.ini"_s); }
@@ -137,6 +143,62 @@ void TestSaving::saveAsAsksForTheName()
     auto *saveAs = window.findChild<QAction *>(u"ZapiszJako"_s);
     QVERIFY(window.findChild<QMenu *>(u"Gra1"_s)->actions().contains(saveAs));
     QCOMPARE(saveAs->text(), u"Zapisz jako…"_s);
+}
+
+void TestSaving::restoreIsAnUndoableStepThatLeavesTheDisk()
+{
+    TFOblivionMain &window = openFile();
+    editLine();
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(file()), kEdited);
+    const QDir backups(m_fixture.path(u"Backups/"_s) + QDir(m_fixture.dir->path()).dirName());
+    const QStringList before = backups.entryList(QDir::Files);
+    QCOMPARE(before.size(), 1);
+
+    QStringList shown;
+    m_fixture.prompts->fillDialog = [&shown](QDialog &dialog) {
+        auto *list = dialog.findChild<QTreeWidget *>(u"LVKopie"_s);
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            shown.append(list->topLevelItem(row)->text(0) + u'|' +
+                         list->topLevelItem(row)->text(1));
+        const QRect rect = list->visualItemRect(list->topLevelItem(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    m_fixture.prompts->answerDialog(QDialog::Accepted, u"FPrzywrocKopie"_s);
+    window.findChild<QAction *>(u"PrzywrocKopie"_s)->trigger();
+
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(u"pierwsza kopia"_s), qPrintable(shown.first()));
+    QVERIFY2(shown.first().endsWith(QString::number(kFile.size()) + u" B"_s),
+             qPrintable(shown.first()));
+    const IniDocument &document = window.document();
+    const auto value = [&document] {
+        return document.child(document.child(nullptr, 1), 0)->text().toByteArray();
+    };
+    QCOMPARE(value(), QByteArray("x = 1"));
+    QCOMPARE(document.count(), 5);
+    QVERIFY(window.file().modified());
+    QCOMPARE(shownCaption(), u": Game.ini*"_s);
+    // Nothing on disk changed: neither the file nor its backups.
+    QCOMPARE(readAll(file()), kEdited);
+    QCOMPARE(backups.entryList(QDir::Files), before);
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(value(), QByteArray("x=2"));
+    QVERIFY(!window.file().modified());
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(value(), QByteArray("x = 1"));
+    // Saved, the backup's lines are the file again.
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(file()), kFile);
+}
+
+void TestSaving::restoreWithoutBackupsSaysSo()
+{
+    TFOblivionMain &window = openFile();
+    m_fixture.prompts->expectWarning(u"Brak kopii zapasowych pliku"_s);
+    window.findChild<QAction *>(u"PrzywrocKopie"_s)->trigger();
+    QVERIFY(!window.file().modified());
 }
 
 QTEST_MAIN(TestSaving)

@@ -15,7 +15,7 @@ private Q_SLOTS:
     void changesByOthersAreSeen_data();
     void changesByOthersAreSeen();
     void backupIsTheOldFileOncePerRun();
-    void tenNewestBackupsOfAFileAreKept();
+    void firstAndTenNewestBackupsOfAFileAreKept();
     void failedBackupSaysWhy();
 
 private:
@@ -98,26 +98,41 @@ void TestSaveGuard::backupIsTheOldFileOncePerRun()
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
 }
 
-void TestSaveGuard::tenNewestBackupsOfAFileAreKept()
+void TestSaveGuard::firstAndTenNewestBackupsOfAFileAreKept()
 {
     const QString folder = path(QStringLiteral("Backups"));
     const QString file = path(QStringLiteral("Oblivion.ini"));
-    makeFile(file, "x\r\n");
     // Another file's backups and foreign files are never removed.
     const QDateTime start(QDate(2025, 12, 31), QTime(23, 59, 0));
     makeFile(folder + u'/' + SaveGuard::backupName(QStringLiteral("Other.ini"), start), "o");
     makeFile(folder + QStringLiteral("/Oblivion.ini.notes.ini"), "n");
     for (int i = 0; i < 12; ++i) {
+        makeFile(file, "v" + QByteArray::number(i) + "\r\n");
         SaveGuard run;
         QCOMPARE(run.backUpOnce(file, folder, start.addSecs(i * 30)), QString());
     }
-    QStringList kept = QDir(folder).entryList({QStringLiteral("Oblivion.ini.2*")}, QDir::Files);
-    QCOMPARE(kept.size(), SaveGuard::KeptBackups);
-    QCOMPARE(kept.first(),
-             SaveGuard::backupName(QStringLiteral("Oblivion.ini"), start.addSecs(60)));
+    const QStringList kept =
+        QDir(folder).entryList({QStringLiteral("Oblivion.ini.2*")}, QDir::Files);
+    QCOMPARE(kept.size(), SaveGuard::KeptBackups + 1);
+    // The file as it was before the first save stays; the second backup went.
+    QCOMPARE(kept.first(), SaveGuard::backupName(QStringLiteral("Oblivion.ini"), start));
+    QCOMPARE(kept.at(1), SaveGuard::backupName(QStringLiteral("Oblivion.ini"), start.addSecs(60)));
     QCOMPARE(kept.last(),
              SaveGuard::backupName(QStringLiteral("Oblivion.ini"), start.addSecs(330)));
-    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), SaveGuard::KeptBackups + 2);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), SaveGuard::KeptBackups + 3);
+
+    // The list shows them newest first, the first one marked.
+    const QList<SaveGuard::Backup> listed =
+        SaveGuard::backups(QStringLiteral("Oblivion.ini"), folder);
+    QCOMPARE(listed.size(), SaveGuard::KeptBackups + 1);
+    QCOMPARE(listed.first().made, start.addSecs(330));
+    QCOMPARE(readAll(listed.first().path), QByteArray("v11\r\n"));
+    QCOMPARE(listed.first().size, 5);
+    QVERIFY(listed.last().first);
+    QCOMPARE(listed.last().made, start);
+    QCOMPARE(readAll(listed.last().path), QByteArray("v0\r\n"));
+    for (qsizetype i = 0; i + 1 < listed.size(); ++i)
+        QVERIFY(!listed.at(i).first);
 }
 
 void TestSaveGuard::failedBackupSaysWhy()
