@@ -7,11 +7,11 @@
 #include "document/IniNode.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
-#include <QDialog>
 #include <QTreeWidget>
 #include <QWindow>
 
