@@ -17,6 +17,13 @@
 #include <QLocale>
 #include <cstdio>
 
+namespace {
+
+// Files handed over while the start-up asks its questions; each replaces the one before.
+constexpr qsizetype kHeldDuringStartUp = 16;
+
+} // namespace
+
 Startup::Startup() = default;
 
 Startup::~Startup()
@@ -69,21 +76,24 @@ bool Startup::run()
     m_handOver = std::make_unique<HandOver>();
     if (lock == SingleInstance::Result::Acquired)
         m_handOver->listen(m_instance->socketPath());
-    QObject::connect(m_handOver.get(), &HandOver::fileReceived, m_handOver.get(),
-                     [this](const QString &path) { m_handedDuringStartUp.append(path); });
+    // Only a file that is there is taken; the second start says so of any other, and of any
+    // beyond the few a start-up keeps for after its questions.
+    m_handOver->setAcceptor([](const QString &path) { return QFileInfo(path).isFile(); });
+    m_handOver->hold(kHeldDuringStartUp);
 
     ShellGui::install();
     m_window = buildMainWindow(GamesController::systemRoots(), {}, builtInTexts);
     m_window->show();
     // Files handed over while the start-up asked its questions open after it, the last one shown.
-    QObject::disconnect(m_handOver.get(), nullptr, nullptr, nullptr);
-    for (const QString &path : std::as_const(m_handedDuringStartUp))
+    // Connected first: opening them may ask, and files handed meanwhile open too.
+    const QStringList handed = m_handOver->release();
+    QObject::connect(m_handOver.get(), &HandOver::fileReceived, m_window.get(),
+                     &TFOblivionMain::openHandedFile);
+    for (const QString &path : handed)
         if (path != file)
             m_window->openHandedFile(path);
     if (!file.isEmpty())
         m_window->openFile(file);
-    QObject::connect(m_handOver.get(), &HandOver::fileReceived, m_window.get(),
-                     &TFOblivionMain::openHandedFile);
     return true;
 }
 

@@ -40,6 +40,5 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<HandOver> m_handOver;
     bool m_handOverFailed = false;
-    QStringList m_handedDuringStartUp;
     std::unique_ptr<TFOblivionMain> m_window;
 };

@@ -362,7 +362,9 @@ void TFOblivionMain::openHandedFile(const QString &path)
     show();
     raise();
     activateWindow();
-    openFile(path);
+    // The user did not open it here: the question says what is coming.
+    m_file->open(path, Settings::instance().messages().text(MessageTable::HandedFileUnsaved) +
+                           u' ' + QDir::toNativeSeparators(path) + QStringLiteral(" ?"));
 }
 
 void TFOblivionMain::dragEnterEvent(QDragEnterEvent *event)

@@ -240,6 +240,8 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"pierwsza kopia: plik sprzed pierwszego zapisu",
         u"Brak kopii zapasowych pliku ",
         u"Przywrócenie kopii",
+        u"Inne uruchomienie programu przekazało plik do otwarcia, a zmian w bieżącym pliku nie "
+        u"zapisano. Zapisać je przed otwarciem pliku:",
 };
 
 } // namespace

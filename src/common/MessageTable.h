@@ -275,9 +275,11 @@ public:
         FirstBackupMark = 193,
         NoFileBackups = 194,
         RestoreBackupStep = 195,
+        // Followed by a blank, the handed file's path and " ?".
+        HandedFileUnsaved = 196,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 196;
+    static constexpr int ReadCount = 197;
 
     MessageTable();
 

@@ -76,13 +76,14 @@ bool DocumentFile::settleEdit()
     return !m_settleEdit || m_settleEdit();
 }
 
-bool DocumentFile::mayReplace()
+bool DocumentFile::mayReplace(const QString &question)
 {
     if (!settleEdit())
         return false;
     if (!modified())
         return true;
-    switch (m_prompts.questionWithCancel(message(MessageTable::SaveChanges))) {
+    switch (m_prompts.questionWithCancel(question.isEmpty() ? message(MessageTable::SaveChanges)
+                                                            : question)) {
     case UserPrompts::Answer::Yes:
         return save();
     case UserPrompts::Answer::No:
@@ -104,7 +105,7 @@ void DocumentFile::load(const QString &path)
         m_prompts.warning(error);
 }
 
-bool DocumentFile::open(const QString &path)
+bool DocumentFile::open(const QString &path, const QString &question)
 {
     // A name that leads nowhere (a command line, a hand-over) would show an empty tree, and a
     // save would write that; the tree shown stays.
@@ -114,7 +115,7 @@ bool DocumentFile::open(const QString &path)
         return false;
     }
     // Opening another file never drops unsaved changes without asking.
-    if (!mayReplace())
+    if (!mayReplace(question))
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_session.setCurrentExePath(QString());

@@ -49,14 +49,14 @@ public:
     bool settleEdit();
 
     // Before the tree is replaced: an unwritten edit is settled; with unsaved changes, asks
-    // "Zapisać ?"; Yes goes on only when the file was written, No gives the changes up, Cancel
-    // gives the command up.
-    bool mayReplace();
+    // "Zapisać ?" (or question); Yes goes on only when the file was written, No gives the changes
+    // up, Cancel gives the command up.
+    bool mayReplace(const QString &question = {});
     // Reads path into the tree; a read error is shown as a warning. The tree is then unmodified.
     void load(const QString &path);
     // The open command once a file is chosen: asks before dropping changes, then shows the file
     // as the caption's game. False when the user kept the tree.
-    bool open(const QString &path);
+    bool open(const QString &path, const QString &question = {});
     // The open command: asks for the file first.
     void chooseAndOpen();
     // The description table first (reloading), then the file again.

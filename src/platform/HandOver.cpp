@@ -37,15 +37,41 @@ void HandOver::takeConnection()
             }
             if (!socket->canReadLine())
                 return;
-            const QString path = QString::fromUtf8(socket->readLine()).chopped(1);
+            const QString line = QString::fromUtf8(socket->readLine()).chopped(1);
+            const QString path = QFileInfo(line).isAbsolute() ? QDir::cleanPath(line) : QString();
+            const bool taken = !path.isEmpty() && take(path);
             // Answered before the file opens: opening may ask the user something first.
-            socket->write("ok\n");
+            socket->write(taken ? "ok\n" : "no\n");
             socket->flush();
             socket->disconnectFromServer();
-            if (QFileInfo(path).isAbsolute())
-                Q_EMIT fileReceived(QDir::cleanPath(path));
+            if (taken && !m_holding)
+                Q_EMIT fileReceived(path);
         });
     }
+}
+
+bool HandOver::take(const QString &path)
+{
+    if (m_acceptor && !m_acceptor(path))
+        return false;
+    if (!m_holding || m_held.contains(path))
+        return true;
+    if (m_held.size() >= m_holdLimit)
+        return false;
+    m_held.append(path);
+    return true;
+}
+
+void HandOver::hold(qsizetype limit)
+{
+    m_holding = true;
+    m_holdLimit = limit;
+}
+
+QStringList HandOver::release()
+{
+    m_holding = false;
+    return std::exchange(m_held, {});
 }
 
 bool HandOver::send(const QString &socketPath, const QString &path, int timeoutMs)

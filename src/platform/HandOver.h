@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QLocalServer;
 
@@ -20,6 +22,17 @@ public:
     bool listen(const QString &socketPath);
     QString errorString() const { return m_error; }
 
+    // Whether a path will be opened. Only a path taken is answered "ok"; the second start says
+    // of any other that it could not hand it over. Without one every absolute path is taken.
+    using Acceptor = std::function<bool(const QString &path)>;
+    void setAcceptor(Acceptor acceptor) { m_acceptor = std::move(acceptor); }
+    // While the program asks its start-up questions: paths taken are kept, not signalled, at most
+    // `limit` of them (one kept already counts once); a path beyond that is refused.
+    void hold(qsizetype limit);
+    // Ends the hold: the kept paths, oldest first, no longer held here; from now on each path
+    // taken is signalled as it arrives.
+    QStringList release();
+
     // The second start: sends path and waits for the running copy to take it. False when no copy
     // answered in time.
     static bool send(const QString &socketPath, const QString &path, int timeoutMs = 5000);
@@ -32,7 +45,12 @@ Q_SIGNALS:
 
 private:
     void takeConnection();
+    bool take(const QString &path);
 
     QLocalServer *m_server;
     QString m_error;
+    Acceptor m_acceptor;
+    bool m_holding = false;
+    qsizetype m_holdLimit = 0;
+    QStringList m_held;
 };

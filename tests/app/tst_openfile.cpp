@@ -3,6 +3,8 @@
 #include "WindowFixture.h"
 #include "app/Startup.h"
 #include "app/TFOblivionMain.h"
+#include "common/Settings.h"
+#include "document/DocumentFile.h"
 #include "document/IniDocument.h"
 
 #include <QDir>
@@ -79,35 +81,48 @@ void TestOpenFile::commandLineNamesTheFile()
 
 void TestOpenFile::handedFileAsksAboutUnsavedChanges_data()
 {
+    using Answer = UserPrompts::Answer;
     QTest::addColumn<bool>("modified");
-    // -1 not asked, 0 No, 1 Yes, 2 Yes and the file is read-only, which the user keeps
+    // -1 not asked, else an Answer; readOnly: the file is read-only and the user keeps it so
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QByteArray>("shown");
-    QTest::newRow("nothing unsaved") << false << -1 << QByteArray("[B]");
-    QTest::newRow("No gives the changes up") << true << 0 << QByteArray("[B]");
-    QTest::newRow("Yes saves in place, then opens") << true << 1 << QByteArray("[B]");
-    QTest::newRow("a declined save keeps the tree") << true << 2 << QByteArray("[A]");
+    QTest::newRow("nothing unsaved") << false << -1 << false << QByteArray("[B]");
+    QTest::newRow("No gives the changes up")
+        << true << int(Answer::No) << false << QByteArray("[B]");
+    QTest::newRow("Cancel keeps both") << true << int(Answer::Cancel) << false << QByteArray("[A]");
+    QTest::newRow("Yes saves in place, then opens")
+        << true << int(Answer::Yes) << false << QByteArray("[B]");
+    QTest::newRow("a declined save keeps the tree")
+        << true << int(Answer::Yes) << true << QByteArray("[A]");
 }
 
 void TestOpenFile::handedFileAsksAboutUnsavedChanges()
 {
     QFETCH(bool, modified);
     QFETCH(int, answer);
+    QFETCH(bool, readOnly);
     QFETCH(QByteArray, shown);
     TFOblivionMain &window = m_fixture.makeWindowShowing(path(QStringLiteral("A.ini")));
     window.showMinimized();
     if (modified)
         window.UpdateState(StateCode::Modified);
+    const QString handed = path(QStringLiteral("B.ini"));
+    // The question says what is happening and names the file.
     if (answer >= 0)
-        m_fixture.prompts->answerQuestion(answer >= 1, QStringLiteral("Zapisać ?"));
-    if (answer == 2) {
+        m_fixture.prompts->answerQuestion(
+            UserPrompts::Answer(answer),
+            Settings::instance().messages().text(MessageTable::HandedFileUnsaved) + u' ' +
+                QDir::toNativeSeparators(handed) + QStringLiteral(" ?"));
+    if (readOnly) {
         QVERIFY(QFile::setPermissions(path(QStringLiteral("A.ini")), QFile::ReadOwner));
         m_fixture.prompts->answerQuestion(false, QStringLiteral("tylko do odczytu"));
     }
-    window.openHandedFile(path(QStringLiteral("B.ini")));
+    window.openHandedFile(handed);
     QFile::setPermissions(path(QStringLiteral("A.ini")), QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(!window.isMinimized());
     QCOMPARE(firstLine(window), shown);
+    QCOMPARE(window.file().modified(), modified && shown == "[A]");
 }
 
 void TestOpenFile::droppedFileOpens_data()

@@ -1,5 +1,6 @@
 #include "platform/HandOver.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void nothingListeningFailsTheSend();
     void badMessagesOpenNothing_data();
     void badMessagesOpenNothing();
+    void onlyPathsTakenAreAnsweredOk();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -88,6 +90,43 @@ void TestHandOver::badMessagesOpenNothing()
     QTRY_COMPARE(received.size(), 1);
     QVERIFY(sent.get());
     QCOMPARE(received.first().first().toString(), QStringLiteral("/ok.ini"));
+}
+
+// A path the program will not open gets no "ok"; while held, a few are kept for later and the
+// rest refused, and what was kept is given back once.
+void TestHandOver::onlyPathsTakenAreAnsweredOk()
+{
+    HandOver server;
+    QVERIFY(server.listen(socketPath()));
+    server.setAcceptor([](const QString &path) { return QFileInfo(path).isFile(); });
+    server.hold(2);
+    QSignalSpy received(&server, &HandOver::fileReceived);
+    const auto sendNow = [this](const QString &path) {
+        auto sent =
+            std::async(std::launch::async, [&] { return HandOver::send(socketPath(), path); });
+        while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return sent.get();
+    };
+    QStringList files;
+    for (const char *name : {"a.ini", "b.ini", "c.ini"}) {
+        files.append(m_dir->filePath(QLatin1String(name)));
+        QFile file(files.constLast());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(!sendNow(m_dir->filePath(QStringLiteral("missing.ini"))));
+    QVERIFY(sendNow(files.at(0)));
+    QVERIFY(sendNow(files.at(1)));
+    QVERIFY(sendNow(files.at(0)));
+    QVERIFY(!sendNow(files.at(2)));
+    QVERIFY(received.isEmpty());
+    QCOMPARE(server.release(), files.first(2));
+    QVERIFY(server.release().isEmpty());
+
+    // Released, each path taken arrives at once.
+    QVERIFY(sendNow(files.at(2)));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().toString(), files.at(2));
 }
 
 QTEST_GUILESS_MAIN(TestHandOver)
