@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -508,6 +510,14 @@ void TFOblivionMain::placeDifferencesPanel()
 void TFOblivionMain::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QMainWindow::mouseDoubleClickEvent(event);
+    // A double-click no control took comes here from wherever it was made; only the window's own
+    // background opens the about box, not a panel floating over the tree.
+    using namespace ObjectNames;
+    const QWidget *hit = childAt(event->position().toPoint());
+    static const QLatin1String background[] = {PG2Host, RPG20, RPG21, RPG22, AutoPanel1, PG3};
+    if (hit && std::find(std::begin(background), std::end(background), hit->objectName()) ==
+                   std::end(background))
+        return;
     OProgramieExecute();
 }
 

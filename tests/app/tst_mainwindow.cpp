@@ -56,6 +56,8 @@ private Q_SLOTS:
     void languageMenuHiddenUnlessVerLangActiveIsOne();
     void geometryIsKeptBetweenRuns();
     void aboutBoxShowsTheBuildVersion();
+    void doubleClickOpensTheAboutBoxOnlyOnTheBackground_data();
+    void doubleClickOpensTheAboutBoxOnlyOnTheBackground();
 
 private:
     WindowFixture m_fixture;
@@ -521,6 +523,46 @@ void TestMainWindow::aboutBoxShowsTheBuildVersion()
     QCOMPARE(window.aboutBox().windowTitle(), QStringLiteral("Info"));
     auto *version = window.aboutBox().findChild<QLabel *>(QStringLiteral("Version"));
     QVERIFY(version->text().contains(QLatin1String(ZANTIX_VERSION_TEXT)));
+}
+
+void TestMainWindow::doubleClickOpensTheAboutBoxOnlyOnTheBackground_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("the key editor's empty strip") << QStringLiteral("DragPanelKey") << false;
+    QTest::newRow("the search bar's background") << QStringLiteral("PG3") << true;
+}
+
+void TestMainWindow::doubleClickOpensTheAboutBoxOnlyOnTheBackground()
+{
+    QFETCH(QString, area);
+    QFETCH(bool, opens);
+    TFOblivionMain &window = m_fixture.makeWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    loadSample(window);
+    // The key editor opens on a key line, as a double-click on it does.
+    QTreeView *tree = window.tree();
+    tree->expandAll();
+    const QModelIndex key = tree->model()->index(0, 0, tree->model()->index(1, 0));
+    const QPoint line = tree->visualRect(key).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, line);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, line);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, line);
+    auto *panel = window.findChild<QWidget *>(area);
+    QTRY_VERIFY(panel->isVisible());
+    // A place in it where no control is: nothing deeper than a plain container.
+    QPoint empty(-1, -1);
+    for (int y = 2; y < panel->height() - 2 && empty.x() < 0; y += 2)
+        for (int x = panel->width() - 3; x > 2 && empty.x() < 0; x -= 2) {
+            const QWidget *hit = panel->childAt(x, y);
+            if (!hit || QByteArray(hit->metaObject()->className()) == "QWidget")
+                empty = QPoint(x, y);
+        }
+    QVERIFY(empty.x() >= 0);
+    if (opens)
+        m_prompts->answerDialog(QDialog::Accepted, QStringLiteral("AboutBox"));
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, empty);
 }
 
 QTEST_MAIN(TestMainWindow)
