@@ -112,7 +112,9 @@ bool FileLines::sameName(QByteArrayView a, QByteArrayView b)
 
 QByteArrayView FileLines::headerName(const Line &line) const
 {
-    return ProfileNames::sectionName(ProfileNames::trimmed(m_reading->gameText(line.node)));
+    // As the game reads the header: its name ends at a NUL.
+    return ProfileNames::beforeNul(
+        ProfileNames::sectionName(ProfileNames::trimmed(m_reading->gameText(line.node))));
 }
 
 QList<const FileLines::Line *> FileLines::sectionLines(const QByteArray &name, bool allCopies) const
