@@ -117,9 +117,9 @@ class SimulatedUserPlugin final : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "simulateduser.json")
 
 public:
-    QObject *create(const QString &, const QString &specification) override
+    QObject *create(const QString &, const QString &command) override
     {
-        auto *user = new SimulatedUser(specification);
+        auto *user = new SimulatedUser(command);
         QCoreApplication::instance()->installEventFilter(user);
         return user;
     }
