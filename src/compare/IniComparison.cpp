@@ -236,6 +236,24 @@ QByteArrayView ownValue(const ProfileView &file, int section, const Lookup &look
     return lookUp(file, lookup.walked, file.keyName(key)).value;
 }
 
+// Every listed key of the walked file, with the value a read of it gives there and the other
+// file's key of that name.
+template <typename Visit>
+void forEachListedKey(const ProfileView &walked, const ProfileView &other, Visit &&visit)
+{
+    for (int section = 0; section < walked.sectionCount(); ++section) {
+        const Lookup lookup = lookUpSection(walked, other, section);
+        int cursor = lookup.other < 0 ? -1 : other.firstKey(lookup.other);
+        for (int key = walked.firstKey(section); key < walked.endKey(section); ++key) {
+            if (!walked.isListed(key))
+                continue;
+            const QByteArrayView name = walked.keyName(key);
+            const OtherKey found = lookUp(other, lookup.other, name, &cursor);
+            visit(section, name, ownValue(walked, section, lookup, key), found);
+        }
+    }
+}
+
 } // namespace
 
 QStringList IniComparison::CompareINI(const ProfileView &file1, const ProfileView &file2)
@@ -244,28 +262,19 @@ QStringList IniComparison::CompareINI(const ProfileView &file1, const ProfileVie
     LineBuffer work;
 
     // Plik 1 -> Plik 2: every key of file 1 that file 2 lacks or holds with another value.
-    for (int section = 0; section < file1.sectionCount(); ++section) {
-        const Lookup lookup = lookUpSection(file1, file2, section);
-        int cursor = lookup.other < 0 ? -1 : file2.firstKey(lookup.other);
-        for (int key = file1.firstKey(section); key < file1.endKey(section); ++key) {
-            if (!file1.isListed(key))
-                continue;
-            const QByteArrayView name = file1.keyName(key);
-            const QByteArrayView value1 = ownValue(file1, section, lookup, key);
-            const OtherKey other = lookUp(file2, lookup.other, name, &cursor);
+    forEachListedKey(
+        file1, file2,
+        [&work](int, QByteArrayView name, QByteArrayView value1, const OtherKey &other) {
             if (!other.exists) {
                 work.add({name, Separator, value1, MissingMark});
                 work.add(Dots);
                 work.add(Rule);
-                continue;
+            } else if (!sameValue(value1, other.value)) {
+                work.add({name, Separator, value1});
+                work.add({name, Separator, other.value});
+                work.add(Rule);
             }
-            if (sameValue(value1, other.value))
-                continue;
-            work.add({name, Separator, value1});
-            work.add({name, Separator, other.value});
-            work.add(Rule);
-        }
-    }
+        });
     if (!work.isEmpty()) {
         list.add(Rule);
         list.add(Title1);
@@ -279,28 +288,22 @@ QStringList IniComparison::CompareINI(const ProfileView &file1, const ProfileVie
     {
         ListedText listed(list);
         QByteArray line;
-        for (int section = 0; section < file2.sectionCount(); ++section) {
-            const Lookup lookup = lookUpSection(file2, file1, section);
-            int cursor = lookup.other < 0 ? -1 : file1.firstKey(lookup.other);
-            for (int key = file2.firstKey(section); key < file2.endKey(section); ++key) {
-                if (!file2.isListed(key))
-                    continue;
-                const QByteArrayView name = file2.keyName(key);
-                const OtherKey other = lookUp(file1, lookup.other, name, &cursor);
+        forEachListedKey(
+            file2, file1,
+            [&](int, QByteArrayView name, QByteArrayView value2, const OtherKey &other) {
                 if (!other.exists) {
                     work.add({name, Separator, MissingMark});
                     work.add(Dots);
                     work.add(Rule);
-                    continue;
+                    return;
                 }
-                if (sameValue(other.value, ownValue(file2, section, lookup, key)))
-                    continue;
+                if (sameValue(other.value, value2))
+                    return;
                 line.clear();
                 line.append(name).append(Separator).append(other.value);
                 if (!listed.contains(line))
                     work.add(line);
-            }
-        }
+            });
     } // the list's lines move once more lines join them
     if (!work.isEmpty()) {
         list.add(Rule);
@@ -326,42 +329,28 @@ QList<IniComparison::Difference> IniComparison::differences(const ProfileView &f
         seen.insert(std::move(id));
         return isNew;
     };
-    for (int section = 0; section < file1.sectionCount(); ++section) {
-        const Lookup lookup = lookUpSection(file1, file2, section);
-        int cursor = lookup.other < 0 ? -1 : file2.firstKey(lookup.other);
-        for (int key = file1.firstKey(section); key < file1.endKey(section); ++key) {
-            if (!file1.isListed(key))
-                continue;
-            const QByteArrayView name = file1.keyName(key);
-            const QByteArrayView value1 = ownValue(file1, section, lookup, key);
-            const OtherKey other = lookUp(file2, lookup.other, name, &cursor);
+    forEachListedKey(
+        file1, file2,
+        [&](int section, QByteArrayView name, QByteArrayView value1, const OtherKey &other) {
             if (other.exists && sameValue(value1, other.value))
-                continue;
+                return;
             if (!firstTime(file1.sectionName(section), name))
-                continue;
+                return;
             out.append({file1.sectionName(section).toByteArray(), name.toByteArray(),
                         value1.toByteArray(),
                         other.exists ? std::optional(other.value.toByteArray()) : std::nullopt});
-        }
-    }
-    for (int section = 0; section < file2.sectionCount(); ++section) {
-        const Lookup lookup = lookUpSection(file2, file1, section);
-        int cursor = lookup.other < 0 ? -1 : file1.firstKey(lookup.other);
-        for (int key = file2.firstKey(section); key < file2.endKey(section); ++key) {
-            if (!file2.isListed(key))
-                continue;
-            const QByteArrayView name = file2.keyName(key);
-            const OtherKey other = lookUp(file1, lookup.other, name, &cursor);
-            const QByteArrayView value2 = ownValue(file2, section, lookup, key);
+        });
+    forEachListedKey(
+        file2, file1,
+        [&](int section, QByteArrayView name, QByteArrayView value2, const OtherKey &other) {
             if (other.exists && sameValue(other.value, value2))
-                continue;
+                return;
             if (!firstTime(file2.sectionName(section), name))
-                continue;
+                return;
             out.append({file2.sectionName(section).toByteArray(), name.toByteArray(),
                         other.exists ? std::optional(other.value.toByteArray()) : std::nullopt,
                         value2.toByteArray()});
-        }
-    }
+        });
     return out;
 }
 
