@@ -14,7 +14,6 @@
 #include "document/FileWatchController.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
-#include "document/KeyEditorPanel.h"
 #include "games/GamesController.h"
 #include "languages/LanguageController.h"
 #include "languages/LanguageSwitch.h"
@@ -77,6 +76,10 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     connect(m_file.get(), &DocumentFile::pathChanged, this, &TFOblivionMain::showPath);
     connect(m_file.get(), &DocumentFile::loaded, this, &TFOblivionMain::showPath);
     connect(m_file.get(), &DocumentFile::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(m_file.get(), &DocumentFile::shownAsGame, this, [this] {
+        UpdateState(StateCode::Caption);
+        UpdateState(StateCode::RunGameItem);
+    });
     createControllers();
 
     LanguageSwitch::Hooks languageHooks;
@@ -87,12 +90,8 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
         UpdateState(StateCode::Caption);
     };
     languageHooks.refillValueKinds = [this] {
-        m_documentController->keyEditor()->fillValueKinds();
         m_documentController->retranslate();
         m_compareController->panel()->retranslate();
-        // An open key editor fits its new texts.
-        if (m_keyPanel->isVisible())
-            m_keyPanel->adjustSize();
     };
     m_languageSwitch =
         std::make_unique<LanguageSwitch>(Settings::instance(), std::move(languageHooks));
@@ -159,7 +158,7 @@ void TFOblivionMain::createControllers()
     document.undo = named<QAction>(Cofnij);
     document.redo = named<QAction>(Ponow);
     m_documentController =
-        new DocumentController(*m_session, prompts, *m_file, m_file->model(), document, this);
+        new DocumentController(*m_session, prompts, Settings::instance(), *m_file, document, this);
 
     DescriptionWidgets descriptions;
     descriptions.window = this;

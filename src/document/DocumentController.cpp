@@ -34,11 +34,6 @@
 
 namespace {
 
-QString message(int number)
-{
-    return Settings::instance().messages().text(number);
-}
-
 // The steps of the history, named by the command that made them.
 enum StepName
 {
@@ -71,11 +66,11 @@ protected:
 } // namespace
 
 DocumentController::DocumentController(SessionState &session, UserPrompts &prompts,
-                                       DocumentFile &file, IniTreeModel &model,
+                                       Settings &settings, DocumentFile &file,
                                        const DocumentWidgets &widgets, QObject *parent)
-    : QObject(parent), m_session(session), m_prompts(prompts), m_document(&file.document()),
-      m_model(model), m_widgets(widgets), m_tree(widgets.tree), m_file(file),
-      m_history(&file.history()), m_searchText(widgets.searchText),
+    : QObject(parent), m_session(session), m_prompts(prompts), m_settings(settings),
+      m_document(&file.document()), m_model(file.model()), m_widgets(widgets), m_tree(widgets.tree),
+      m_file(file), m_history(&file.history()), m_searchText(widgets.searchText),
       m_caseSensitive(widgets.caseSensitive), m_wholeLine(widgets.wholeLine),
       m_prev(widgets.previous), m_next(widgets.next), m_statusNumber(widgets.statusNumber),
       m_statusKey(widgets.statusKey), m_statusReason(widgets.statusReason)
@@ -83,7 +78,7 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
     setObjectName(QStringLiteral("DocumentController"));
     m_document->addObserver(this);
 
-    m_keyEditor = new KeyEditorPanel(widgets.keyPanel, *m_document);
+    m_keyEditor = new KeyEditorPanel(widgets.keyPanel, *m_document, settings.messages(), prompts);
     connect(m_keyEditor, &KeyEditorPanel::descriptionCommitRequested, this,
             &DocumentController::descriptionCommitRequested);
     connect(m_keyEditor, &KeyEditorPanel::lineWritten, this, [this] {
@@ -204,12 +199,14 @@ void DocumentController::wireHistory()
 void DocumentController::showHistoryTexts()
 {
     const QUndoStack &stack = m_history->stack();
-    const auto show = [](QAction *action, int base, bool enabled, const QString &step) {
+    const MessageTable &messages = m_settings.messages();
+    const auto show = [&messages](QAction *action, int base, bool enabled, const QString &step) {
         if (!action)
             return;
         action->setEnabled(enabled);
-        action->setText(enabled && !step.isEmpty() ? message(base) + QStringLiteral(": ") + step
-                                                   : message(base));
+        action->setText(enabled && !step.isEmpty()
+                            ? messages.text(base) + QStringLiteral(": ") + step
+                            : messages.text(base));
     };
     show(m_widgets.undo, MessageTable::Undo, stack.canUndo(), stack.undoText());
     show(m_widgets.redo, MessageTable::Redo, stack.canRedo(), stack.redoText());
@@ -235,9 +232,9 @@ QString DocumentController::stepName(int name) const
         item = m_widgets.moveLine;
         break;
     case DocumentFile::RestoreStep:
-        return message(MessageTable::RestoreBackupStep);
+        return m_settings.messages().text(MessageTable::RestoreBackupStep);
     default:
-        return message(MessageTable::KeyEditStep);
+        return m_settings.messages().text(MessageTable::KeyEditStep);
     }
     // The menu item's text, in the active language.
     return item ? QString(item->text()).remove(u'&') : QString();
@@ -250,8 +247,12 @@ void DocumentController::setGameFolderLookup(std::function<QString()> lookup)
 
 void DocumentController::retranslate()
 {
+    m_keyEditor->fillValueKinds();
     m_history->rename();
     showHistoryTexts();
+    // An open key editor fits its new texts.
+    if (m_keyEditor->frame()->isVisible())
+        m_keyEditor->frame()->adjustSize();
 }
 
 void DocumentController::CofnijClick()
@@ -375,7 +376,7 @@ void DocumentController::showGameReading()
     const bool current = reading && m_document && m_document->contains(m_current);
     if (m_statusReason) {
         const QString reason = current ? GameReadingText::reason(*reading, *m_document, m_current,
-                                                                 Settings::instance().messages())
+                                                                 m_settings.messages())
                                        : QString();
         m_statusReason->setText(reason);
         // The panel may cut it.
@@ -479,8 +480,9 @@ void DocumentController::openNewLine(IniNode *node, TreeHistory::Step &step)
 void DocumentController::DodajSINIClick()
 {
     TreeHistory::Step step(*m_history, AddLineStep);
-    if (IniNode *added = TreeEdits::addLine(*m_document, selectedNode(),
-                                            CodePage::encode(message(MessageTable::NewLine))))
+    if (IniNode *added =
+            TreeEdits::addLine(*m_document, selectedNode(),
+                               CodePage::encode(m_settings.messages().text(MessageTable::NewLine))))
         openNewLine(added, step);
 }
 
@@ -497,7 +499,7 @@ void DocumentController::KasujLinieClick()
     IniNode *node = selectedNode();
     if (!node)
         return;
-    if (!m_prompts.question(message(MessageTable::DeleteLine) +
+    if (!m_prompts.question(m_settings.messages().text(MessageTable::DeleteLine) +
                             IniTreeModel::shownText(node->text()) + QStringLiteral(" ?")))
         return;
     // The tree moves the selection to a neighbour, which becomes the current line.
@@ -632,7 +634,7 @@ bool DocumentController::search(bool forward, bool focusTree)
                                      : TreeSearch::findBackward(*m_document, from, matcher);
     if (!found) {
         (forward ? m_next : m_prev)->setEnabled(false);
-        m_prompts.warning(message(MessageTable::NoData));
+        m_prompts.warning(m_settings.messages().text(MessageTable::NoData));
         return false;
     }
     if (focusTree)

@@ -22,6 +22,7 @@ class QPushButton;
 class QTreeView;
 class QWidget;
 class SessionState;
+class Settings;
 class UserPrompts;
 
 // The widgets of the main window the document's commands drive.
@@ -62,8 +63,8 @@ class DocumentController final : public QObject, private IniDocumentObserver
     Q_OBJECT
 
 public:
-    DocumentController(SessionState &session, UserPrompts &prompts, DocumentFile &file,
-                       IniTreeModel &model, const DocumentWidgets &widgets, QObject *parent);
+    DocumentController(SessionState &session, UserPrompts &prompts, Settings &settings,
+                       DocumentFile &file, const DocumentWidgets &widgets, QObject *parent);
     ~DocumentController() override;
     DocumentController(const DocumentController &) = delete;
     DocumentController &operator=(const DocumentController &) = delete;
@@ -76,7 +77,8 @@ public:
     TreeHistory &history() const { return *m_history; }
     // Where the key editor's music and font pickers start: the installed game's folder.
     void setGameFolderLookup(std::function<QString()> lookup);
-    // After a language switch: the history's texts from the new messages and menu texts.
+    // After a language switch: the key editor's value kinds and the history's texts from the new
+    // messages and menu texts.
     void retranslate();
 
     // Selecting a line.
@@ -170,6 +172,7 @@ private:
 
     SessionState &m_session;
     UserPrompts &m_prompts;
+    Settings &m_settings;
     IniDocument *m_document;
     IniTreeModel &m_model;
     const DocumentWidgets m_widgets;

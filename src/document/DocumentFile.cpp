@@ -82,8 +82,8 @@ bool DocumentFile::mayReplace(const QString &question)
         return false;
     if (!modified())
         return true;
-    switch (m_prompts.questionWithCancel(question.isEmpty() ? message(MessageTable::SaveChanges)
-                                                            : question)) {
+    switch (m_prompts.questionWithCancel(
+        question.isEmpty() ? m_settings.messages().text(MessageTable::SaveChanges) : question)) {
     case UserPrompts::Answer::Yes:
         return save();
     case UserPrompts::Answer::No:
@@ -110,7 +110,7 @@ bool DocumentFile::open(const QString &path, const QString &question)
     // A name that leads nowhere (a command line, a hand-over) would show an empty tree, and a
     // save would write that; the tree shown stays.
     if (!QFileInfo::exists(path.trimmed())) {
-        m_prompts.warning(message(MessageTable::FileNotThere) + u' ' +
+        m_prompts.warning(m_settings.messages().text(MessageTable::FileNotThere) + u' ' +
                           QDir::toNativeSeparators(path.trimmed()));
         return false;
     }
@@ -121,16 +121,14 @@ bool DocumentFile::open(const QString &path, const QString &question)
     m_session.setCurrentExePath(QString());
     load(path.trimmed());
     QApplication::restoreOverrideCursor();
-    m_session.setGame(QFileInfo(m_path).fileName(), QString());
-    m_session.UpdateState(StateCode::Caption);
-    m_session.UpdateState(StateCode::RunGameItem);
+    showAsGame();
     return true;
 }
 
 void DocumentFile::chooseAndOpen()
 {
     FileDialogRequest request;
-    request.title = message(MessageTable::OpenConfigTitle);
+    request.title = m_settings.messages().text(MessageTable::OpenConfigTitle);
     if (!m_path.isEmpty())
         request.directory = QFileInfo(m_path).absolutePath();
     request.filters = iniFileFilters();
@@ -138,7 +136,6 @@ void DocumentFile::chooseAndOpen()
     const QString chosen = m_prompts.openFileName(request);
     if (!chosen.isEmpty())
         open(chosen);
-    m_session.UpdateState(StateCode::RunGameItem);
 }
 
 void DocumentFile::reload()
@@ -163,18 +160,14 @@ bool DocumentFile::save()
 {
     if (m_path.isEmpty())
         return saveAs();
-    if (!mayWriteOver(m_path)) {
-        setModified(true);
-        return false;
-    }
-    return write();
+    return writeOver(false);
 }
 
 bool DocumentFile::saveAs()
 {
     const QFileInfo current(m_path);
     FileDialogRequest request;
-    request.title = message(MessageTable::SaveConfigTitle);
+    request.title = m_settings.messages().text(MessageTable::SaveConfigTitle);
     request.directory = m_path.isEmpty() ? QString() : current.absolutePath();
     request.fileName = current.fileName();
     request.filters = iniFileFilters();
@@ -188,35 +181,48 @@ bool DocumentFile::saveAs()
         // Later saves write the new file, so the path panel and the caption name it, as after
         // opening it.
         setPath(target);
-        m_session.setGame(QFileInfo(target).fileName(), QString());
-        m_session.UpdateState(StateCode::Caption);
+        showAsGame();
     }
-    if (QFileInfo::exists(m_path) && !m_prompts.question(message(MessageTable::OverwriteFile))) {
-        setModified(true);
-        return false;
-    }
-    if (!mayWriteOver(m_path)) {
+    return writeOver(true);
+}
+
+bool DocumentFile::writeOver(bool askToReplace)
+{
+    const bool allowed =
+        (!askToReplace || !QFileInfo::exists(m_path) ||
+         m_prompts.question(m_settings.messages().text(MessageTable::OverwriteFile))) &&
+        mayWriteOver(m_path);
+    if (!allowed) {
+        // Declined, the changes stay unsaved.
         setModified(true);
         return false;
     }
     return write();
 }
 
+void DocumentFile::showAsGame()
+{
+    m_session.setGame(QFileInfo(m_path).fileName(), QString());
+    Q_EMIT shownAsGame();
+}
+
 bool DocumentFile::mayWriteOver(const QString &path)
 {
     const ConfigSave::Checks checks = m_save.checks(path);
     const QString shown = QDir::toNativeSeparators(path);
-    if (checks.readOnly && !m_prompts.question(message(MessageTable::SaveReadOnly) + shown))
+    if (checks.readOnly &&
+        !m_prompts.question(m_settings.messages().text(MessageTable::SaveReadOnly) + shown))
         return false;
     return !checks.changedOnDisk ||
-           m_prompts.question(message(MessageTable::SaveOverOtherChange) + shown);
+           m_prompts.question(m_settings.messages().text(MessageTable::SaveOverOtherChange) +
+                              shown);
 }
 
 bool DocumentFile::write()
 {
     const ConfigSave::WriteResult result = m_save.write(*m_document, m_path, backupFolder());
     if (!result.backupError.isEmpty()) {
-        m_prompts.warning(message(MessageTable::ConfigBackupFailed) +
+        m_prompts.warning(m_settings.messages().text(MessageTable::ConfigBackupFailed) +
                           QDir::toNativeSeparators(m_path) + QStringLiteral(": ") +
                           result.backupError);
         return false;
@@ -260,16 +266,12 @@ void DocumentFile::chooseAndRestore()
         return;
     const QList<SaveGuard::Backup> found = backups();
     if (found.isEmpty()) {
-        m_prompts.warning(message(MessageTable::NoFileBackups) + QDir::toNativeSeparators(m_path));
+        m_prompts.warning(m_settings.messages().text(MessageTable::NoFileBackups) +
+                          QDir::toNativeSeparators(m_path));
         return;
     }
     BackupListDialog dialog(found, m_settings.messages(), QApplication::activeWindow());
     if (m_prompts.execDialog(dialog) != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return;
     restore(dialog.chosenPath());
-}
-
-QString DocumentFile::message(int number) const
-{
-    return m_settings.messages().text(number);
 }

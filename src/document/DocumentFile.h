@@ -88,14 +88,20 @@ Q_SIGNALS:
     void loaded();
     // Before a reload reads the file again.
     void reloading();
+    // Opened, or saved under a new name: the file now stands for the game in the caption.
+    void shownAsGame();
 
 private:
     // Asks before writing over a read-only file or one another program changed.
     bool mayWriteOver(const QString &path);
     bool write();
+    // Writes over the path once the user allows it (askToReplace: also a file already there);
+    // declined, the tree stays modified.
+    bool writeOver(bool askToReplace);
     QString backupFolder() const;
     void showModified();
-    QString message(int number) const;
+    // The caption names the file in place of a game.
+    void showAsGame();
 
     SessionState &m_session;
     UserPrompts &m_prompts;

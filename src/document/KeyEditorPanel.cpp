@@ -2,7 +2,7 @@
 
 #include "common/AccessibleTexts.h"
 #include "common/DragPanel.h"
-#include "common/Settings.h"
+#include "common/MessageTable.h"
 #include "common/WidgetHints.h"
 #include "document/GameReadingText.h"
 #include "document/IniDocument.h"
@@ -36,11 +36,6 @@ const QColor kMaroon(128, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 const QColor kFuchsia(255, 0, 255);
-
-QString message(int number)
-{
-    return Settings::instance().messages().text(number);
-}
 
 // The program's own comparisons: upper-case a to z only, and either separator counts as one.
 QByteArray comparable(const QString &text, bool pathLike = false)
@@ -90,8 +85,9 @@ QLabel *legendBox(const char *name, const QString &letter, const QColor &colour,
 
 } // namespace
 
-KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document)
-    : QWidget(frame), m_frame(frame), m_document(document)
+KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document,
+                               const MessageTable &messages, UserPrompts &prompts)
+    : QWidget(frame), m_frame(frame), m_document(document), m_messages(messages), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("KeyEditorBody"));
     auto *grid = new QGridLayout(this);
@@ -269,9 +265,8 @@ void KeyEditorPanel::fill(IniNode *node)
 void KeyEditorPanel::showGameNote()
 {
     const bool filled = m_node && m_document.contains(m_node) && m_gameReading;
-    const QString note = filled ? GameReadingText::note(*m_gameReading, m_document, m_node,
-                                                        Settings::instance().messages())
-                                : QString();
+    const QString note =
+        filled ? GameReadingText::note(*m_gameReading, m_document, m_node, m_messages) : QString();
     if (note == m_gameNote->text() && m_gameNote->isHidden() == note.isEmpty())
         return;
     m_gameNote->setText(note);
@@ -322,13 +317,16 @@ void KeyEditorPanel::fillValueKinds()
 {
     const int selected = qMax(0, m_kinds->currentIndex());
     m_kinds->clear();
-    m_kinds->addItems({message(MessageTable::KindTextOrNumber), message(MessageTable::KindMusic),
-                       message(MessageTable::KindFont)});
+    m_kinds->addItems({m_messages.text(MessageTable::KindTextOrNumber),
+                       m_messages.text(MessageTable::KindMusic),
+                       m_messages.text(MessageTable::KindFont)});
     m_kinds->setCurrentIndex(selected);
     // The panel is wide enough for any check message from the start, so it never cuts one.
     int widest = 0;
-    for (int number : {14, 15, 16})
-        widest = qMax(widest, m_checkMessage->fontMetrics().horizontalAdvance(message(number)));
+    for (int number :
+         {MessageTable::NotLogical, MessageTable::NotWholeNumber, MessageTable::NotRealNumber})
+        widest =
+            qMax(widest, m_checkMessage->fontMetrics().horizontalAdvance(m_messages.text(number)));
     m_checkMessage->setMinimumWidth(widest);
 }
 
@@ -346,8 +344,7 @@ bool KeyEditorPanel::hasUnwrittenEdit() const
 
 bool KeyEditorPanel::settleUnwrittenEdit()
 {
-    if (!hasUnwrittenEdit() ||
-        !UserPrompts::instance().question(message(MessageTable::UnsavedKeyEdit)))
+    if (!hasUnwrittenEdit() || !m_prompts.question(m_messages.text(MessageTable::UnsavedKeyEdit)))
         return true;
     return writeBack();
 }
@@ -363,7 +360,7 @@ int KeyEditorPanel::failedValueCheck() const
 void KeyEditorPanel::showValueCheck()
 {
     const int failed = failedValueCheck();
-    const QString text = failed ? message(failed) : QString();
+    const QString text = failed ? m_messages.text(failed) : QString();
     m_checkMessage->setText(text);
     m_value->setAccessibleDescription(text);
     QPalette palette = m_valuePalette;
@@ -376,7 +373,7 @@ void KeyEditorPanel::BLDPEditValueChange()
 {
     if (!m_key->text().isEmpty()) {
         const bool newLine = TrimLowCharacters(comparable(m_key->text())) ==
-                             TrimLowCharacters(comparable(message(MessageTable::NewLine)));
+                             TrimLowCharacters(comparable(m_messages.text(MessageTable::NewLine)));
         selectValueKind(newLine);
     }
 }
@@ -389,13 +386,13 @@ bool KeyEditorPanel::writeBack()
         return true;
     }
     if (const int failed = failedValueCheck()) {
-        UserPrompts::instance().warning(message(failed));
+        m_prompts.warning(m_messages.text(failed));
         return false;
     }
     // Written as they are, such characters would come back as "?".
     const QString missing = CodePage::unencodable(m_key->text() + m_value->text());
     if (!missing.isEmpty()) {
-        UserPrompts::instance().warning(message(MessageTable::UnencodableCharacters) + missing);
+        m_prompts.warning(m_messages.text(MessageTable::UnencodableCharacters) + missing);
         return false;
     }
     const QByteArray key = CodePage::encode(m_key->text());
@@ -406,7 +403,7 @@ bool KeyEditorPanel::writeBack()
     // Saved and loaded again, "[x]=1" would start a section and take the lines after it; the
     // profile writer refuses such a key too.
     if (asKeyLine && ProfileNames::trimmed(key).startsWith('[')) {
-        UserPrompts::instance().warning(message(MessageTable::KeyNameStartsSection));
+        m_prompts.warning(m_messages.text(MessageTable::KeyNameStartsSection));
         return false;
     }
     m_document.setText(m_node, asKeyLine ? key + '=' + value : value);
@@ -431,16 +428,16 @@ void KeyEditorPanel::WykonajValueKeyExecute()
 {
     switch (m_kinds->currentIndex()) {
     case Music:
-        pick({"Data/Music/", message(MessageTable::MusicFilesTitle),
+        pick({"Data/Music/", m_messages.text(MessageTable::MusicFilesTitle),
               QStringLiteral("*.mp3 (*.mp3 *.MP3)"), QStringLiteral("*.mp3"),
               QStringLiteral("mp3")});
         break;
     case Font:
         if (sectionHoldsFonts())
-            pick({"Data/Fonts/", message(MessageTable::FontFilesTitle),
+            pick({"Data/Fonts/", m_messages.text(MessageTable::FontFilesTitle),
                   QStringLiteral("*.fnt (*.fnt *.FNT)"), QStringLiteral("*.fnt"), QString()});
         else
-            UserPrompts::instance().warning(message(MessageTable::NoData));
+            m_prompts.warning(m_messages.text(MessageTable::NoData));
         break;
     default:
         break;
@@ -461,14 +458,14 @@ void KeyEditorPanel::pick(const Picker &picker)
     request.fileName = picker.initialName;
     request.filters = {picker.filter};
     request.defaultSuffix = picker.defaultSuffix;
-    const QString chosen = UserPrompts::instance().openFileName(request);
+    const QString chosen = m_prompts.openFileName(request);
     if (chosen.isEmpty())
         return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString value = m_value->text();
     if (!QFileInfo::exists(chosen)) {
-        UserPrompts::instance().warning(message(MessageTable::NoData));
+        m_prompts.warning(m_messages.text(MessageTable::NoData));
     } else if (comparable(chosen, true).contains(comparable(pickFolder, true)) &&
                value.contains(u'\\')) {
         // The value keeps its own folder; only the file name changes.

@@ -8,12 +8,14 @@ class DragPanel;
 class GameReading;
 class IniDocument;
 class IniNode;
+class MessageTable;
 class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class UserPrompts;
 
 // The contents of the key editor DragPanelKey: the key name and the value of one line edited
 // apart, the value checked against the kind that the key name's first letter tells, pickers for
@@ -30,7 +32,8 @@ public:
         Font = 2,
     };
 
-    KeyEditorPanel(DragPanel *frame, IniDocument &document);
+    KeyEditorPanel(DragPanel *frame, IniDocument &document, const MessageTable &messages,
+                   UserPrompts &prompts);
     KeyEditorPanel(const KeyEditorPanel &) = delete;
     KeyEditorPanel &operator=(const KeyEditorPanel &) = delete;
 
@@ -101,6 +104,8 @@ private:
 
     DragPanel *m_frame;
     IniDocument &m_document;
+    const MessageTable &m_messages;
+    UserPrompts &m_prompts;
     IniNode *m_node = nullptr;
     bool m_nodeHadEquals = false;
     QString m_filledKey;
