@@ -11,20 +11,12 @@
 #include "document/KeyEditorPanel.h"
 #include "document/KeyKind.h"
 #include "document/MovePanel.h"
-#include "document/TreeEdits.h"
+#include "document/TreeCommands.h"
 #include "document/TreeHistory.h"
-#include "document/TreeSearch.h"
-#include "platform/CodePage.h"
-#include "platform/UserPrompts.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyledItemDelegate>
@@ -33,18 +25,6 @@
 #include <utility>
 
 namespace {
-
-// The steps of the history, named by the command that made them.
-enum StepName
-{
-    // A line written back from the key editor: any change outside a command.
-    KeyEditStep = 0,
-    AddLineStep,
-    AddSubLineStep,
-    DuplicateStep,
-    DeleteStep,
-    MoveStep,
-};
 
 // Lines the game skips: grey italics.
 class SkippedLineDelegate final : public QStyledItemDelegate
@@ -68,11 +48,9 @@ protected:
 DocumentController::DocumentController(SessionState &session, UserPrompts &prompts,
                                        Settings &settings, DocumentFile &file,
                                        const DocumentWidgets &widgets, QObject *parent)
-    : QObject(parent), m_session(session), m_prompts(prompts), m_settings(settings),
-      m_document(&file.document()), m_model(file.model()), m_widgets(widgets), m_tree(widgets.tree),
-      m_file(file), m_history(&file.history()), m_searchText(widgets.searchText),
-      m_caseSensitive(widgets.caseSensitive), m_wholeLine(widgets.wholeLine),
-      m_prev(widgets.previous), m_next(widgets.next), m_statusNumber(widgets.statusNumber),
+    : QObject(parent), m_session(session), m_settings(settings), m_document(&file.document()),
+      m_model(file.model()), m_widgets(widgets), m_tree(widgets.tree), m_file(file),
+      m_history(&file.history()), m_statusNumber(widgets.statusNumber),
       m_statusKey(widgets.statusKey), m_statusReason(widgets.statusReason)
 {
     setObjectName(QStringLiteral("DocumentController"));
@@ -89,19 +67,8 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
     m_keyEditor->fillValueKinds();
 
     m_movePanel = new MovePanel(widgets.movePanel);
-    connect(m_movePanel->upButton(), &QPushButton::clicked, this,
-            &DocumentController::BDPlMoveUpClick);
-    connect(m_movePanel->downButton(), &QPushButton::clicked, this,
-            &DocumentController::BDPlMoveDnClick);
-    connect(m_movePanel->closeButton(), &QPushButton::clicked, this,
-            &DocumentController::BDPlMoveZamknijClick);
     file.setEditSettler([this] { return m_keyEditor->settleUnwrittenEdit(); });
-
-    m_searchText->installEventFilter(this);
-    // The focus stays in the box, so the next Enter finds the next line.
-    connect(m_searchText, &QLineEdit::returnPressed, this, [this] { search(true, false); });
-    connect(m_next, &QPushButton::clicked, this, &DocumentController::ButtonININextClick);
-    connect(m_prev, &QPushButton::clicked, this, &DocumentController::ButtonINIPrevClick);
+    m_commands = new TreeCommands(*this, prompts, settings, file, m_widgets, this);
 
     // Whatever moves the selection (a click of either button, keys, a command) makes the
     // selected line the current one; a click that moved it needs no second lookup.
@@ -127,7 +94,6 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
                 if (roles.contains(IniTreeModel::GameSkipsRole))
                     showGameReading();
             });
-    wireMenu();
     wireHistory();
     wireShortcuts();
 }
@@ -140,26 +106,6 @@ DocumentController::~DocumentController()
     m_history->setView({});
     m_history->setNamer({});
     m_file.setEditSettler({});
-}
-
-void DocumentController::wireMenu()
-{
-    const std::pair<QAction *, void (DocumentController::*)()> items[] = {
-        {m_widgets.expandAll, &DocumentController::RozwinListeClick},
-        {m_widgets.collapseAll, &DocumentController::ZwinListeClick},
-        {m_widgets.duplicate, &DocumentController::DuplikatRExecute},
-        {m_widgets.addLine, &DocumentController::DodajSINIClick},
-        {m_widgets.addSubLine, &DocumentController::DodajKINIClick},
-        {m_widgets.deleteLine, &DocumentController::KasujLinieClick},
-        {m_widgets.moveLine, &DocumentController::PrzeniesWierszClick},
-        {m_widgets.goToGameLine, &DocumentController::PrzejdzDoWpisuGryClick},
-    };
-    for (const auto &[action, handler] : items) {
-        if (!action)
-            continue;
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, handler);
-    }
 }
 
 void DocumentController::wireHistory()
@@ -182,7 +128,7 @@ void DocumentController::wireHistory()
         syncCurrentLine();
     };
     m_history->setView(std::move(view));
-    m_history->setNamer([this](int name) { return stepName(name); });
+    m_history->setNamer([this](int name) { return m_commands->stepName(name); });
 
     QUndoStack *stack = &m_history->stack();
     for (auto changed : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
@@ -210,34 +156,6 @@ void DocumentController::showHistoryTexts()
     };
     show(m_widgets.undo, MessageTable::Undo, stack.canUndo(), stack.undoText());
     show(m_widgets.redo, MessageTable::Redo, stack.canRedo(), stack.redoText());
-}
-
-QString DocumentController::stepName(int name) const
-{
-    const QAction *item = nullptr;
-    switch (name) {
-    case AddLineStep:
-        item = m_widgets.addLine;
-        break;
-    case AddSubLineStep:
-        item = m_widgets.addSubLine;
-        break;
-    case DuplicateStep:
-        item = m_widgets.duplicate;
-        break;
-    case DeleteStep:
-        item = m_widgets.deleteLine;
-        break;
-    case MoveStep:
-        item = m_widgets.moveLine;
-        break;
-    case DocumentFile::RestoreStep:
-        return m_settings.messages().text(MessageTable::RestoreBackupStep);
-    default:
-        return m_settings.messages().text(MessageTable::KeyEditStep);
-    }
-    // The menu item's text, in the active language.
-    return item ? QString(item->text()).remove(u'&') : QString();
 }
 
 void DocumentController::setGameFolderLookup(std::function<QString()> lookup)
@@ -287,45 +205,39 @@ void DocumentController::stepHistory(bool forward)
 
 void DocumentController::wireShortcuts()
 {
-    const auto add = [this](QKeySequence keys, QWidget *scope, Qt::ShortcutContext context,
-                            auto handler) {
+    const auto add = [](QKeySequence keys, QWidget *scope, Qt::ShortcutContext context,
+                        auto *receiver, auto handler) {
         auto *shortcut = new QShortcut(keys, scope);
         shortcut->setContext(context);
-        connect(shortcut, &QShortcut::activated, this, handler);
+        connect(shortcut, &QShortcut::activated, receiver, handler);
     };
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_F2)})
-        add(QKeySequence(key), m_tree, Qt::WidgetShortcut,
+        add(QKeySequence(key), m_tree, Qt::WidgetShortcut, this,
             &DocumentController::TreeViewINIDblClick);
-    add(QKeySequence(Qt::Key_Delete), m_tree, Qt::WidgetShortcut,
-        &DocumentController::KasujLinieClick);
-    add(QKeySequence(Qt::CTRL | Qt::Key_Up), m_tree, Qt::WidgetShortcut,
-        &DocumentController::BDPlMoveUpClick);
-    add(QKeySequence(Qt::CTRL | Qt::Key_Down), m_tree, Qt::WidgetShortcut,
-        &DocumentController::BDPlMoveDnClick);
+    add(QKeySequence(Qt::Key_Delete), m_tree, Qt::WidgetShortcut, m_commands,
+        &TreeCommands::KasujLinieClick);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Up), m_tree, Qt::WidgetShortcut, m_commands,
+        &TreeCommands::BDPlMoveUpClick);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Down), m_tree, Qt::WidgetShortcut, m_commands,
+        &TreeCommands::BDPlMoveDnClick);
     // Escape closes the key editor from the tree or from the panel itself. The other panels
     // beside it handle their own Escape; one shortcut over them all would make it ambiguous.
-    add(QKeySequence(Qt::Key_Escape), m_tree, Qt::WidgetShortcut,
+    add(QKeySequence(Qt::Key_Escape), m_tree, Qt::WidgetShortcut, this,
         &DocumentController::closeKeyEditor);
-    add(QKeySequence(Qt::Key_Escape), m_keyEditor->frame(), Qt::WidgetWithChildrenShortcut,
+    add(QKeySequence(Qt::Key_Escape), m_keyEditor->frame(), Qt::WidgetWithChildrenShortcut, this,
         &DocumentController::closeKeyEditor);
-    add(QKeySequence(Qt::Key_F3), m_widgets.window, Qt::WindowShortcut,
-        &DocumentController::ButtonININextClick);
-    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), m_widgets.window, Qt::WindowShortcut,
-        &DocumentController::ButtonINIPrevClick);
-    add(QKeySequence::Find, m_widgets.window, Qt::WindowShortcut,
-        &DocumentController::focusSearchText);
+    add(QKeySequence(Qt::Key_F3), m_widgets.window, Qt::WindowShortcut, m_commands,
+        &TreeCommands::ButtonININextClick);
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), m_widgets.window, Qt::WindowShortcut, m_commands,
+        &TreeCommands::ButtonINIPrevClick);
+    add(QKeySequence::Find, m_widgets.window, Qt::WindowShortcut, m_commands,
+        &TreeCommands::focusSearchText);
 }
 
 void DocumentController::closeKeyEditor()
 {
     if (m_keyEditor->frame()->isVisible())
         m_keyEditor->BLDPZamknijClick();
-}
-
-void DocumentController::focusSearchText()
-{
-    m_searchText->setFocus(Qt::ShortcutFocusReason);
-    m_searchText->selectAll();
 }
 
 IniNode *DocumentController::selectedNode() const
@@ -346,7 +258,6 @@ void DocumentController::selectNode(const IniNode *node)
 
 void DocumentController::selectLine()
 {
-    m_searchFromFirst = false;
     IniNode *previous = m_current;
     const QByteArray previousKey = m_lookupKey;
     m_current = selectedNode();
@@ -385,18 +296,6 @@ void DocumentController::showGameReading()
     if (m_widgets.goToGameLine)
         m_widgets.goToGameLine->setEnabled(current && reading->gameLine(m_current));
     m_keyEditor->showGameNote();
-}
-
-void DocumentController::PrzejdzDoWpisuGryClick()
-{
-    const GameReading *reading = m_model.gameReading();
-    const IniNode *node = selectedNode();
-    const IniNode *target = reading && node ? reading->gameLine(node) : nullptr;
-    if (!target)
-        return;
-    m_tree->setFocus();
-    selectNode(target);
-    syncCurrentLine();
 }
 
 void DocumentController::showPosition()
@@ -466,83 +365,6 @@ bool DocumentController::TreeViewINIDblClick()
     return m_keyEditor->open(selectedNode());
 }
 
-void DocumentController::openNewLine(IniNode *node, TreeHistory::Step &step)
-{
-    selectNode(node);
-    syncCurrentLine();
-    // An edit of another line the key editor settles now is a step of its own.
-    step.finish();
-    TreeViewINIDblClick();
-    m_keyEditor->selectValueKind(true);
-    m_file.setModified(true);
-}
-
-void DocumentController::DodajSINIClick()
-{
-    TreeHistory::Step step(*m_history, AddLineStep);
-    if (IniNode *added =
-            TreeEdits::addLine(*m_document, selectedNode(),
-                               CodePage::encode(m_settings.messages().text(MessageTable::NewLine))))
-        openNewLine(added, step);
-}
-
-void DocumentController::DodajKINIClick()
-{
-    TreeHistory::Step step(*m_history, AddSubLineStep);
-    if (IniNode *added = TreeEdits::addSubLine(*m_document, selectedNode(),
-                                               CodePage::encode(u"Nowy_klucz=wartość")))
-        openNewLine(added, step);
-}
-
-void DocumentController::KasujLinieClick()
-{
-    IniNode *node = selectedNode();
-    if (!node)
-        return;
-    if (!m_prompts.question(m_settings.messages().text(MessageTable::DeleteLine) +
-                            IniTreeModel::shownText(node->text()) + QStringLiteral(" ?")))
-        return;
-    // The tree moves the selection to a neighbour, which becomes the current line.
-    const TreeHistory::Step step(*m_history, DeleteStep);
-    TreeEdits::deleteLine(*m_document, node);
-    m_file.setModified(true);
-}
-
-void DocumentController::DuplikatRExecute()
-{
-    IniNode *node = selectedNode();
-    if (!node || !m_keyEditor->settleUnwrittenEdit())
-        return;
-    m_keyEditor->frame()->hide();
-    TreeHistory::Step step(*m_history, DuplicateStep);
-    TreeEdits::duplicateLine(*m_document, node);
-    selectNode(node);
-    m_tree->setFocus();
-    syncCurrentLine();
-    step.finish();
-    TreeViewINIDblClick();
-    m_file.setModified(true);
-}
-
-void DocumentController::PrzeniesWierszClick()
-{
-    const IniNode *node = selectedNode();
-    if (!node)
-        return;
-    m_movePanel->setLineText(IniTreeModel::shownText(node->text()));
-    m_movePanel->showPanel();
-}
-
-void DocumentController::RozwinListeClick()
-{
-    m_tree->expandAll();
-}
-
-void DocumentController::ZwinListeClick()
-{
-    m_tree->collapseAll();
-}
-
 std::function<bool(const IniNode *)> DocumentController::isExpanded() const
 {
     return [this](const IniNode *n) {
@@ -550,123 +372,14 @@ std::function<bool(const IniNode *)> DocumentController::isExpanded() const
     };
 }
 
-void DocumentController::BDPlMoveUpClick()
-{
-    const TreeHistory::Step step(*m_history, MoveStep);
-    const TreeEdits::MoveResult result = TreeEdits::moveUp(*m_document, m_current, isExpanded());
-    afterMove(result.moved, result.current);
-}
-
-void DocumentController::BDPlMoveDnClick()
-{
-    const TreeHistory::Step step(*m_history, MoveStep);
-    const TreeEdits::MoveResult result = TreeEdits::moveDown(*m_document, m_current, isExpanded());
-    afterMove(result.moved, result.current);
-}
-
-void DocumentController::afterMove(IniNode *moved, IniNode *current)
-{
-    if (!moved) {
-        m_current = current;
-        return;
-    }
-    if (IniNode *parent = moved->parent())
-        m_tree->expand(m_model.indexOf(parent));
-    m_file.setModified(true);
-    // The selection stayed on the line the user chose; it becomes current again.
-    syncCurrentLine();
-    m_tree->scrollTo(m_tree->currentIndex());
-}
-
-void DocumentController::BDPlMoveZamknijClick()
-{
-    hideKeepingFocus(m_movePanel->frame());
-}
-
-void DocumentController::hideKeepingFocus(QWidget *panel)
-{
-    const bool hadFocus = panel->isAncestorOf(QApplication::focusWidget());
-    panel->hide();
-    // Otherwise the focus would go to whatever follows the panel in the tab chain.
-    if (hadFocus)
-        m_tree->setFocus(Qt::OtherFocusReason);
-}
-
-void DocumentController::SearchTextEnter()
-{
-    if (m_searchText->hasFocus()) {
-        if (const IniNode *first = m_document->first()) {
-            selectNode(first);
-            syncCurrentLine();
-            // A search from the box starts at this line, so the first line can be found too.
-            m_searchFromFirst = true;
-        }
-    }
-    m_next->setEnabled(true);
-}
-
-void DocumentController::ButtonININextClick()
-{
-    searchForward();
-}
-
-bool DocumentController::searchForward()
-{
-    return search(true);
-}
-
-void DocumentController::ButtonINIPrevClick()
-{
-    search(false);
-}
-
-bool DocumentController::search(bool forward, bool focusTree)
-{
-    (forward ? m_prev : m_next)->setEnabled(true);
-    IniNode *from = selectedNode();
-    if (!from)
-        return false;
-    const bool fromFirst = forward && std::exchange(m_searchFromFirst, false);
-    const LineMatcher matcher(CodePage::encode(m_searchText->text()), m_caseSensitive->isChecked(),
-                              m_wholeLine->isChecked());
-    const IniNode *found = fromFirst && matcher.matches(from->text()) ? from
-                           : forward ? TreeSearch::findForward(*m_document, from, matcher)
-                                     : TreeSearch::findBackward(*m_document, from, matcher);
-    if (!found) {
-        (forward ? m_next : m_prev)->setEnabled(false);
-        m_prompts.warning(m_settings.messages().text(MessageTable::NoData));
-        return false;
-    }
-    if (focusTree)
-        m_tree->setFocus();
-    selectNode(found);
-    syncCurrentLine();
-    selectNode(found);
-    m_current = selectedNode();
-    return true;
-}
-
 bool DocumentController::findKey(const QString &key)
 {
-    m_searchText->setText(key);
-    // Entering the box starts the search at the tree's first line (the box's own handling).
-    m_searchText->setFocus(Qt::OtherFocusReason);
-    return searchForward();
+    return m_commands->findKey(key);
 }
 
 void DocumentController::editKeyWithValue(const QString &key, const QString &value)
 {
-    // The line still selected after a failed search is another key: saving the editor would
-    // write the value over it.
-    if (!findKey(key) || !m_tree->selectionModel()->hasSelection())
-        return;
-    m_tree->setFocus(Qt::OtherFocusReason);
-    // An edit that stayed in the panel belongs to another line.
-    if (!TreeViewINIDblClick())
-        return;
-    QLineEdit *valueBox = m_keyEditor->valueBox();
-    valueBox->setText(value);
-    valueBox->setFocus(Qt::OtherFocusReason);
+    m_commands->editKeyWithValue(key, value);
 }
 
 bool DocumentController::eventFilter(QObject *watched, QEvent *event)
@@ -677,11 +390,6 @@ bool DocumentController::eventFilter(QObject *watched, QEvent *event)
                (watched == m_treeViewport && event->type() == QEvent::MouseButtonPress)) {
         // Whether this key or press moves the selection is known only once the tree handled it.
         m_selectionFollowed = false;
-    } else if (watched == m_searchText && event->type() == QEvent::FocusIn) {
-        // Coming back from another window or a pop-up is no entering of the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            SearchTextEnter();
     }
     return QObject::eventFilter(watched, event);
 }

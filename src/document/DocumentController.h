@@ -1,7 +1,6 @@
 #pragma once
 
 #include "document/IniDocumentObserver.h"
-#include "document/TreeHistory.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -23,6 +22,8 @@ class QTreeView;
 class QWidget;
 class SessionState;
 class Settings;
+class TreeCommands;
+class TreeHistory;
 class UserPrompts;
 
 // The widgets of the main window the document's commands drive.
@@ -56,8 +57,9 @@ struct DocumentWidgets
     QAction *redo = nullptr;
 };
 
-// The handlers of the document's commands in the main window: selecting a line, the key editor,
-// the tree's pop-up menu, the move panel and the search bar.
+// The handlers of the document in the main window: selecting a line and making it current, the
+// key editor, the history and the shortcuts. The tree's commands that add, move, delete and
+// search lines are TreeCommands, which this controller owns.
 class DocumentController final : public QObject, private IniDocumentObserver
 {
     Q_OBJECT
@@ -71,15 +73,24 @@ public:
 
     // The line last selected; nullptr when none (or it was removed).
     IniNode *currentNode() const { return m_current; }
+    // Takes node as the current line as it stands; the status bar and the description stay.
+    void setCurrentNode(IniNode *node) { m_current = node; }
     QByteArray lookupKey() const { return m_lookupKey; }
     KeyEditorPanel *keyEditor() const { return m_keyEditor; }
     MovePanel *movePanel() const { return m_movePanel; }
+    TreeCommands *commands() const { return m_commands; }
     TreeHistory &history() const { return *m_history; }
     // Where the key editor's music and font pickers start: the installed game's folder.
     void setGameFolderLookup(std::function<QString()> lookup);
     // After a language switch: the key editor's value kinds and the history's texts from the new
     // messages and menu texts.
     void retranslate();
+
+    // The highlighted line; nullptr when none.
+    IniNode *selectedNode() const;
+    // Highlights node and opens the blocks above it; the caller makes it current.
+    void selectNode(const IniNode *node);
+    std::function<bool(const IniNode *)> isExpanded() const;
 
     // Selecting a line.
     void TreeViewINIClick();
@@ -91,30 +102,8 @@ public:
     // False when the key editor kept an edit of another line that could not be written back.
     bool TreeViewINIDblClick();
 
-    // The tree's pop-up menu.
-    void DodajSINIClick();
-    void DodajKINIClick();
-    void KasujLinieClick();
-    void DuplikatRExecute();
-    void PrzeniesWierszClick();
-    void RozwinListeClick();
-    void ZwinListeClick();
-    // Selects the line the game reads in place of the selected one.
-    void PrzejdzDoWpisuGryClick();
     void CofnijClick();
     void PonowClick();
-
-    // The move panel.
-    void BDPlMoveUpClick();
-    void BDPlMoveDnClick();
-    void BDPlMoveZamknijClick();
-
-    // The search bar.
-    void SearchTextEnter();
-    void ButtonININextClick();
-    // The forward search of ButtonININextClick; true when it found a line.
-    bool searchForward();
-    void ButtonINIPrevClick();
 
     // Finds the key in the tree from its first line, as typed into the search box; true when a
     // line was found.
@@ -137,14 +126,10 @@ protected:
 
 private:
     void wireShortcuts();
-    void wireMenu();
     void wireHistory();
     void showHistoryTexts();
     // Undo (false) or redo (true) of a step, after an edit left in the key editor is settled.
     void stepHistory(bool forward);
-    QString stepName(int name) const;
-    IniNode *selectedNode() const;
-    void selectNode(const IniNode *node);
     void selectLine();
     // The selected line becomes the current one, whatever selected it.
     void followSelection();
@@ -153,15 +138,7 @@ private:
     void showPosition();
     // What the game makes of the current line, in the status bar and the key editor.
     void showGameReading();
-    void afterMove(IniNode *moved, IniNode *current);
-    std::function<bool(const IniNode *)> isExpanded() const;
-    bool search(bool forward, bool focusTree = true);
     void closeKeyEditor();
-    // Hides a floating panel; the focus inside it goes back to the tree.
-    void hideKeepingFocus(QWidget *panel);
-    void focusSearchText();
-    // A new line selected and opened in the key editor as a new line.
-    void openNewLine(IniNode *node, TreeHistory::Step &step);
 
     void documentAboutToBeReset() override;
     void documentReset() override;
@@ -171,7 +148,6 @@ private:
     void documentDestroyed() override;
 
     SessionState &m_session;
-    UserPrompts &m_prompts;
     Settings &m_settings;
     IniDocument *m_document;
     IniTreeModel &m_model;
@@ -181,13 +157,9 @@ private:
     QWidget *m_treeViewport = nullptr;
     KeyEditorPanel *m_keyEditor;
     MovePanel *m_movePanel;
+    TreeCommands *m_commands;
     DocumentFile &m_file;
     TreeHistory *m_history;
-    QLineEdit *m_searchText;
-    QCheckBox *m_caseSensitive;
-    QCheckBox *m_wholeLine;
-    QPushButton *m_prev;
-    QPushButton *m_next;
     QLabel *m_statusNumber;
     QLabel *m_statusKey;
     QLabel *m_statusReason;
@@ -198,6 +170,4 @@ private:
     bool m_selectionFollowed = false;
     bool m_selectingNode = false;
     bool m_keepPrevious = false;
-    // The search box was entered and selected the first line; no search ran since.
-    bool m_searchFromFirst = false;
 };

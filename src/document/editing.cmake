@@ -28,6 +28,8 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/document/MovePanel.cpp
     src/document/DocumentController.h
     src/document/DocumentController.cpp
+    src/document/TreeCommands.h
+    src/document/TreeCommands.cpp
     src/document/TreeHistory.h
     src/document/TreeHistory.cpp
 )

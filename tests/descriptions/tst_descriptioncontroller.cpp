@@ -11,6 +11,7 @@
 #include "document/IniNode.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
+#include "document/TreeCommands.h"
 #include "games/GamesController.h"
 #include "platform/CodePage.h"
 
@@ -288,7 +289,7 @@ void TestDescriptionController::addedLineShowsThePlaceholder()
     activate();
     select(1);
     const quint32 count = m_descriptions->tables().activeSet().recordCount();
-    m_document->DodajKINIClick();
+    m_document->commands()->DodajKINIClick();
     m_document->keyEditor()->keyBox()->setText(u"sNewKey"_s);
     m_document->keyEditor()->BLDPZapiszClick();
     const IniNode *added = m_document->currentNode();

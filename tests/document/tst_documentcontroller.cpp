@@ -12,6 +12,7 @@
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
 #include "document/MovePanel.h"
+#include "document/TreeCommands.h"
 #include "platform/CodePage.h"
 
 #include <QAction>
@@ -961,11 +962,11 @@ void TestDocumentController::impossibleMoveLeavesModifiedAlone()
 {
     open(kSample);
     select(2); // first key under [General]
-    m_controller->BDPlMoveUpClick();
+    m_controller->commands()->BDPlMoveUpClick();
     select(4); // last key under [General]
-    m_controller->BDPlMoveDnClick();
+    m_controller->commands()->BDPlMoveDnClick();
     select(0); // first line of the tree
-    m_controller->BDPlMoveUpClick();
+    m_controller->commands()->BDPlMoveUpClick();
     QVERIFY(!m_window->file().modified());
     QCOMPARE(lines(), savedLines(document()));
 }
@@ -1076,7 +1077,7 @@ void TestDocumentController::searchButtonsEnableEachOther()
     QVERIFY(!next->isEnabled());
     QVERIFY(prev->isEnabled());
     m_prompts->expectWarning(Settings::instance().messages().text(3));
-    m_controller->ButtonINIPrevClick();
+    m_controller->commands()->ButtonINIPrevClick();
     QVERIFY(next->isEnabled());
     QVERIFY(!prev->isEnabled());
 
@@ -1085,10 +1086,10 @@ void TestDocumentController::searchButtonsEnableEachOther()
     next->click();
     QVERIFY(!next->isEnabled());
     find<QLineEdit>("SearchText")->setText(QStringLiteral("="));
-    m_controller->ButtonININextClick();
+    m_controller->commands()->ButtonININextClick();
     QCOMPARE(m_controller->currentNode(), document().nodeAt(1));
     // Repeated searches walk on from each found line.
-    m_controller->ButtonININextClick();
+    m_controller->commands()->ButtonININextClick();
     QCOMPARE(m_controller->currentNode(), document().nodeAt(2));
     QVERIFY(prev->isEnabled());
 }
@@ -1149,11 +1150,11 @@ void TestDocumentController::everyCommandOnAnEmptyTree()
     m_controller->TreeViewINIClick();
     m_controller->TreeViewINIDblClick();
     editor()->BLDPZapiszClick();
-    m_controller->BDPlMoveUpClick();
-    m_controller->BDPlMoveDnClick();
-    m_controller->ButtonININextClick();
-    m_controller->ButtonINIPrevClick();
-    m_controller->SearchTextEnter();
+    m_controller->commands()->BDPlMoveUpClick();
+    m_controller->commands()->BDPlMoveDnClick();
+    m_controller->commands()->ButtonININextClick();
+    m_controller->commands()->ButtonINIPrevClick();
+    m_controller->commands()->SearchTextEnter();
     QCOMPARE(document().count(), 0);
     QVERIFY(!m_window->file().modified());
     QVERIFY(!m_controller->movePanel()->frame()->isVisible());
@@ -1193,11 +1194,11 @@ void TestDocumentController::oddBytesAndLongTexts()
     box->setText(QString(10000, u'*'));
     find<QCheckBox>("CBFragment")->setChecked(true);
     select(0);
-    m_controller->ButtonININextClick();
+    m_controller->commands()->ButtonININextClick();
     QCOMPARE(m_controller->currentNode(), document().nodeAt(1));
     box->setText(QString(10000, u'x'));
     m_prompts->expectWarning(Settings::instance().messages().text(3));
-    m_controller->ButtonININextClick();
+    m_controller->commands()->ButtonININextClick();
     QCOMPARE(lines().at(3), QByteArray("last=1"));
 }
 

@@ -8,6 +8,7 @@
 #include "document/IniFileIo.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
+#include "document/TreeHistory.h"
 #include "platform/CodePage.h"
 
 #include <QAction>
