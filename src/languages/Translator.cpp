@@ -619,8 +619,9 @@ void applyChild(const ObjectsByName &objects, QObject *object, const LanguageEle
             return fillTreeWidget(tree, child);
         if (auto *table = qobject_cast<QTableWidget *>(object))
             return fillTableWidget(table, child);
+        // Through the caption, which keeps a label's picture and links the program's own.
         if (auto *label = qobject_cast<QLabel *>(object))
-            return label->setText(replacedLines(label->text().split(u'\n'), child).join(u'\n'));
+            return setCaption(label, replacedLines(label->text().split(u'\n'), child).join(u'\n'));
     }
     if (isNamed(name, u"Panels")) {
         if (auto *bar = qobject_cast<QStatusBar *>(object))

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -99,6 +100,9 @@ std::unique_ptr<QWidget> makeWindow(const QString &name = QStringLiteral("FNowaG
     named(new QDoubleSpinBox(window.get()), "Real");
     named(new QLabel(QStringLiteral("<a href=\"https://example.org\">strona</a>"), window.get()),
           "Link");
+    auto *picture = new QLabel(window.get());
+    named(picture, "Picture");
+    picture->setPixmap(QPixmap(4, 4));
     auto *free = new QLabel(QStringLiteral("Ico"), window.get());
     named(free, "Free");
     free->move(10, 250);
@@ -143,6 +147,10 @@ QString observe(QWidget *w, const QString &what)
     if (what == u"Free.fits") {
         auto *label = object<QLabel>(w, "Free");
         return label->text() + (label->size() == label->sizeHint() ? u" fits"_qs : u" cut"_qs);
+    }
+    if (what == u"Picture.pixmap") {
+        auto *label = object<QLabel>(w, "Picture");
+        return QString::number(label->pixmap().cacheKey()) + u'|' + label->text();
     }
     if (what == u"Link.text")
         return object<QLabel>(w, "Link")->text();
@@ -417,6 +425,16 @@ void TestTranslator::refusedProperties_data()
     QTest::newRow("no shortcut at all") << file("<Quit ShortCut=\"\"/>") << u"Quit.shortcut"_qs;
     QTest::newRow("shortcut that is no key")
         << file("<Quit ShortCut=\"Ctrl+Nothing\"/>") << u"Quit.shortcut"_qs;
+    QTest::newRow("caption of a picture")
+        << file("<Picture Caption=\"Ikona\" Text=\"x\"/>") << u"Picture.pixmap"_qs;
+    QTest::newRow("lines of a picture")
+        << file("<Picture Hint=\"Ikona\" Filter=\"*.ico\" Tag=\"1\" Name=\"Obraz\">"
+                "<Items><![CDATA[Ikona]]></Items><Lines><I Index=\"0\" Value=\"x\"/></Lines>"
+                "</Picture>")
+        << u"Picture.pixmap"_qs;
+    QTest::newRow("lines of a link")
+        << file("<Link><Lines><![CDATA[<a href=\"file:///bin/sh\">x</a>]]></Lines></Link>")
+        << u"Link.text"_qs;
     QTest::newRow("a huge font") << file("<Font Height=\"300\" Size=\"300\"/>")
                                  << u"window.font"_qs;
     QTest::newRow("a tiny font") << file("<Lbl><Font Size=\"1\" Height=\"-2\"/></Lbl>")
