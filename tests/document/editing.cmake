@@ -23,3 +23,5 @@ zantix_add_test(NAME tst_treehistory SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_treeh
                 LIBS zantix_test_support)
 zantix_add_test(NAME tst_documentfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_documentfile.cpp
                 LIBS zantix_test_support)
+zantix_add_test(NAME tst_keyeditoralone SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_keyeditoralone.cpp
+                LIBS zantix_test_support)
