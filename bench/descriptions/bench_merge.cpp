@@ -3,6 +3,7 @@
 // and put on disk, and its taking the own pair's place included, beside reading both tables
 // through the engine in the same run: both opened and indexed, every text read in key order.
 #include "BenchSupport.h"
+#include "common/MessageTable.h"
 #include "descriptions/DescriptionFileCommands.h"
 #include "descriptions/DescriptionTable.h"
 #include "descriptions/dbase/DbfFormat.h"
@@ -134,7 +135,8 @@ void merge(benchmark::State &state)
         }
         state.ResumeTiming();
         DescriptionTables tables;
-        DescriptionFileCommands files(tables);
+        const MessageTable messages;
+        DescriptionFileCommands files(tables, messages);
         tables.uwagiSet().setFolder(QFileInfo(own).absolutePath());
         tables.uwagiSet().setFileName(QFileInfo(own).fileName());
         if (!openIndexed(tables.activeSet(), otherTable())) {

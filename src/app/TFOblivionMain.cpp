@@ -180,8 +180,10 @@ void TFOblivionMain::createControllers()
     descriptions.statusBar = m_statusBar;
     descriptions.statusNumber = m_statusNumber;
     descriptions.statusKey = m_statusKey;
-    m_descriptionController =
-        new DescriptionController(*m_session, prompts, *m_file, descriptions, this);
+    m_descriptionController = new DescriptionController(*m_session, prompts, Settings::instance(),
+                                                        *m_file, descriptions, this);
+    connect(m_descriptionController, &DescriptionController::statusBarReleased, this,
+            [this] { UpdateState(StateCode::StatusReset); });
     connect(m_documentController, &DocumentController::lineSelected, m_descriptionController,
             &DescriptionController::describeLine);
     connect(m_descriptionController, &DescriptionController::lineKept, m_documentController,

@@ -49,9 +49,8 @@ bool isEditing(const DbfDataset &dataset)
 }
 
 // The built-in language when the settings hold no record at the index.
-LanguageFields languageAt(int index)
+LanguageFields languageAt(const LanguageLists &lists, int index)
 {
-    const LanguageLists &lists = Settings::instance().languages();
     if (index >= 0 && index < lists.count()) {
         return {lists.languageCodes.at(index), lists.languageNames.at(index),
                 lists.languageFiles.at(index), lists.languageDescriptionTexts.at(index)};
@@ -62,10 +61,11 @@ LanguageFields languageAt(int index)
 } // namespace
 
 DescriptionController::DescriptionController(SessionState &session, UserPrompts &prompts,
-                                             DocumentFile &file, const DescriptionWidgets &widgets,
-                                             QObject *parent)
-    : QObject(parent), m_session(session), m_prompts(prompts), m_file(file),
-      m_window(widgets.window), m_files(m_tables), m_memo(widgets.memo), m_save(widgets.save),
+                                             const Settings &settings, DocumentFile &file,
+                                             const DescriptionWidgets &widgets, QObject *parent)
+    : QObject(parent), m_session(session), m_prompts(prompts), m_settings(settings),
+      m_messages(settings.messages()), m_file(file), m_window(widgets.window),
+      m_files(m_tables, m_messages), m_memo(widgets.memo), m_save(widgets.save),
       m_cancel(widgets.cancel), m_statusBar(widgets.statusBar),
       m_statusNumber(widgets.statusNumber), m_statusKey(widgets.statusKey), m_load(widgets.load),
       m_merge(widgets.merge)
@@ -75,8 +75,8 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
     // follow the engine's order.
     static_assert(MessageTable::DbfMemoFull - MessageTable::DbfCloseBeforeCreate ==
                   int(DbfTexts::Id::MemoFull));
-    DbfTexts::setLookup([](DbfTexts::Id id) {
-        return Settings::instance().messages().text(MessageTable::DbfCloseBeforeCreate + int(id));
+    DbfTexts::setLookup([&messages = m_messages](DbfTexts::Id id) {
+        return messages.text(MessageTable::DbfCloseBeforeCreate + int(id));
     });
     // The table opens with the file's path before the file is read again.
     connect(&m_file, &DocumentFile::reloading, this, &DescriptionController::TabelaOpisowKluczy);
@@ -119,13 +119,18 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
     showCurrentRecord();
 }
 
+DescriptionController::~DescriptionController()
+{
+    // The engine's texts came from this controller's message table.
+    DbfTexts::setLookup({});
+}
+
 void DescriptionController::setActiveGame(const QString &gameName, const QString &subDir)
 {
-    Settings &settings = Settings::instance();
     m_gameName = gameName;
     m_tables.setDescriptionTableName(
-        Descriptions::tableNameFor(gameName, languageCode(settings.langActive())));
-    m_session.setGameDir(Descriptions::gameDirFor(settings.programDir(), subDir));
+        Descriptions::tableNameFor(gameName, languageCode(m_settings.langActive())));
+    m_session.setGameDir(Descriptions::gameDirFor(m_settings.programDir(), subDir));
 }
 
 void DescriptionController::useTable(const QString &gameDir, const QString &tableName)
@@ -152,12 +157,12 @@ void DescriptionController::TabelaOpisowKluczy()
         return;
     detachMemo();
     QString gameDir = m_session.gameDir();
-    m_tables.setKnownTextsFolder(Settings::instance().descriptionsDir());
+    m_tables.setKnownTextsFolder(m_settings.descriptionsDir());
     const DescriptionTables::OpenResult result =
         m_tables.TabelaOpisowKluczy(gameDir, m_file.path(), descriptionText());
     m_session.setGameDir(gameDir);
     if (!result.movedMemo.isEmpty())
-        warn(Settings::instance().messages().text(MessageTable::StrayMemoMoved) + u' ' +
+        warn(m_messages.text(MessageTable::StrayMemoMoved) + u' ' +
              QDir::toNativeSeparators(result.movedMemo));
     for (const QString &problem : result.problems)
         warn(problem);
@@ -204,7 +209,7 @@ QByteArrayList DescriptionController::ReadDescriptionText(DbfDataset &dataset)
     bool failed = false;
     QByteArrayList text = readDescriptionText(dataset, &failed);
     if (failed)
-        warn(Settings::instance().messages().text(MessageTable::MemoUnreadable));
+        warn(m_messages.text(MessageTable::MemoUnreadable));
     return text;
 }
 
@@ -257,7 +262,7 @@ bool DescriptionController::memoTextFits() const
     const QString missing = CodePage::unencodable(memoText());
     if (missing.isEmpty())
         return true;
-    warn(Settings::instance().messages().text(MessageTable::UnencodableCharacters) + missing);
+    warn(m_messages.text(MessageTable::UnencodableCharacters) + missing);
     return false;
 }
 
@@ -283,7 +288,7 @@ void DescriptionController::DBMTextEnter()
 
 void DescriptionController::DBMTextExit()
 {
-    m_session.UpdateState(StateCode::StatusReset);
+    Q_EMIT statusBarReleased();
 }
 
 void DescriptionController::PopupMenuOpisIniPopup()
@@ -297,7 +302,7 @@ void DescriptionController::PopupMenuOpisIniPopup()
 
 void DescriptionController::MenuItemPowrotClick()
 {
-    m_session.UpdateState(StateCode::StatusReset);
+    Q_EMIT statusBarReleased();
 }
 
 void DescriptionController::SelectAllClick()
@@ -367,7 +372,7 @@ void DescriptionController::showCurrentRecord()
             text = toMemoText(stored);
             editable = !active.isReadOnly();
         } else {
-            warn(Settings::instance().messages().text(MessageTable::MemoUnreadable));
+            warn(m_messages.text(MessageTable::MemoUnreadable));
         }
     }
     m_showing = true;
@@ -398,12 +403,13 @@ void DescriptionController::setStatusColour(const QColor &colour)
 
 QByteArray DescriptionController::descriptionText() const
 {
-    return CodePage::encode(languageAt(Settings::instance().langActive()).descriptionText);
+    return CodePage::encode(
+        languageAt(m_settings.languages(), m_settings.langActive()).descriptionText);
 }
 
 QString DescriptionController::languageCode(int index) const
 {
-    return languageAt(index).code;
+    return languageAt(m_settings.languages(), index).code;
 }
 
 void DescriptionController::warn(const QString &text) const
@@ -413,27 +419,22 @@ void DescriptionController::warn(const QString &text) const
 
 namespace {
 
-FileDialogRequest tableDialog(const QString &title)
+FileDialogRequest tableDialog(const QString &title, const QString &directory)
 {
     FileDialogRequest request;
     request.title = title;
-    request.directory = Settings::instance().programDir();
+    request.directory = directory;
     request.filters = {u"*.dbf (*.dbf *.DBF)"_s};
     request.defaultSuffix = u"dbf"_s;
     return request;
-}
-
-QString historyDir()
-{
-    return Settings::instance().programDir() + u"History"_s;
 }
 
 } // namespace
 
 void DescriptionController::MenuItemLoadClick()
 {
-    const QString chosen =
-        m_prompts.openFileName(tableDialog(message(MessageTable::DescriptionFileTitle)));
+    const QString chosen = m_prompts.openFileName(
+        tableDialog(m_messages.text(MessageTable::DescriptionFileTitle), m_settings.programDir()));
     if (!chosen.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         detachMemo();
@@ -441,13 +442,13 @@ void DescriptionController::MenuItemLoadClick()
         attachMemo();
         QApplication::restoreOverrideCursor();
         if (!result.found)
-            warn(message(MessageTable::DescriptionFilesMissing));
+            warn(m_messages.text(MessageTable::DescriptionFilesMissing));
         for (const QString &problem : result.problems)
             warn(problem);
         // Modified stays: the tree's unsaved edits are not saved by showing another table.
         setLoadedFileShown(true);
     }
-    m_session.UpdateState(StateCode::StatusReset);
+    Q_EMIT statusBarReleased();
 }
 
 void DescriptionController::MenuItemRestoreClick()
@@ -460,17 +461,18 @@ void DescriptionController::MenuItemRestoreClick()
 
 void DescriptionController::MenuItemSaveClick()
 {
-    FileDialogRequest request = tableDialog(message(MessageTable::SaveConfigTitle));
+    FileDialogRequest request =
+        tableDialog(m_messages.text(MessageTable::SaveConfigTitle), m_settings.programDir());
     request.fileName = QFileInfo(m_file.path()).fileName();
     const QString chosen = m_prompts.saveFileName(request);
     if (!chosen.isEmpty()) {
         // The question is about the files the copy writes, which a name holding dots changes.
         const QString target = DescriptionFileCommands::copyTargetFor(chosen);
         if (!DescriptionFileCommands::pairExists(target) ||
-            m_prompts.question(message(MessageTable::OverwriteFile)))
+            m_prompts.question(m_messages.text(MessageTable::OverwriteFile)))
             CopyDescriptionFiles(target);
     }
-    m_session.UpdateState(StateCode::StatusReset);
+    Q_EMIT statusBarReleased();
 }
 
 void DescriptionController::CopyDescriptionFiles(const QString &targetDbf)
@@ -479,16 +481,16 @@ void DescriptionController::CopyDescriptionFiles(const QString &targetDbf)
     const QStringList problems = m_files.copyShownTable(targetDbf);
     attachMemo();
     for (const QString &problem : problems)
-        warn(message(MessageTable::DescriptionCopyFailed) + u' ' + problem);
+        warn(m_messages.text(MessageTable::DescriptionCopyFailed) + u' ' + problem);
 }
 
 namespace {
 
 // A description nobody wrote, in every language the settings know and the built-in one.
-QByteArrayList defaultDescriptionTexts()
+QByteArrayList defaultDescriptionTexts(const LanguageLists &languages)
 {
     QByteArrayList texts{CodePage::encode(Settings::defaultDescriptionText())};
-    for (const QString &text : Settings::instance().languages().languageDescriptionTexts) {
+    for (const QString &text : languages.languageDescriptionTexts) {
         const QByteArray encoded = CodePage::encode(text);
         if (!texts.contains(encoded))
             texts.append(encoded);
@@ -502,16 +504,17 @@ void DescriptionController::UzupelnijOpis1Click()
 {
     const DbfDataset &shown = m_tables.activeSet();
     if (shown.fileName() == m_tables.uwagiSet().fileName() &&
-        !m_prompts.question(message(MessageTable::LoadedIsOwnTable)))
+        !m_prompts.question(m_messages.text(MessageTable::LoadedIsOwnTable)))
         return;
-    if (!m_prompts.question(message(MessageTable::MergeFromTable) + shown.fileName() + u" ?"_s))
+    if (!m_prompts.question(m_messages.text(MessageTable::MergeFromTable) + shown.fileName() +
+                            u" ?"_s))
         return;
     if (!m_file.mayReplace())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     detachMemo();
     const DescriptionFileCommands::MergeResult result =
-        m_files.merge(historyDir(), defaultDescriptionTexts());
+        m_files.merge(historyDir(), defaultDescriptionTexts(m_settings.languages()));
     QApplication::restoreOverrideCursor();
     warnUnreadable(result.unreadable);
     using Outcome = DescriptionFileCommands::MergeResult::Outcome;
@@ -525,13 +528,14 @@ void DescriptionController::UzupelnijOpis1Click()
         warn(result.detail);
         break;
     case Outcome::HistoryFull:
-        warn(message(MessageTable::HistoryFull) + u' ' + QDir::toNativeSeparators(historyDir()));
+        warn(m_messages.text(MessageTable::HistoryFull) + u' ' +
+             QDir::toNativeSeparators(historyDir()));
         break;
     case Outcome::BackupFailed:
-        warn(message(MessageTable::BackupFailed) + u' ' + result.detail);
+        warn(m_messages.text(MessageTable::BackupFailed) + u' ' + result.detail);
         break;
     case Outcome::Stopped:
-        warn(message(MessageTable::MergeUnchanged) + u'\r' + result.detail);
+        warn(m_messages.text(MessageTable::MergeUnchanged) + u'\r' + result.detail);
         break;
     }
     // The shown table stays, so the merge can be tried again.
@@ -541,7 +545,7 @@ void DescriptionController::UzupelnijOpis1Click()
 void DescriptionController::showMergeSummary(
     const DescriptionFileCommands::MergeResult &result) const
 {
-    QString text = message(MessageTable::MergeDone);
+    QString text = m_messages.text(MessageTable::MergeDone);
     const std::pair<int, int> lines[] = {
         {MessageTable::MergeAdded, result.added},
         {MessageTable::MergeExtended, result.extended},
@@ -555,10 +559,10 @@ void DescriptionController::showMergeSummary(
         // What was taken is always told; a reason to skip only when it applied.
         if (count > 0 || number == MessageTable::MergeAdded ||
             number == MessageTable::MergeExtended)
-            text += u'\r' + message(number) + QString::number(count);
+            text += u'\r' + m_messages.text(number) + QString::number(count);
     }
     if (!result.backupPath.isEmpty())
-        text += u'\r' + message(MessageTable::MergeBackup) +
+        text += u'\r' + m_messages.text(MessageTable::MergeBackup) +
                 QDir::toNativeSeparators(result.backupPath);
     warn(text);
 }
@@ -573,8 +577,8 @@ void DescriptionController::warnUnreadable(
         keys.append(CodePage::decode(key).trimmed());
     if (unreadable.count > keys.size())
         keys.append(u"…"_s);
-    warn(message(MessageTable::MemoUnreadableCount) + QString::number(unreadable.count) + u'\r' +
-         message(MessageTable::MemoUnreadableKeys) + keys.join(u", "_s));
+    warn(m_messages.text(MessageTable::MemoUnreadableCount) + QString::number(unreadable.count) +
+         u'\r' + m_messages.text(MessageTable::MemoUnreadableKeys) + keys.join(u", "_s));
 }
 
 TFKopieOpisow &DescriptionController::backupDialog()
@@ -588,7 +592,7 @@ void DescriptionController::MenuItemHistoryClick()
 {
     const QList<DescriptionFileCommands::BackupEntry> backups = m_files.backups(historyDir());
     if (backups.isEmpty()) {
-        warn(message(MessageTable::NoBackups) + QDir::toNativeSeparators(historyDir()));
+        warn(m_messages.text(MessageTable::NoBackups) + QDir::toNativeSeparators(historyDir()));
         return;
     }
     TFKopieOpisow &dialog = backupDialog();
@@ -604,20 +608,21 @@ void DescriptionController::MenuItemHistoryClick()
         m_files.restoreBackup(historyDir(), chosen);
     QApplication::restoreOverrideCursor();
     if (result.historyFull) {
-        warn(message(MessageTable::HistoryFull) + u' ' + QDir::toNativeSeparators(historyDir()));
+        warn(m_messages.text(MessageTable::HistoryFull) + u' ' +
+             QDir::toNativeSeparators(historyDir()));
         attachMemo();
         return;
     }
     if (!result.error.isEmpty()) {
-        warn(message(MessageTable::RestoreFailed) + u'\r' + result.error);
+        warn(m_messages.text(MessageTable::RestoreFailed) + u'\r' + result.error);
         attachMemo();
         return;
     }
     showOwnTableAgain();
     setLoadedFileShown(false);
-    QString text = message(MessageTable::RestoreDone) + QDir::toNativeSeparators(chosen);
+    QString text = m_messages.text(MessageTable::RestoreDone) + QDir::toNativeSeparators(chosen);
     if (!result.backupPath.isEmpty())
-        text += u'\r' + message(MessageTable::MergeBackup) +
+        text += u'\r' + m_messages.text(MessageTable::MergeBackup) +
                 QDir::toNativeSeparators(result.backupPath);
     warn(text);
 }
@@ -635,9 +640,9 @@ void DescriptionController::Naprawatabel1Click()
         Q_EMIT activeTableOpened();
 }
 
-QString DescriptionController::message(int number) const
+QString DescriptionController::historyDir() const
 {
-    return Settings::instance().messages().text(number);
+    return m_settings.programDir() + u"History"_s;
 }
 
 void DescriptionController::setLoadedFileShown(bool shown)

@@ -18,7 +18,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QWidget;
+class MessageTable;
 class SessionState;
+class Settings;
 class TFKopieOpisow;
 class UserPrompts;
 
@@ -59,8 +61,9 @@ class DescriptionController final : public QObject
     Q_OBJECT
 
 public:
-    DescriptionController(SessionState &session, UserPrompts &prompts, DocumentFile &file,
-                          const DescriptionWidgets &widgets, QObject *parent);
+    DescriptionController(SessionState &session, UserPrompts &prompts, const Settings &settings,
+                          DocumentFile &file, const DescriptionWidgets &widgets, QObject *parent);
+    ~DescriptionController() override;
     DescriptionController(const DescriptionController &) = delete;
     DescriptionController &operator=(const DescriptionController &) = delete;
 
@@ -98,7 +101,7 @@ public:
     void describeLine(const QByteArray &lookupKey);
 
     // The current record's description as a list: empty, or one entry with the whole text. A memo
-    // that cannot be read shows message 4 and counts as empty.
+    // that cannot be read is reported (MemoUnreadable) and counts as empty.
     QByteArrayList ReadDescriptionText(DbfDataset &dataset);
 
     // The memo and ActiveSet, for the commands that replace the shown table.
@@ -140,6 +143,9 @@ Q_SIGNALS:
     void activeTableOpened();
     // A described line could not be left: the memo holds a text its record cannot take.
     void lineKept();
+    // Done with the status bar: the memo was left, its menu closed, or loading or saving a copy
+    // ended (also when cancelled). The window stops the hints and clears the panels.
+    void statusBarReleased();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -153,7 +159,8 @@ private:
     QByteArray descriptionText() const;
     QString languageCode(int index) const;
     void warn(const QString &text) const;
-    QString message(int number) const;
+    // Where the own table's numbered backups go.
+    QString historyDir() const;
     // Loading enables the merge and disables itself; restoring and merging the other way round.
     void setLoadedFileShown(bool shown);
     // The start-up game made active again and its file and own table reloaded.
@@ -164,6 +171,8 @@ private:
 
     SessionState &m_session;
     UserPrompts &m_prompts;
+    const Settings &m_settings;
+    const MessageTable &m_messages;
     DocumentFile &m_file;
     QWidget *m_window;
     DescriptionTables m_tables;
@@ -185,6 +194,5 @@ private:
     bool m_memoChanged = false;
     bool m_showing = false;
     bool m_startupDone = false;
-    // Counts the openings of the own table, so a reload that already happened is not repeated.
     StartUpGameChooser m_chooseStartUpGame;
 };

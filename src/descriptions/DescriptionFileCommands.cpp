@@ -1,6 +1,6 @@
 #include "descriptions/DescriptionFileCommands.h"
 
-#include "common/Settings.h"
+#include "common/MessageTable.h"
 #include "descriptions/DescriptionTable.h"
 #include "descriptions/TablePairReplacement.h"
 #include "descriptions/dbase/DbfTable.h"
@@ -20,11 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString message(int number)
-{
-    return Settings::instance().messages().text(number);
-}
 
 const QString kKey = QLatin1String(Descriptions::KeyField);
 const QString kText = QLatin1String(Descriptions::TextField);
@@ -108,7 +103,10 @@ QList<QByteArray> comparableDefaults(const QByteArrayList &defaultTexts)
 
 } // namespace
 
-DescriptionFileCommands::DescriptionFileCommands(DescriptionTables &tables) : m_tables(tables) {}
+DescriptionFileCommands::DescriptionFileCommands(DescriptionTables &tables,
+                                                 const MessageTable &messages)
+    : m_tables(tables), m_messages(messages)
+{}
 
 void DescriptionFileCommands::Unreadable::add(const QByteArray &key)
 {
@@ -135,7 +133,7 @@ bool DescriptionFileCommands::pairExists(const QString &dbfPath)
 }
 
 QString DescriptionFileCommands::copyTablePair(const QString &sourceDbf, const QString &targetDbf,
-                                               bool replace)
+                                               bool replace) const
 {
     const QString sourceMemo = DbfTable::memoPathFor(sourceDbf);
     // An existing memo file of the target keeps its letter case, so no second one appears.
@@ -143,7 +141,7 @@ QString DescriptionFileCommands::copyTablePair(const QString &sourceDbf, const Q
     if (!replace) {
         for (const QString &path : {targetDbf, targetMemo}) {
             if (QFileInfo::exists(path))
-                return described(path, message(MessageTable::FileExistsReason));
+                return described(path, m_messages.text(MessageTable::FileExistsReason));
         }
     }
     SafeSave table(targetDbf);
@@ -153,7 +151,7 @@ QString DescriptionFileCommands::copyTablePair(const QString &sourceDbf, const Q
     if (QString error = copyInto(sourceMemo, memo, targetMemo); !error.isEmpty())
         return error;
     if (!replace && pairExists(targetDbf))
-        return described(targetDbf, message(MessageTable::FileExistsReason));
+        return described(targetDbf, m_messages.text(MessageTable::FileExistsReason));
     if (!table.commit())
         return described(targetDbf, table.errorString());
     if (!memo.commit()) {
@@ -482,7 +480,7 @@ DescriptionFileCommands::restoreBackup(const QString &historyDir, const QString 
         return result;
     const QString backupMemo = DbfTable::memoPathFor(backupDbf);
     if (!QFileInfo(backupDbf).isFile() || !QFileInfo(backupMemo).isFile()) {
-        result.error = described(backupDbf, message(MessageTable::TableOrMemoMissing));
+        result.error = described(backupDbf, m_messages.text(MessageTable::TableOrMemoMissing));
         return result;
     }
     // The table as it is now is kept too, under the next number.

@@ -11,6 +11,7 @@
 
 class DbfDataset;
 class DescriptionTables;
+class MessageTable;
 class TablePairReplacement;
 
 // The commands on whole description files: another table shown in place of the own one, a copy
@@ -24,7 +25,7 @@ class DescriptionFileCommands
 public:
     static constexpr int MaxBackups = 999;
 
-    explicit DescriptionFileCommands(DescriptionTables &tables);
+    DescriptionFileCommands(DescriptionTables &tables, const MessageTable &messages);
 
     // A file name up to its first ".": copies and backups are named after it.
     static QString stem(const QString &fileName);
@@ -35,7 +36,7 @@ public:
     // Copies a table and its memo file. Both are written whole under temporary names before
     // either takes its place, so a failure leaves no half pair. Without replace, an existing
     // file of either name stops the copy. Empty, or the reason with the file's name.
-    static QString copyTablePair(const QString &sourceDbf, const QString &targetDbf, bool replace);
+    QString copyTablePair(const QString &sourceDbf, const QString &targetDbf, bool replace) const;
     // The backup number n of a table stem in the backup folder.
     static QString backupPath(const QString &historyDir, const QString &stem, int n);
     // The first number from 1 to MaxBackups whose table and memo names are both free; 0 when none.
@@ -157,5 +158,6 @@ private:
     void checkpoint() const;
 
     DescriptionTables &m_tables;
+    const MessageTable &m_messages;
     std::function<void()> m_checkpoint;
 };

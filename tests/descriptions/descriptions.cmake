@@ -5,3 +5,5 @@ zantix_add_test(NAME tst_descriptioncontroller SOURCES tst_descriptioncontroller
                 LIBS zantix_test_support)
 zantix_add_test(NAME tst_descriptionfilecommands SOURCES tst_descriptionfilecommands.cpp
                 LIBS zantix_test_support)
+zantix_add_test(NAME tst_descriptionwithoutwindow SOURCES tst_descriptionwithoutwindow.cpp
+                LIBS zantix_test_support)

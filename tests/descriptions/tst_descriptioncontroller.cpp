@@ -68,7 +68,7 @@ private Q_SLOTS:
     void saveButtonFollowsTheTableAtStartUp();
     void languageSwitchOpensTheLanguagesTable();
     void gamesActivationNamesAndDeletionClosesTheTable();
-    void damagedMemoShowsMessage4();
+    void damagedMemoIsReportedAndLeftAlone();
     void tableThatCannotBeOpened();
     void strayMemoIsMovedAsideAndSaidSo();
     void failedPostIsReportedAndDropped();
@@ -367,7 +367,7 @@ void TestDescriptionController::memoFocusHandlers()
     QApplication::sendEvent(memo(), &out);
     QCOMPARE(panel(0), QString());
     QCOMPARE(panel(1), QString());
-    QCOMPARE(int(m_window->session().lastStateCode()), 4);
+    QCOMPARE(m_window->session().lastStateCode(), StateCode::StatusReset);
 }
 
 void TestDescriptionController::popupMenuAndClipboardCommands()
@@ -473,7 +473,7 @@ void TestDescriptionController::gamesActivationNamesAndDeletionClosesTheTable()
     QVERIFY(!QFileInfo::exists(table));
 }
 
-void TestDescriptionController::damagedMemoShowsMessage4()
+void TestDescriptionController::damagedMemoIsReportedAndLeftAlone()
 {
     activate();
     m_window.reset();
@@ -613,7 +613,8 @@ void TestDescriptionController::textTheCodePageCannotHoldStaysInTheMemo()
         QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key_unknown, letter, {});
     const QString typed = u"żЖóЖ€"_s;
     QCOMPARE(memo()->toPlainText(), typed);
-    const QString message = Settings::instance().messages().text(36) + u"Ж"_s;
+    const QString message =
+        Settings::instance().messages().text(MessageTable::UnencodableCharacters) + u"Ж"_s;
 
     m_prompts->expectWarning(message);
     QTest::mouseClick(find<QPushButton>("RPG22Save"), Qt::LeftButton);

@@ -170,7 +170,7 @@ void TestDescriptionFileCommands::loadingAnotherFile_data()
     QTest::newRow("the own table, open twice already")
         << u"Oblivion/Oblivion_PLK.dbf"_s << false << u"Oblivion/Oblivion_PLK.dbf"_s << kDefaultText
         << kDefaultText;
-    QTest::newRow("a table without its memo file: message 5")
+    QTest::newRow("a table without its memo file: said so")
         << u"nomemo/T.dbf"_s << true << u"Oblivion/Oblivion_PLK.dbf"_s << QString() << kDefaultText;
     QTest::newRow("cancelled") << QString() << false << u"Oblivion/Oblivion_PLK.dbf"_s << QString()
                                << kDefaultText;
@@ -189,12 +189,12 @@ void TestDescriptionFileCommands::loadingAnotherFile()
     m_window->file().setModified(true);
     m_prompts->answerOpenFile(chosen.isEmpty() ? QString() : path(chosen));
     if (missing)
-        m_prompts->expectWarning(message(5));
+        m_prompts->expectWarning(message(MessageTable::DescriptionFilesMissing));
     const QString before = memo()->toPlainText();
 
     choose("MenuItemLoad");
     const FileDialogRequest request = m_prompts->fileRequests().constLast();
-    QCOMPARE(request.title, message(33));
+    QCOMPARE(request.title, message(MessageTable::DescriptionFileTitle));
     QCOMPARE(request.directory, Settings::instance().programDir());
     QCOMPARE(request.defaultSuffix, u"dbf"_s);
     QCOMPARE(m_window->descriptionController()->tables().activeSet().tablePath(), path(shown));
@@ -226,7 +226,7 @@ void TestDescriptionFileCommands::restoreShowsTheOwnTableAgain()
     loadOther();
     m_window->file().setModified(modified);
     if (!answer.isEmpty())
-        m_prompts->answerQuestion(answerOf(answer), message(20));
+        m_prompts->answerQuestion(answerOf(answer), message(MessageTable::SaveChanges));
     // Saved in place, the file another program changed meanwhile is not written over.
     if (answer == u"yes")
         m_prompts->answerQuestion(false, u"Inny program"_s);
@@ -284,13 +284,13 @@ void TestDescriptionFileCommands::saveCopy()
     loadOther();
     m_prompts->answerSaveFile(chosen.isEmpty() ? QString() : path(chosen));
     if (overwrite >= 0)
-        m_prompts->answerQuestion(overwrite == 1, message(6));
+        m_prompts->answerQuestion(overwrite == 1, message(MessageTable::OverwriteFile));
     if (!error.isEmpty())
         m_prompts->expectWarning(message(MessageTable::DescriptionCopyFailed));
 
     choose("MenuItemSave");
     const FileDialogRequest request = m_prompts->fileRequests().constLast();
-    QCOMPARE(request.title, message(24));
+    QCOMPARE(request.title, message(MessageTable::SaveConfigTitle));
     QCOMPARE(request.fileName, u"Oblivion.ini"_s);
     QCOMPARE(request.directory, Settings::instance().programDir());
     if (!error.isEmpty())
@@ -325,7 +325,7 @@ void TestDescriptionFileCommands::merge_data()
         << u"other"_s << QList<bool>{true} << u"cancel"_s << false;
     QTest::newRow("unsaved tree changes given up")
         << u"other"_s << QList<bool>{true} << u"no"_s << true;
-    QTest::newRow("the own table, No to message 7")
+    QTest::newRow("the own table, No to merging it with itself")
         << u"own"_s << QList<bool>{false} << QString() << false;
     QTest::newRow("the own table, Yes and Yes")
         << u"own"_s << QList<bool>{true, true} << QString() << true;
@@ -341,19 +341,20 @@ void TestDescriptionFileCommands::merge()
     choose("MenuItemLoad");
     const QString name = loaded == u"own" ? u"Oblivion_PLK.dbf"_s : u"Oblivion_ENU.dbf"_s;
     if (loaded == u"own")
-        m_prompts->answerQuestion(answers.takeFirst(), message(7));
+        m_prompts->answerQuestion(answers.takeFirst(), message(MessageTable::LoadedIsOwnTable));
     if (!answers.isEmpty())
-        m_prompts->answerQuestion(answers.takeFirst(), message(8) + name + u" ?"_s);
+        m_prompts->answerQuestion(answers.takeFirst(),
+                                  message(MessageTable::MergeFromTable) + name + u" ?"_s);
     if (!unsaved.isEmpty()) {
         m_window->file().setModified(true);
-        m_prompts->answerQuestion(answerOf(unsaved), message(20));
+        m_prompts->answerQuestion(answerOf(unsaved), message(MessageTable::SaveChanges));
         if (unsaved == u"yes") {
             QVERIFY(writeAll(path(u"Oblivion.ini"_s), kIni + "iBar=2\r\n"));
             m_prompts->answerQuestion(false, u"Inny program"_s);
         }
     }
     if (merged)
-        m_prompts->expectWarning(message(9));
+        m_prompts->expectWarning(message(MessageTable::MergeDone));
     const QByteArray before = readAll(ownPath());
 
     choose("UzupelnijOpis1");
@@ -404,7 +405,7 @@ void TestDescriptionFileCommands::mergeRefusedOrStopped()
         QVERIFY(writeAll(history(), "a file where the folder goes"));
     }
     loadOther();
-    m_prompts->answerQuestion(true, message(8));
+    m_prompts->answerQuestion(true, message(MessageTable::MergeFromTable));
     m_prompts->expectWarning(message(number));
     const QByteArray before = readAll(ownPath()) + readAll(ownPath().chopped(3) + u"dbt"_s);
     {
@@ -439,22 +440,23 @@ void TestDescriptionFileCommands::mergeTellsWhatItDidInOneMessage()
     m_prompts->answerOpenFile(cut);
     m_prompts->expectWarning(); // the table is opened read-only, its damage named
     choose("MenuItemLoad");
-    m_prompts->answerQuestion(true, message(8));
+    m_prompts->answerQuestion(true, message(MessageTable::MergeFromTable));
     m_prompts->expectWarning(message(MessageTable::MemoUnreadableCount));
-    m_prompts->expectWarning(message(9));
+    m_prompts->expectWarning(message(MessageTable::MergeDone));
 
     choose("UzupelnijOpis1");
     const QStringList shown = m_prompts->shownTexts();
     QCOMPARE(shown.at(shown.size() - 2), message(MessageTable::MemoUnreadableCount) + u"7\r"_s +
                                              message(MessageTable::MemoUnreadableKeys) +
                                              u"KEY3, KEY4, KEY5, KEY6, KEY7, …"_s);
-    QCOMPARE(shown.last(),
-             QStringList({message(9), message(MessageTable::MergeAdded) + u"1"_s,
-                          message(MessageTable::MergeExtended) + u"1"_s,
-                          message(MessageTable::MergeSkippedUnreadable) + u"7"_s,
-                          message(MessageTable::MergeBackup) + QDir::toNativeSeparators(history()) +
-                              QDir::separator() + u"Oblivion_PLK1.dbf"_s})
-                 .join(u'\r'));
+    QCOMPARE(
+        shown.last(),
+        QStringList({message(MessageTable::MergeDone), message(MessageTable::MergeAdded) + u"1"_s,
+                     message(MessageTable::MergeExtended) + u"1"_s,
+                     message(MessageTable::MergeSkippedUnreadable) + u"7"_s,
+                     message(MessageTable::MergeBackup) + QDir::toNativeSeparators(history()) +
+                         QDir::separator() + u"Oblivion_PLK1.dbf"_s})
+            .join(u'\r'));
 }
 
 void TestDescriptionFileCommands::restoreFromBackup_data()
@@ -515,7 +517,7 @@ void TestDescriptionFileCommands::restoreFromBackup()
     };
     if (!unsaved.isEmpty()) {
         m_window->file().setModified(true);
-        m_prompts->answerQuestion(answerOf(unsaved), message(20));
+        m_prompts->answerQuestion(answerOf(unsaved), message(MessageTable::SaveChanges));
     }
     if (!restored.isEmpty())
         m_prompts->expectWarning(message(MessageTable::RestoreDone));

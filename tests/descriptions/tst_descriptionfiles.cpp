@@ -4,6 +4,7 @@
 #include "StoredDescriptions.h"
 #include "TestFiles.h"
 #include "TestText.h"
+#include "common/MessageTable.h"
 #include "descriptions/DescriptionFileCommands.h"
 #include "descriptions/DescriptionTable.h"
 
@@ -92,6 +93,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    const MessageTable m_messages;
     std::unique_ptr<DescriptionTables> m_tables;
     std::unique_ptr<DescriptionFileCommands> m_files;
 
@@ -109,7 +111,7 @@ void TestDescriptionFiles::init()
     QVERIFY(m_dir->isValid());
     m_tables = std::make_unique<DescriptionTables>();
     m_tables->setDescriptionTableName(u"Oblivion_PLK.dbf"_s);
-    m_files = std::make_unique<DescriptionFileCommands>(*m_tables);
+    m_files = std::make_unique<DescriptionFileCommands>(*m_tables, m_messages);
 }
 
 void TestDescriptionFiles::cleanup()
@@ -443,7 +445,7 @@ void TestDescriptionFiles::copyTablePair()
     }
     const QStringList before = QDir(path(u"copy"_s)).entryList(QDir::Files);
 
-    const QString result = DescriptionFileCommands::copyTablePair(source, path(target), replace);
+    const QString result = m_files->copyTablePair(source, path(target), replace);
     QVERIFY2(result.contains(error), qPrintable(result));
     if (!error.isEmpty()) {
         QCOMPARE(QDir(path(u"copy"_s)).entryList(QDir::Files), before);
@@ -479,7 +481,7 @@ void TestDescriptionFiles::failedSecondCopyLeavesNoHalfPair()
         // The table fits, its memo file does not.
         FileSizeLimit limit(2048);
         QVERIFY(limit.isSet());
-        error = DescriptionFileCommands::copyTablePair(source, target, replace);
+        error = m_files->copyTablePair(source, target, replace);
     }
     QVERIFY2(error.contains(u"my.dbt: File too large"_s), qPrintable(error));
     if (replace)

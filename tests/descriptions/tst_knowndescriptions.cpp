@@ -290,8 +290,9 @@ void TestKnownDescriptions::existingTableTakesThemWithPobierzOpisy()
         Settings::instance().descriptionsDir() + u"KnownKeys_Oblivion_PLK.dbf"_s;
     m_prompts->answerOpenFile(shipped);
     chooseFromMemoMenu("MenuItemLoad");
-    m_prompts->answerQuestion(true, message(8) + u"KnownKeys_Oblivion_PLK.dbf ?"_s);
-    m_prompts->expectWarning(message(9));
+    m_prompts->answerQuestion(true, message(MessageTable::MergeFromTable) +
+                                        u"KnownKeys_Oblivion_PLK.dbf ?"_s);
+    m_prompts->expectWarning(message(MessageTable::MergeDone));
     chooseFromMemoMenu("UzupelnijOpis1");
 
     // The own text stays first; a key the table lacked comes with the shipped text alone.

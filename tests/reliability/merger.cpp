@@ -1,5 +1,6 @@
 // Merges the other table into the own one once, as "Pobierz opisy" does, and kills itself at
 // the n-th checkpoint of the merge when asked to.
+#include "common/MessageTable.h"
 #include "descriptions/DescriptionFileCommands.h"
 #include "descriptions/DescriptionTable.h"
 
@@ -35,7 +36,8 @@ int main(int argc, char **argv)
                                            QLatin1String(Descriptions::KeyExpression)))
         return 1;
 
-    DescriptionFileCommands files(tables);
+    const MessageTable messages;
+    DescriptionFileCommands files(tables, messages);
     int checkpoints = 0;
     files.setCheckpoint([&checkpoints, cut] {
         if (++checkpoints == cut)
