@@ -77,7 +77,7 @@ void readDecoded(benchmark::State &state)
     for (auto _ : state) {
         EditedTextFile file;
         QString error;
-        benchmark::DoNotOptimize(file.read(g_bigFile, &error));
+        benchmark::DoNotOptimize(file.read(g_bigFile, Settings::instance().messages(), &error));
     }
 }
 
@@ -85,12 +85,12 @@ void readDecoded(benchmark::State &state)
 // (argument 0), or the whole file highlighted to its last line (argument 1).
 void openInEditor(benchmark::State &state)
 {
-    TFVerLanguage dialog;
+    TFVerLanguage dialog(UserPrompts::instance(), Settings::instance(), nullptr);
     dialog.resize(1000, 700);
     for (auto _ : state) {
         EditedTextFile file;
         QString error;
-        if (!file.read(g_bigFile, &error)) {
+        if (!file.read(g_bigFile, Settings::instance().messages(), &error)) {
             state.SkipWithError("file not read");
             return;
         }

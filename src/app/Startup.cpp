@@ -5,7 +5,6 @@
 #include "common/Settings.h"
 #include "games/GamesController.h"
 #include "languages/LanguageSwitch.h"
-#include "languages/Translator.h"
 #include "platform/HandOver.h"
 #include "platform/ShellGui.h"
 #include "platform/SingleInstance.h"
@@ -30,7 +29,6 @@ Startup::~Startup()
 {
     m_handOver.reset();
     m_window.reset();
-    Translator::clearActiveFile();
     Settings::instance().clear();
 }
 

@@ -18,6 +18,7 @@
 #include "languages/LanguageController.h"
 #include "languages/LanguageSwitch.h"
 #include "languages/TFVerLanguage.h"
+#include "languages/Translator.h"
 #include "platform/Shell.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportController.h"
@@ -93,8 +94,9 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
         m_documentController->retranslate();
         m_compareController->panel()->retranslate();
     };
-    m_languageSwitch =
-        std::make_unique<LanguageSwitch>(Settings::instance(), std::move(languageHooks));
+    auto *activeLanguage = new ActiveLanguage(this);
+    m_languageSwitch = std::make_unique<LanguageSwitch>(Settings::instance(), *activeLanguage,
+                                                        std::move(languageHooks));
     createLanguageController();
 
     named<QMenu>(ObjectNames::Wersjejzykowe1)

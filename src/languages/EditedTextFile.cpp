@@ -1,6 +1,6 @@
 #include "languages/EditedTextFile.h"
 
-#include "common/Settings.h"
+#include "common/MessageTable.h"
 #include "languages/LanguageFile.h"
 #include "platform/SafeSave.h"
 
@@ -49,7 +49,7 @@ QString EditedTextFile::detectEncoding(const QByteArray &bytes)
     return utf8.hasError() ? QStringLiteral("windows-1250") : QStringLiteral("UTF-8");
 }
 
-bool EditedTextFile::read(const QString &path, QString *error)
+bool EditedTextFile::read(const QString &path, const MessageTable &messages, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -65,8 +65,7 @@ bool EditedTextFile::read(const QString &path, QString *error)
     const QByteArray mark = markOf(bytes);
     QStringDecoder decoder(encoding.toLatin1().constData());
     if (!decoder.isValid()) {
-        *error =
-            Settings::instance().messages().text(MessageTable::UnknownEncoding) + u' ' + encoding;
+        *error = messages.text(MessageTable::UnknownEncoding) + u' ' + encoding;
         return false;
     }
     m_text = decoder.decode(QByteArrayView(bytes).sliced(mark.size()));

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class MessageTable;
+
 // A text file as the language editor holds it: its text, the encoding it was read in and its
 // bytes, so a file saved unchanged is written back byte for byte, and a changed one in the
 // encoding it came in.
@@ -10,7 +12,7 @@ class EditedTextFile
 {
 public:
     // Reads path; on failure returns false and sets *error to the system's reason.
-    bool read(const QString &path, QString *error);
+    bool read(const QString &path, const MessageTable &messages, QString *error);
     // A new, empty text, written as UTF-8.
     void clear();
 

@@ -89,7 +89,7 @@ QRect LanguageController::dialogArea() const
 TFVerLanguage &LanguageController::dialog()
 {
     if (!m_dialog)
-        m_dialog = new TFVerLanguage(m_widgets.window);
+        m_dialog = new TFVerLanguage(m_prompts, m_settings, m_widgets.window);
     return *m_dialog;
 }
 

@@ -7,8 +7,8 @@
 
 #include <QFileInfo>
 
-LanguageSwitch::LanguageSwitch(Settings &settings, Hooks hooks)
-    : m_settings(settings), m_hooks(std::move(hooks))
+LanguageSwitch::LanguageSwitch(Settings &settings, ActiveLanguage &active, Hooks hooks)
+    : m_settings(settings), m_active(active), m_hooks(std::move(hooks))
 {}
 
 QString LanguageSwitch::languageFilePath(int index) const
@@ -27,7 +27,7 @@ void LanguageSwitch::ApplyLanguage(int index, bool forced)
         if (!languages.languageFiles.value(index).isEmpty() && QFileInfo(path).isFile()) {
             const LanguageFile file = LanguageFile::read(path);
             Translator::translateWindows(file, Translator::existingWindows());
-            Translator::setActiveFile(file);
+            m_active.setFile(file);
             m_settings.writeInt(SettingsTable::LangActive, index);
             QtTranslations::apply(languages.languageCodes.value(index));
             m_hooks.setLanguageButton(languages.languageCodes.value(index));

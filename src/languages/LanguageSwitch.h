@@ -3,10 +3,12 @@
 #include <QString>
 #include <functional>
 
+class ActiveLanguage;
 class Settings;
 
-// Makes a language of the language list active: translates the windows from its file, rebuilds
-// the message table and refreshes the texts the program sets itself.
+// Makes a language of the language list active: translates the windows from its file, keeps it
+// for the windows made later, rebuilds the message table and refreshes the texts the program sets
+// itself.
 class LanguageSwitch
 {
 public:
@@ -22,7 +24,7 @@ public:
         };
     };
 
-    LanguageSwitch(Settings &settings, Hooks hooks);
+    LanguageSwitch(Settings &settings, ActiveLanguage &active, Hooks hooks);
 
     void ApplyLanguage(int index, bool forced);
     // What ApplyLanguage refreshes, with no file applied: the built-in texts stay. The active
@@ -32,5 +34,6 @@ public:
 
 private:
     Settings &m_settings;
+    ActiveLanguage &m_active;
     Hooks m_hooks;
 };

@@ -157,8 +157,9 @@ void VerFindDialog::setDownwards(bool down)
     (down ? m_down : m_up)->setChecked(true);
 }
 
-TFVerLanguage::TFVerLanguage(QWidget *parent)
-    : QDialog(parent), m_printer(std::make_unique<QsciPrinter>())
+TFVerLanguage::TFVerLanguage(UserPrompts &prompts, Settings &settings, QWidget *parent)
+    : QDialog(parent), m_prompts(prompts), m_settings(settings),
+      m_printer(std::make_unique<QsciPrinter>())
 {
     setObjectName(QStringLiteral("FVerLanguage"));
     setWindowTitle(QStringLiteral("Nowa wersja językowa"));
@@ -388,11 +389,6 @@ void TFVerLanguage::applyEditorFont(const QFont &font)
     setLexer(m_editor->lexer() ? m_editor->lexer() : m_xml);
 }
 
-QString TFVerLanguage::message(int number) const
-{
-    return Settings::instance().messages().text(number);
-}
-
 void TFVerLanguage::prepareAdd()
 {
     m_viewMode = false;
@@ -478,7 +474,7 @@ void TFVerLanguage::applySaveButtonRule()
         const QVariant ownHint = edit->property("ownHint");
         if (!fits && !ownHint.isValid()) {
             edit->setProperty("ownHint", edit->toolTip());
-            edit->setToolTip(message(MessageTable::FieldHoldsSeparator));
+            edit->setToolTip(m_settings.messages().text(MessageTable::FieldHoldsSeparator));
         } else if (fits && ownHint.isValid()) {
             edit->setToolTip(ownHint.toString());
             edit->setProperty("ownHint", QVariant());
@@ -516,10 +512,9 @@ bool TFVerLanguage::loadFile(const QString &path)
 {
     QString error;
     EditedTextFile file;
-    if (!file.read(path, &error)) {
-        UserPrompts::instance().warning(message(MessageTable::FileUnreadable) +
-                                        QDir::toNativeSeparators(path) + QStringLiteral("\n") +
-                                        error);
+    if (!file.read(path, m_settings.messages(), &error)) {
+        m_prompts.warning(m_settings.messages().text(MessageTable::FileUnreadable) +
+                          QDir::toNativeSeparators(path) + QStringLiteral("\n") + error);
         return false;
     }
     m_file = std::move(file);
@@ -548,7 +543,7 @@ void TFVerLanguage::VerOpenButtonClick()
         request.directory = QFileInfo(m_path->text()).absolutePath();
         request.fileName = QFileInfo(m_path->text()).fileName();
     }
-    const QString chosen = UserPrompts::instance().openFileName(request);
+    const QString chosen = m_prompts.openFileName(request);
     if (chosen.isEmpty() || !mayDropEditorChanges())
         return;
     if (!loadFile(chosen))
@@ -565,7 +560,7 @@ void TFVerLanguage::VerSaveButtonClick()
     request.defaultSuffix = QStringLiteral("xml");
     if (!m_lastOpenedFile.isEmpty())
         request.directory = QFileInfo(m_lastOpenedFile).absolutePath();
-    const QString chosen = UserPrompts::instance().saveFileName(request);
+    const QString chosen = m_prompts.saveFileName(request);
     if (chosen.isEmpty())
         return;
     // Whatever the filter, the file is a translation file.
@@ -574,19 +569,20 @@ void TFVerLanguage::VerSaveButtonClick()
     // The user chose another name: a file the program's name stands for is replaced only when
     // the user says so.
     if (path != chosen && QFileInfo::exists(path) &&
-        !UserPrompts::instance().question(QDir::toNativeSeparators(path) + QStringLiteral(":\r") +
-                                          message(MessageTable::OverwriteFile)))
+        !m_prompts.question(QDir::toNativeSeparators(path) + QStringLiteral(":\r") +
+                            m_settings.messages().text(MessageTable::OverwriteFile)))
         return;
     QString unencodable;
     const QString error = m_file.write(path, wholeText(m_editor), &unencodable);
     if (!unencodable.isEmpty()) {
-        UserPrompts::instance().warning(message(MessageTable::UnencodableCharacters) + unencodable);
+        m_prompts.warning(m_settings.messages().text(MessageTable::UnencodableCharacters) +
+                          unencodable);
         return;
     }
     if (!error.isEmpty()) {
-        UserPrompts::instance().warning(message(MessageTable::NotSaved) + QStringLiteral("\n") +
-                                        QDir::toNativeSeparators(path) + QStringLiteral("\n") +
-                                        error);
+        m_prompts.warning(m_settings.messages().text(MessageTable::NotSaved) +
+                          QStringLiteral("\n") + QDir::toNativeSeparators(path) +
+                          QStringLiteral("\n") + error);
         return;
     }
     m_editor->setModified(false);
@@ -596,7 +592,7 @@ void TFVerLanguage::VerPrintButtonClick()
 {
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setObjectName(QStringLiteral("VerPrintDialog"));
-    if (UserPrompts::instance().execDialog(dialog) != QDialog::Accepted)
+    if (m_prompts.execDialog(dialog) != QDialog::Accepted)
         return;
     m_printer->setDocName(m_lastOpenedFile);
     m_printer->setFullPage(false);
@@ -607,7 +603,7 @@ void TFVerLanguage::VerPrintButtonClick()
 
 void TFVerLanguage::VerFontButtonClick()
 {
-    const std::optional<QFont> chosen = UserPrompts::instance().font(m_font);
+    const std::optional<QFont> chosen = m_prompts.font(m_font);
     if (!chosen)
         return;
     applyEditorFont(*chosen);
@@ -697,7 +693,7 @@ bool TFVerLanguage::mayDropEditorChanges()
 {
     if (!m_editor->isModified())
         return true;
-    if (!UserPrompts::instance().question(message(MessageTable::EditorChangesUnsaved)))
+    if (!m_prompts.question(m_settings.messages().text(MessageTable::EditorChangesUnsaved)))
         return false;
     m_editor->setModified(false);
     return true;

@@ -18,6 +18,7 @@ class QToolButton;
 class QsciLexer;
 class QsciPrinter;
 class QsciScintilla;
+class UserPrompts;
 
 // The find and replace dialogs of the language editor; the replace one has a second text and
 // its two replace buttons.
@@ -56,7 +57,7 @@ class TFVerLanguage final : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFVerLanguage(QWidget *parent = nullptr);
+    TFVerLanguage(UserPrompts &prompts, Settings &settings, QWidget *parent);
     ~TFVerLanguage() override;
     TFVerLanguage(const TFVerLanguage &) = delete;
     TFVerLanguage &operator=(const TFVerLanguage &) = delete;
@@ -114,8 +115,9 @@ private:
     void find(const VerFindDialog &dialog, bool downwards);
     void replace(bool all);
     void beep();
-    QString message(int number) const;
 
+    UserPrompts &m_prompts;
+    Settings &m_settings;
     bool m_viewMode = false;
     bool m_loadOnShow = false;
     QString m_lastOpenedFile;

@@ -73,12 +73,6 @@ constexpr int kFontPointsMax = 28;
 constexpr int kFontPixelsMin = 8;
 constexpr int kFontPixelsMax = 40;
 
-std::shared_ptr<const LanguageFile> &activeFile()
-{
-    static std::shared_ptr<const LanguageFile> file;
-    return file;
-}
-
 // Dialogs made with the main window as parent are windows of their own, with their own element.
 bool belongsTo(const QObject *object, const QWidget *window)
 {
@@ -680,23 +674,28 @@ void Translator::translateWindow(const LanguageFile &file, QWidget *window)
     }
 }
 
-void Translator::setActiveFile(const LanguageFile &file)
-{
-    activeFile() = std::make_shared<const LanguageFile>(file);
-}
-
-void Translator::clearActiveFile()
-{
-    activeFile().reset();
-}
-
 void Translator::translateNewWindow(QWidget *window)
 {
-    if (const std::shared_ptr<const LanguageFile> file = activeFile())
-        translateWindow(*file, window);
+    for (QObject *owner = window->parent(); owner; owner = owner->parent()) {
+        if (const auto *active =
+                owner->findChild<const ActiveLanguage *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (active->file())
+                translateWindow(*active->file(), window);
+            return;
+        }
+    }
 }
 
 void Translator::allowShowing(QObject *command)
 {
     command->setProperty(kMayShow, true);
+}
+
+ActiveLanguage::ActiveLanguage(QObject *owner) : QObject(owner) {}
+
+ActiveLanguage::~ActiveLanguage() = default;
+
+void ActiveLanguage::setFile(const LanguageFile &file)
+{
+    m_file = std::make_unique<const LanguageFile>(file);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <memory>
 
 struct LanguageElement;
 class LanguageFile;
@@ -23,12 +25,28 @@ public:
     static void translateWindows(const LanguageFile &file, const QList<QWidget *> &windows);
     static void translateWindow(const LanguageFile &file, QWidget *window);
 
-    // The file of the active language, which windows made later translate themselves from.
-    static void setActiveFile(const LanguageFile &file);
-    static void clearActiveFile();
-    // Called by a window at the end of its construction.
+    // Called by a window at the end of its construction: the file of the active language the
+    // window it is made over keeps (see ActiveLanguage), if any.
     static void translateNewWindow(QWidget *window);
 
     // A command the program keeps hidden until it works: a file may show and enable it.
     static void allowShowing(QObject *command);
+};
+
+// The file of the active language, kept as a child of the main window: dialogs made over that
+// window later translate themselves from it.
+class ActiveLanguage final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ActiveLanguage(QObject *owner);
+    ~ActiveLanguage() override;
+
+    void setFile(const LanguageFile &file);
+    // nullptr while no language file has been applied.
+    const LanguageFile *file() const { return m_file.get(); }
+
+private:
+    std::unique_ptr<const LanguageFile> m_file;
 };

@@ -10,7 +10,6 @@
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
 #include "document/KeyEditorPanel.h"
-#include "languages/Translator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,7 +128,6 @@ void TestCompareController::init()
 
 void TestCompareController::cleanup()
 {
-    Translator::clearActiveFile();
     const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }

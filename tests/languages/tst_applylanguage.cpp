@@ -12,7 +12,6 @@
 #include "document/TreeHistory.h"
 #include "games/TFNowaGra.h"
 #include "languages/LanguageSwitch.h"
-#include "languages/Translator.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -107,7 +106,6 @@ void TestApplyLanguage::init()
 void TestApplyLanguage::cleanup()
 {
     m_window = nullptr;
-    Translator::clearActiveFile();
     const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }

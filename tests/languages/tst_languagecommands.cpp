@@ -12,7 +12,6 @@
 #include "languages/LanguageRecords.h"
 #include "languages/Qsci.h"
 #include "languages/TFVerLanguage.h"
-#include "languages/Translator.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -108,7 +107,6 @@ void TestLanguageCommands::start(const QByteArray &settings)
 void TestLanguageCommands::cleanup()
 {
     m_window = nullptr;
-    Translator::clearActiveFile();
     const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }

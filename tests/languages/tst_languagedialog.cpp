@@ -96,13 +96,14 @@ private:
     }
 
     WindowFixture m_fixture;
+    Settings m_settings;
     std::unique_ptr<TFVerLanguage> m_dialog;
 };
 
 void TestLanguageDialog::init()
 {
     QVERIFY(m_fixture.start());
-    m_dialog = std::make_unique<TFVerLanguage>();
+    m_dialog = std::make_unique<TFVerLanguage>(*m_fixture.prompts, m_settings, nullptr);
     m_dialog->prepareAdd();
     m_dialog->show();
 }
@@ -166,8 +167,7 @@ void TestLanguageDialog::saveButtonRule()
                        ? child<QLineEdit>(name.contains(u';') ? "VerLangE" : "VerEmptyE")
                        : nullptr;
     if (holder) {
-        QCOMPARE(holder->toolTip(),
-                 Settings::instance().messages().text(MessageTable::FieldHoldsSeparator));
+        QCOMPARE(holder->toolTip(), m_settings.messages().text(MessageTable::FieldHoldsSeparator));
         holder->setFocus();
         QTest::keyClick(holder, Qt::Key_End);
         while (holder->text().contains(u';'))
@@ -198,7 +198,7 @@ void TestLanguageDialog::browsingToAFileLoadsItAndAllowsSaving()
     QTest::keyClicks(m_dialog->editor(), QStringLiteral("mine"));
     const QString other = file(QStringLiteral("other.xml"), "<other/>");
     m_fixture.prompts->answerOpenFile(other).answerQuestion(
-        false, Settings::instance().messages().text(MessageTable::EditorChangesUnsaved));
+        false, m_settings.messages().text(MessageTable::EditorChangesUnsaved));
     QTest::mouseClick(field->findChild<QToolButton *>(), Qt::LeftButton);
     QCOMPARE(field->text(), other);
     QCOMPARE(m_dialog->editor()->text(), QStringLiteral("mine<a>deutsch</a>"));
@@ -409,8 +409,7 @@ void TestLanguageDialog::unreadableAndUnwritableFilesAreReported()
     QTest::keyClicks(editor, QStringLiteral("mine"));
     const QString missing = m_fixture.path(QStringLiteral("gone.xml"));
     m_fixture.prompts->answerOpenFile(missing)
-        .answerQuestion(true,
-                        Settings::instance().messages().text(MessageTable::EditorChangesUnsaved))
+        .answerQuestion(true, m_settings.messages().text(MessageTable::EditorChangesUnsaved))
         .expectWarning(QStringLiteral("gone.xml"));
     click("VerOpenButton");
     QCOMPARE(editor->text(), QStringLiteral("mine"));
@@ -421,7 +420,7 @@ void TestLanguageDialog::unreadableAndUnwritableFilesAreReported()
     m_fixture.prompts->answerSaveFile(nowhere).expectWarning(QDir::toNativeSeparators(nowhere));
     click("VerSaveButton");
     QVERIFY(m_fixture.prompts->shownTexts().last().startsWith(
-        Settings::instance().messages().text(MessageTable::NotSaved)));
+        m_settings.messages().text(MessageTable::NotSaved)));
     QCOMPARE(editor->text(), QStringLiteral("mine!"));
     QVERIFY(editor->isModified());
 }
@@ -572,8 +571,7 @@ void TestLanguageDialog::fontAndCaret()
 
 void TestLanguageDialog::closingWithUnsavedTextAsks()
 {
-    const QString question =
-        Settings::instance().messages().text(MessageTable::EditorChangesUnsaved);
+    const QString question = m_settings.messages().text(MessageTable::EditorChangesUnsaved);
     m_dialog->editor()->setFocus();
     QTest::keyClicks(m_dialog->editor(), QStringLiteral("typed"));
     m_fixture.prompts->answerQuestion(false, question);

@@ -10,7 +10,6 @@
 #include "games/GamesController.h"
 #include "games/TFNowaGra.h"
 #include "languages/LanguageSwitch.h"
-#include "languages/Translator.h"
 #include "platform/Registry.h"
 
 #include <QAction>
@@ -93,7 +92,6 @@ void TestMessageLanguage::cleanup()
     if (m_window)
         m_window->file().setModified(false);
     m_window = nullptr;
-    Translator::clearActiveFile();
     const QString problems = m_fixture.finish();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }

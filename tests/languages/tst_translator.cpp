@@ -266,7 +266,6 @@ class TestTranslator : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { Translator::clearActiveFile(); }
     void properties_data();
     void properties();
     void unknownNamesAreSkipped();
@@ -522,16 +521,28 @@ void TestTranslator::brokenFileAppliesWhatCameBefore()
     QCOMPARE(observe(window.get(), u"Chk.text"_qs), u"Pole"_qs);
 }
 
+// A dialog made over the main window takes the language the main window keeps; one made over
+// no such window keeps its own texts.
 void TestTranslator::windowMadeLaterTranslatesItself()
 {
+    QWidget main;
+    auto *active = new ActiveLanguage(&main);
     const std::unique_ptr<QWidget> before = makeWindow();
+    before->setParent(&main, Qt::Dialog);
     Translator::translateNewWindow(before.get());
     QCOMPARE(observe(before.get(), u"Btn.text"_qs), u"Przycisk"_qs);
 
-    Translator::setActiveFile(LanguageFile::parse(file("<Btn Caption=\"B\"/>")));
-    const std::unique_ptr<QWidget> after = makeWindow();
-    Translator::translateNewWindow(after.get());
-    QCOMPARE(observe(after.get(), u"Btn.text"_qs), u"B"_qs);
+    active->setFile(LanguageFile::parse(file("<Btn Caption=\"B\"/>")));
+    QWidget panel(&main);
+    for (QWidget *parent : {static_cast<QWidget *>(&main), &panel}) {
+        const std::unique_ptr<QWidget> after = makeWindow();
+        after->setParent(parent, Qt::Dialog);
+        Translator::translateNewWindow(after.get());
+        QCOMPARE(observe(after.get(), u"Btn.text"_qs), u"B"_qs);
+    }
+    const std::unique_ptr<QWidget> alone = makeWindow();
+    Translator::translateNewWindow(alone.get());
+    QCOMPARE(observe(alone.get(), u"Btn.text"_qs), u"Przycisk"_qs);
 }
 
 QTEST_MAIN(TestTranslator)
