@@ -2,16 +2,13 @@
 
 #include "common/SessionState.h"
 #include "common/Settings.h"
-#include "descriptions/TFKopieOpisow.h"
 #include "descriptions/dbase/DbfTexts.h"
 #include "document/DocumentFile.h"
 #include "platform/CodePage.h"
 #include "platform/UserPrompts.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
@@ -65,10 +62,9 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
                                              const DescriptionWidgets &widgets, QObject *parent)
     : QObject(parent), m_session(session), m_prompts(prompts), m_settings(settings),
       m_messages(settings.messages()), m_file(file), m_window(widgets.window),
-      m_files(m_tables, m_messages), m_memo(widgets.memo), m_save(widgets.save),
-      m_cancel(widgets.cancel), m_statusBar(widgets.statusBar),
-      m_statusNumber(widgets.statusNumber), m_statusKey(widgets.statusKey), m_load(widgets.load),
-      m_merge(widgets.merge)
+      m_fileMenu(*this, session, prompts, settings, file, widgets), m_memo(widgets.memo),
+      m_save(widgets.save), m_cancel(widgets.cancel), m_statusBar(widgets.statusBar),
+      m_statusNumber(widgets.statusNumber), m_statusKey(widgets.statusKey)
 {
     setObjectName(u"DescriptionController"_s);
     // The table engine's reasons reach the user in the interface language; its own messages
@@ -94,11 +90,6 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
         {widgets.copy, &DescriptionController::CopyMClick},
         {widgets.cut, &DescriptionController::DeleteMClick},
         {widgets.paste, &DescriptionController::PasteMClick},
-        {widgets.load, &DescriptionController::MenuItemLoadClick},
-        {widgets.restore, &DescriptionController::MenuItemRestoreClick},
-        {widgets.saveCopy, &DescriptionController::MenuItemSaveClick},
-        {widgets.merge, &DescriptionController::UzupelnijOpis1Click},
-        {widgets.restoreBackup, &DescriptionController::MenuItemHistoryClick},
     };
     for (const auto &[action, handler] : items) {
         if (!action)
@@ -106,9 +97,10 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
-    setLoadedFileShown(false);
-    // Stays hidden and disabled; the command is there for whoever shows it.
-    connect(widgets.repair, &QAction::triggered, this, &DescriptionController::Naprawatabel1Click);
+    connect(&m_fileMenu, &DescriptionFileMenu::statusBarReleased, this,
+            &DescriptionController::statusBarReleased);
+    connect(&m_fileMenu, &DescriptionFileMenu::activeTableOpened, this,
+            &DescriptionController::activeTableOpened);
 
     // "Zapisz" is enabled once, when the window first shows, by whether a table is open then.
     if (m_window->isVisible())
@@ -415,244 +407,4 @@ QString DescriptionController::languageCode(int index) const
 void DescriptionController::warn(const QString &text) const
 {
     m_prompts.warning(text);
-}
-
-namespace {
-
-FileDialogRequest tableDialog(const QString &title, const QString &directory)
-{
-    FileDialogRequest request;
-    request.title = title;
-    request.directory = directory;
-    request.filters = {u"*.dbf (*.dbf *.DBF)"_s};
-    request.defaultSuffix = u"dbf"_s;
-    return request;
-}
-
-} // namespace
-
-void DescriptionController::MenuItemLoadClick()
-{
-    const QString chosen = m_prompts.openFileName(
-        tableDialog(m_messages.text(MessageTable::DescriptionFileTitle), m_settings.programDir()));
-    if (!chosen.isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        detachMemo();
-        const DescriptionFileCommands::LoadResult result = m_files.load(chosen);
-        attachMemo();
-        QApplication::restoreOverrideCursor();
-        if (!result.found)
-            warn(m_messages.text(MessageTable::DescriptionFilesMissing));
-        for (const QString &problem : result.problems)
-            warn(problem);
-        // Modified stays: the tree's unsaved edits are not saved by showing another table.
-        setLoadedFileShown(true);
-    }
-    Q_EMIT statusBarReleased();
-}
-
-void DescriptionController::MenuItemRestoreClick()
-{
-    if (!m_file.mayReplace())
-        return;
-    showOwnTableAgain();
-    setLoadedFileShown(false);
-}
-
-void DescriptionController::MenuItemSaveClick()
-{
-    FileDialogRequest request =
-        tableDialog(m_messages.text(MessageTable::SaveConfigTitle), m_settings.programDir());
-    request.fileName = QFileInfo(m_file.path()).fileName();
-    const QString chosen = m_prompts.saveFileName(request);
-    if (!chosen.isEmpty()) {
-        // The question is about the files the copy writes, which a name holding dots changes.
-        const QString target = DescriptionFileCommands::copyTargetFor(chosen);
-        if (!DescriptionFileCommands::pairExists(target) ||
-            m_prompts.question(m_messages.text(MessageTable::OverwriteFile)))
-            CopyDescriptionFiles(target);
-    }
-    Q_EMIT statusBarReleased();
-}
-
-void DescriptionController::CopyDescriptionFiles(const QString &targetDbf)
-{
-    detachMemo();
-    const QStringList problems = m_files.copyShownTable(targetDbf);
-    attachMemo();
-    for (const QString &problem : problems)
-        warn(m_messages.text(MessageTable::DescriptionCopyFailed) + u' ' + problem);
-}
-
-namespace {
-
-// A description nobody wrote, in every language the settings know and the built-in one.
-QByteArrayList defaultDescriptionTexts(const LanguageLists &languages)
-{
-    QByteArrayList texts{CodePage::encode(Settings::defaultDescriptionText())};
-    for (const QString &text : languages.languageDescriptionTexts) {
-        const QByteArray encoded = CodePage::encode(text);
-        if (!texts.contains(encoded))
-            texts.append(encoded);
-    }
-    return texts;
-}
-
-} // namespace
-
-void DescriptionController::UzupelnijOpis1Click()
-{
-    const DbfDataset &shown = m_tables.activeSet();
-    if (shown.fileName() == m_tables.uwagiSet().fileName() &&
-        !m_prompts.question(m_messages.text(MessageTable::LoadedIsOwnTable)))
-        return;
-    if (!m_prompts.question(m_messages.text(MessageTable::MergeFromTable) + shown.fileName() +
-                            u" ?"_s))
-        return;
-    if (!m_file.mayReplace())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    detachMemo();
-    const DescriptionFileCommands::MergeResult result =
-        m_files.merge(historyDir(), defaultDescriptionTexts(m_settings.languages()));
-    QApplication::restoreOverrideCursor();
-    warnUnreadable(result.unreadable);
-    using Outcome = DescriptionFileCommands::MergeResult::Outcome;
-    switch (result.outcome) {
-    case Outcome::Merged:
-        showOwnTableAgain();
-        showMergeSummary(result);
-        setLoadedFileShown(false);
-        return;
-    case Outcome::NotWritable:
-        warn(result.detail);
-        break;
-    case Outcome::HistoryFull:
-        warn(m_messages.text(MessageTable::HistoryFull) + u' ' +
-             QDir::toNativeSeparators(historyDir()));
-        break;
-    case Outcome::BackupFailed:
-        warn(m_messages.text(MessageTable::BackupFailed) + u' ' + result.detail);
-        break;
-    case Outcome::Stopped:
-        warn(m_messages.text(MessageTable::MergeUnchanged) + u'\r' + result.detail);
-        break;
-    }
-    // The shown table stays, so the merge can be tried again.
-    attachMemo();
-}
-
-void DescriptionController::showMergeSummary(
-    const DescriptionFileCommands::MergeResult &result) const
-{
-    QString text = m_messages.text(MessageTable::MergeDone);
-    const std::pair<int, int> lines[] = {
-        {MessageTable::MergeAdded, result.added},
-        {MessageTable::MergeExtended, result.extended},
-        {MessageTable::MergeSkippedSame, result.sameText},
-        {MessageTable::MergeSkippedDefault, result.otherDefault},
-        {MessageTable::MergeSkippedEmpty, result.otherEmpty},
-        {MessageTable::MergeSkippedOwnEmpty, result.ownEmpty},
-        {MessageTable::MergeSkippedUnreadable, result.unreadable.count},
-    };
-    for (const auto &[number, count] : lines) {
-        // What was taken is always told; a reason to skip only when it applied.
-        if (count > 0 || number == MessageTable::MergeAdded ||
-            number == MessageTable::MergeExtended)
-            text += u'\r' + m_messages.text(number) + QString::number(count);
-    }
-    if (!result.backupPath.isEmpty())
-        text += u'\r' + m_messages.text(MessageTable::MergeBackup) +
-                QDir::toNativeSeparators(result.backupPath);
-    warn(text);
-}
-
-void DescriptionController::warnUnreadable(
-    const DescriptionFileCommands::Unreadable &unreadable) const
-{
-    if (unreadable.count == 0)
-        return;
-    QStringList keys;
-    for (const QByteArray &key : unreadable.firstKeys)
-        keys.append(CodePage::decode(key).trimmed());
-    if (unreadable.count > keys.size())
-        keys.append(u"…"_s);
-    warn(m_messages.text(MessageTable::MemoUnreadableCount) + QString::number(unreadable.count) +
-         u'\r' + m_messages.text(MessageTable::MemoUnreadableKeys) + keys.join(u", "_s));
-}
-
-TFKopieOpisow &DescriptionController::backupDialog()
-{
-    if (!m_backupDialog)
-        m_backupDialog = new TFKopieOpisow(m_window);
-    return *m_backupDialog;
-}
-
-void DescriptionController::MenuItemHistoryClick()
-{
-    const QList<DescriptionFileCommands::BackupEntry> backups = m_files.backups(historyDir());
-    if (backups.isEmpty()) {
-        warn(m_messages.text(MessageTable::NoBackups) + QDir::toNativeSeparators(historyDir()));
-        return;
-    }
-    TFKopieOpisow &dialog = backupDialog();
-    dialog.setBackups(backups);
-    if (m_prompts.execDialog(dialog) != QDialog::Accepted)
-        return;
-    const QString chosen = dialog.chosenBackup();
-    if (chosen.isEmpty() || !m_file.mayReplace())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    detachMemo();
-    const DescriptionFileCommands::RestoreResult result =
-        m_files.restoreBackup(historyDir(), chosen);
-    QApplication::restoreOverrideCursor();
-    if (result.historyFull) {
-        warn(m_messages.text(MessageTable::HistoryFull) + u' ' +
-             QDir::toNativeSeparators(historyDir()));
-        attachMemo();
-        return;
-    }
-    if (!result.error.isEmpty()) {
-        warn(m_messages.text(MessageTable::RestoreFailed) + u'\r' + result.error);
-        attachMemo();
-        return;
-    }
-    showOwnTableAgain();
-    setLoadedFileShown(false);
-    QString text = m_messages.text(MessageTable::RestoreDone) + QDir::toNativeSeparators(chosen);
-    if (!result.backupPath.isEmpty())
-        text += u'\r' + m_messages.text(MessageTable::MergeBackup) +
-                QDir::toNativeSeparators(result.backupPath);
-    warn(text);
-}
-
-void DescriptionController::Naprawatabel1Click()
-{
-    detachMemo();
-    const DescriptionFileCommands::RepairResult result =
-        m_files.repair(m_session.gameDir(), m_file.path(), descriptionText());
-    attachMemo();
-    warnUnreadable(result.unreadable);
-    for (const QString &problem : result.problems)
-        warn(problem);
-    if (m_tables.activeSet().isOpen())
-        Q_EMIT activeTableOpened();
-}
-
-QString DescriptionController::historyDir() const
-{
-    return m_settings.programDir() + u"History"_s;
-}
-
-void DescriptionController::setLoadedFileShown(bool shown)
-{
-    m_load->setEnabled(!shown);
-    m_merge->setEnabled(shown);
-}
-
-void DescriptionController::showOwnTableAgain()
-{
-    if (!m_chooseStartUpGame || !m_chooseStartUpGame())
-        m_file.reload();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "descriptions/DescriptionFileCommands.h"
+#include "descriptions/DescriptionFileMenu.h"
 #include "descriptions/DescriptionTable.h"
 
 #include <QByteArray>
@@ -53,9 +53,10 @@ struct DescriptionWidgets
 };
 
 // The description area of the main window: the memo DBMText bound to the field "tekst" of
-// ActiveSet's current record, its buttons "Zapisz" and "Wycofaj", its pop-up menu, the lookup of
-// the selected line's description and the opening of the active game's table. The window's
-// ReloadActiveFile calls TabelaOpisowKluczy before it loads the tree.
+// ActiveSet's current record, its buttons "Zapisz" and "Wycofaj", its pop-up menu (the commands
+// on whole description files are the file menu's), the lookup of the selected line's description
+// and the opening of the active game's table. The window's ReloadActiveFile calls
+// TabelaOpisowKluczy before it loads the tree.
 class DescriptionController final : public QObject
 {
     Q_OBJECT
@@ -69,14 +70,13 @@ public:
 
     // Restoring and merging make the start-up game active again; the chooser answers whether
     // it did, which reloads the file and the tables.
-    using StartUpGameChooser = std::function<bool()>;
-    void setStartUpGameChooser(StartUpGameChooser chooser)
+    void setStartUpGameChooser(DescriptionFileMenu::StartUpGameChooser chooser)
     {
-        m_chooseStartUpGame = std::move(chooser);
+        m_fileMenu.setStartUpGameChooser(std::move(chooser));
     }
     DescriptionTables &tables() { return m_tables; }
     // The choice of a backup to restore, built when first needed.
-    TFKopieOpisow &backupDialog();
+    TFKopieOpisow &backupDialog() { return m_fileMenu.backupDialog(); }
     QPlainTextEdit *memo() const { return m_memo; }
 
     // Naming when a game becomes active: DescriptionTableName from the game's name and the active
@@ -113,6 +113,8 @@ public:
     bool postPendingEdit();
     // The memo's text as typed, no-break spaces kept.
     QString memoText() const;
+    // A description nobody wrote yet, in the active language and the table's code page.
+    QByteArray descriptionText() const;
 
     // Handlers.
     void RPG22SaveClick();
@@ -128,15 +130,6 @@ public:
     // The key editor's "Zapisz": posts the current record, or appends one for the key when the
     // table has none.
     void commitKeyEditor(const QByteArray &keyBoxText);
-
-    // The commands on whole description files.
-    void MenuItemLoadClick();
-    void MenuItemRestoreClick();
-    void MenuItemSaveClick();
-    void CopyDescriptionFiles(const QString &targetDbf);
-    void UzupelnijOpis1Click();
-    void MenuItemHistoryClick();
-    void Naprawatabel1Click();
 
 Q_SIGNALS:
     // The active table opened: the selected line's description is due again.
@@ -156,18 +149,8 @@ private:
     // False, after naming them, when the changed text holds characters the code page lacks.
     bool memoTextFits() const;
     void setStatusColour(const QColor &colour);
-    QByteArray descriptionText() const;
     QString languageCode(int index) const;
     void warn(const QString &text) const;
-    // Where the own table's numbered backups go.
-    QString historyDir() const;
-    // Loading enables the merge and disables itself; restoring and merging the other way round.
-    void setLoadedFileShown(bool shown);
-    // The start-up game made active again and its file and own table reloaded.
-    void showOwnTableAgain();
-    // One message for all the memos a command could not read; nothing when there were none.
-    void warnUnreadable(const DescriptionFileCommands::Unreadable &unreadable) const;
-    void showMergeSummary(const DescriptionFileCommands::MergeResult &result) const;
 
     SessionState &m_session;
     UserPrompts &m_prompts;
@@ -176,7 +159,7 @@ private:
     DocumentFile &m_file;
     QWidget *m_window;
     DescriptionTables m_tables;
-    DescriptionFileCommands m_files;
+    DescriptionFileMenu m_fileMenu;
     QString m_gameName;
 
     QPlainTextEdit *m_memo;
@@ -185,14 +168,10 @@ private:
     QStatusBar *m_statusBar;
     QLabel *m_statusNumber;
     QLabel *m_statusKey;
-    QAction *m_load;
-    QAction *m_merge;
-    TFKopieOpisow *m_backupDialog = nullptr;
 
     bool m_attached = false;
     // The memo's text differs from the record's: the user typed, cut or pasted.
     bool m_memoChanged = false;
     bool m_showing = false;
     bool m_startupDone = false;
-    StartUpGameChooser m_chooseStartUpGame;
 };

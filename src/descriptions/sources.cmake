@@ -10,6 +10,8 @@ list(APPEND ZANTIX_CORE_SOURCES
 list(APPEND ZANTIX_GUI_SOURCES
     src/descriptions/DescriptionController.h
     src/descriptions/DescriptionController.cpp
+    src/descriptions/DescriptionFileMenu.h
+    src/descriptions/DescriptionFileMenu.cpp
     src/descriptions/TFKopieOpisow.h
     src/descriptions/TFKopieOpisow.cpp
 )
