@@ -246,6 +246,12 @@ bool DescriptionController::postPendingEdit()
     return true;
 }
 
+QString DescriptionController::activeTablePath() const
+{
+    const DbfDataset &active = m_tables.activeSet();
+    return active.isOpen() ? active.tablePath() : QString();
+}
+
 bool DescriptionController::memoTextFits() const
 {
     if (!m_memoChanged)

@@ -111,6 +111,9 @@ public:
     // nothing is pending any more. A text with characters the code page lacks is not written:
     // the message names them and the text stays in the memo.
     bool postPendingEdit();
+    // Where ActiveSet's table is, for a reader with a dataset of its own, which leaves the memo's
+    // record as it is; empty while no table is open.
+    QString activeTablePath() const;
     // The memo's text as typed, no-break spaces kept.
     QString memoText() const;
     // A description nobody wrote yet, in the active language and the table's code page.

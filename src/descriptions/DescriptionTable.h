@@ -94,6 +94,7 @@ public:
     DbfDataset &uwagiSet() { return m_uwagi; }
     // The table the memo shows.
     DbfDataset &activeSet() { return m_active; }
+    const DbfDataset &activeSet() const { return m_active; }
     // A loaded description file, or the repaired copy.
     DbfDataset &uwagiTempSet() { return m_temp; }
 
