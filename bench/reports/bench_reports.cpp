@@ -1,12 +1,18 @@
 // The whole report of 10,000 descriptions (a third of 300-byte texts, a third empty, a third the
 // default text, mode "all") laid out and written as PDF, and the first page of the preview,
 // beside the floor: the same lines in the same font drawn one by one with QPainter::drawText into
-// a QPdfWriter, with no layout, no frames and a plain write of the file.
+// a QPdfWriter, with no layout, no frames and a plain write of the file. And the reading of the
+// same descriptions from their table while the memo's dataset stands open on it, beside reading
+// the table's two files whole.
 #include "BenchSupport.h"
+#include "descriptions/DescriptionTable.h"
+#include "descriptions/dbase/DbfDataset.h"
+#include "platform/CodePage.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportExport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -30,6 +36,8 @@ QList<ReportRows::SourceRecord> g_records;
 QList<QStringList> g_pageLines;
 // The descriptions' font as the report sizes it for a PDF.
 QFont g_font;
+// The table of g_records, open in key order as the memo's dataset keeps it.
+DbfDataset *g_shown = nullptr;
 
 QString textOf(int i)
 {
@@ -96,6 +104,50 @@ void reportToPdf(benchmark::State &state)
     }
 }
 
+bool makeTable(DbfDataset &dataset)
+{
+    dataset.setFileName(g_dir->filePath(u"Oblivion_PLK.dbf"_s));
+    QList<QByteArray> texts[2];
+    for (const ReportRows::SourceRecord &record : std::as_const(g_records)) {
+        texts[0].append(CodePage::encode(record.key));
+        texts[1].append(CodePage::encode(record.text));
+    }
+    return dataset.createTable({u"klucz;C;48;0"_s, u"tekst;M;10;0"_s}) &&
+           dataset.appendRecords(
+               g_records.size(),
+               [&texts](qsizetype row, int field) { return QByteArrayView(texts[field][row]); }) &&
+           dataset.buildIndex(u"ActiveSet.cdx"_s, QLatin1StringView(Descriptions::KeyExpression));
+}
+
+void floorReadFiles(benchmark::State &state)
+{
+    const QString dbf = g_shown->tablePath();
+    const QString dbt = dbf.chopped(4) + u".dbt"_s;
+    for (auto _ : state) {
+        for (const QString &path : {dbf, dbt}) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                state.SkipWithError("cannot read the table");
+                return;
+            }
+            benchmark::DoNotOptimize(file.readAll().size());
+        }
+    }
+}
+
+void readForPrinting(benchmark::State &state)
+{
+    for (auto _ : state) {
+        int unreadable = 0;
+        const auto records =
+            ReportRows::readTable(g_shown->tablePath(), ReportRows::Order::Record, &unreadable);
+        if (!records || records->size() != kRecords || unreadable != 0) {
+            state.SkipWithError("the table was not read");
+            return;
+        }
+    }
+}
+
 void layOutOnly(benchmark::State &state)
 {
     for (auto _ : state)
@@ -131,6 +183,10 @@ int main(int argc, char **argv)
         return 1;
     g_dir = &dir;
     makeRecords();
+    DbfDataset shown;
+    if (!makeTable(shown))
+        return 1;
+    g_shown = &shown;
     {
         const ReportDocument document = layOut();
         g_template = document.reportTemplate();
@@ -157,6 +213,8 @@ int main(int argc, char **argv)
     add("rows + layout + PDF", reportToPdf);
     add("rows + layout", layOutOnly);
     add("rows + layout + first preview page", firstPreviewPage);
+    add("floor: the table's two files read whole", floorReadFiles);
+    add("table read for printing", readForPrinting);
 
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -166,6 +224,8 @@ int main(int argc, char **argv)
     const double pdf = collector.median("rows + layout + PDF");
     const double layout = collector.median("rows + layout");
     const double first = collector.median("rows + layout + first preview page");
+    const double filesFloor = collector.median("floor: the table's two files read whole");
+    const double read = collector.median("table read for printing");
     qsizetype lines = 0;
     for (const QStringList &page : g_pageLines)
         lines += page.size();
@@ -180,5 +240,8 @@ int main(int argc, char **argv)
     if (pdf > 0 && first > 0)
         std::printf("%-40s %10s %10.1f %7.2f of the PDF time\n", "first preview page", "", first,
                     first / pdf);
+    if (filesFloor > 0 && read > 0)
+        std::printf("%-40s %10.1f %10.1f %7.2fx\n", "table read for printing", filesFloor, read,
+                    read / filesFloor);
     return 0;
 }

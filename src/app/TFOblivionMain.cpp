@@ -211,13 +211,17 @@ void TFOblivionMain::createControllers()
     reports.window = this;
     reports.print = named<QAction>(DrukujIDT);
     reports.design = named<QAction>(Raport1);
-    m_reportController =
-        new ReportController([this] { return m_file->path(); },
-                             m_descriptionController->tables().activeSet(), reports, this);
-    connect(m_reportController, &ReportController::tableToBeRead, m_descriptionController,
-            &DescriptionController::postPendingEdit);
-    connect(m_reportController, &ReportController::tableRead, m_documentController,
-            &DocumentController::syncCurrentLine);
+    ReportSession reportSession;
+    reportSession.iniFilePath = [this] {
+        return m_file->path();
+    };
+    reportSession.tablePath = [this] {
+        return m_descriptionController->activeTablePath();
+    };
+    reportSession.postPendingEdit = [this] {
+        return m_descriptionController->postPendingEdit();
+    };
+    m_reportController = new ReportController(std::move(reportSession), reports, this);
 
     m_fileWatch = new FileWatchController(prompts, *m_file, m_fileBar, this);
 }

@@ -2,7 +2,6 @@
 
 #include "common/MessageTable.h"
 #include "common/Settings.h"
-#include "descriptions/dbase/DbfDataset.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportRows.h"
 #include "reports/ReportTemplateEditor.h"
@@ -13,10 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-ReportController::ReportController(std::function<QString()> shownPath, DbfDataset &activeSet,
-                                   const ReportWidgets &widgets, QObject *parent)
-    : QObject(parent), m_shownPath(std::move(shownPath)), m_activeSet(activeSet),
-      m_window(widgets.window)
+ReportController::ReportController(ReportSession session, const ReportWidgets &widgets,
+                                   QObject *parent)
+    : QObject(parent), m_session(std::move(session)), m_window(widgets.window)
 {
     if (widgets.print) {
         widgets.print->setEnabled(true);
@@ -58,7 +56,7 @@ ReportSources ReportController::sources() const
     const LanguageLists &languages = settings.languages();
     const int language = settings.langActive();
     ReportSources sources;
-    sources.activeSet = &m_activeSet;
+    sources.tablePath = m_session.tablePath ? m_session.tablePath() : QString();
     sources.programDir = settings.programDir();
     sources.reportBaseName = settings.reportBaseName();
     if (language < languages.count()) {
@@ -70,7 +68,7 @@ ReportSources ReportController::sources() const
         sources.languageCode = builtIn.code;
         sources.defaultText = builtIn.descriptionText;
     }
-    sources.iniFilePath = m_shownPath ? m_shownPath() : QString();
+    sources.iniFilePath = m_session.iniFilePath ? m_session.iniFilePath() : QString();
     return sources;
 }
 
@@ -92,18 +90,26 @@ bool ReportController::DrukujIDTClick()
     return DrukujIDTClick(sources());
 }
 
+bool ReportController::postPendingEdit() const
+{
+    return !m_session.postPendingEdit || m_session.postPendingEdit();
+}
+
 bool ReportController::DrukujIDTClick(const ReportSources &sources)
 {
     reports().setMessages(messages());
     // Checked before the table is touched, so a missing template leaves everything as it was.
-    if (!sources.activeSet || !sources.activeSet->isOpen() ||
-        !reports().LoadFromFile(printingTemplate(sources)))
+    if (sources.tablePath.isEmpty() || !reports().LoadFromFile(printingTemplate(sources)) ||
+        !postPendingEdit())
         return false;
-    Q_EMIT tableToBeRead();
     int unreadable = 0;
-    const QList<ReportRows::SourceRecord> records =
-        ReportRows::readInRecordOrder(*sources.activeSet, &unreadable);
-    Q_EMIT tableRead();
+    QString error;
+    const std::optional<QList<ReportRows::SourceRecord>> records =
+        ReportRows::readTable(sources.tablePath, ReportRows::Order::Record, &unreadable, &error);
+    if (!records) {
+        UserPrompts::instance().warning(error);
+        return false;
+    }
     // Once, before the preview: a box printed empty would look like a key nobody described.
     if (unreadable > 0)
         UserPrompts::instance().warning(
@@ -111,7 +117,7 @@ bool ReportController::DrukujIDTClick(const ReportSources &sources)
             QString::number(unreadable));
     reports().setVariables(sources.defaultText, u"0"_s);
     reports().setObjectText(u"RT1"_s, sources.iniFilePath);
-    reports().ShowReport(records);
+    reports().ShowReport(*records);
     return true;
 }
 
@@ -124,15 +130,13 @@ bool ReportController::Raport1Click(const ReportSources &sources)
 {
     reports().setMessages(messages());
     const QString path = designingTemplate(sources);
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() || !postPendingEdit())
         return false;
-    Q_EMIT tableToBeRead();
     // The preview marks the same descriptions as printing does; the title stays the template's.
     reports().setVariables(sources.defaultText, u"0"_s);
-    ReportTemplateEditor editor(path, reports(), sources.activeSet, m_window);
+    ReportTemplateEditor editor(path, reports(), sources.tablePath, m_window);
     const bool opened = editor.load();
     if (opened)
         UserPrompts::instance().execDialog(editor);
-    Q_EMIT tableRead();
     return opened;
 }

@@ -6,7 +6,6 @@
 #include <QString>
 #include <functional>
 
-class DbfDataset;
 class QAction;
 class QWidget;
 class TFRaporty;
@@ -14,8 +13,9 @@ class TFRaporty;
 // What a report is made from: the shown description table and the values of the session.
 struct ReportSources
 {
-    // ActiveSet: the table the memo shows, the user's own or a loaded description file.
-    DbfDataset *activeSet = nullptr;
+    // ActiveSet's table: the one the memo shows, the user's own or a loaded description file;
+    // empty when none is open.
+    QString tablePath;
     // With its trailing separator.
     QString programDir;
     QString reportBaseName;
@@ -23,6 +23,18 @@ struct ReportSources
     // Tekst_Domyslny: the active language's description text.
     QString defaultText;
     QString iniFilePath;
+};
+
+// Where the session's values come from; asked at each command.
+struct ReportSession
+{
+    // The configuration file the window shows: the report's title.
+    std::function<QString()> iniFilePath;
+    // ReportSources::tablePath.
+    std::function<QString()> tablePath;
+    // Writes a description typed into the memo to its table, so that the report holds it; false
+    // when it could not be written (the reason was shown), which stops the report.
+    std::function<bool()> postPendingEdit;
 };
 
 // The widgets the reports drive.
@@ -41,10 +53,8 @@ class ReportController final : public QObject
     Q_OBJECT
 
 public:
-    // activeSet is the dataset the memo shows; it outlives the controller.
-    // shownPath names the configuration file the window shows.
-    ReportController(std::function<QString()> shownPath, DbfDataset &activeSet,
-                     const ReportWidgets &widgets, QObject *parent = nullptr);
+    ReportController(ReportSession session, const ReportWidgets &widgets,
+                     QObject *parent = nullptr);
     ~ReportController() override;
     ReportController(const ReportController &) = delete;
     ReportController &operator=(const ReportController &) = delete;
@@ -58,9 +68,10 @@ public:
     // From the settings and the session: the active language's code and description text.
     ReportSources sources() const;
 
-    // The table in record order through the printing template, title RT1 := IniFilePath. A
-    // missing template does nothing; the table's key order is back afterwards in every case.
-    // True when the table was walked (the preview shown or the dialog cancelled).
+    // The table in record order through the printing template, title RT1 := IniFilePath. The
+    // table is read through a dataset of the report's own, so the memo stays on its record. A
+    // missing template does nothing. True when the table was read (the preview shown or the
+    // dialog cancelled).
     bool DrukujIDTClick();
     bool DrukujIDTClick(const ReportSources &sources);
     // Opens the designing template in an editor with a preview of the table in key order; a
@@ -68,17 +79,12 @@ public:
     bool Raport1Click();
     bool Raport1Click(const ReportSources &sources);
 
-Q_SIGNALS:
-    // Before the table is read: a description typed in the memo is to be posted.
-    void tableToBeRead();
-    // The walk moved ActiveSet's cursor: the selected line's description is to be shown again.
-    void tableRead();
-
 private:
     ReportMessages messages() const;
 
-    std::function<QString()> m_shownPath;
-    DbfDataset &m_activeSet;
+    bool postPendingEdit() const;
+
+    ReportSession m_session;
     QWidget *m_window;
     TFRaporty *m_reports = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "reports/ReportRows.h"
 
+#include "descriptions/DescriptionTable.h"
 #include "descriptions/dbase/DbfDataset.h"
 #include "platform/CodePage.h"
 
@@ -50,13 +51,22 @@ QList<Row> build(const QList<SourceRecord> &records, const Options &options)
     return rows;
 }
 
-QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset, int *unreadable)
+std::optional<QList<SourceRecord>> readTable(const QString &tablePath, Order order, int *unreadable,
+                                             QString *error)
 {
+    DbfDataset dataset;
+    dataset.setFileName(tablePath);
+    // Opened afresh, a dataset stands in record order.
+    if (!dataset.open() ||
+        (order == Order::Key &&
+         !dataset.buildIndex(u"Report.cdx"_s, QLatin1StringView(Descriptions::KeyExpression)))) {
+        if (error)
+            *error = dataset.errorString();
+        return std::nullopt;
+    }
+    const QString keyField = QLatin1StringView(Descriptions::KeyField);
+    const QString textField = QLatin1StringView(Descriptions::TextField);
     QList<SourceRecord> records;
-    if (!dataset.isOpen())
-        return records;
-    const QString keyField = u"klucz"_s;
-    const QString textField = u"tekst"_s;
     records.reserve(qsizetype(dataset.recordCount()));
     for (bool on = dataset.first(); on && !dataset.eof(); on = dataset.next()) {
         QByteArray text;
@@ -67,19 +77,6 @@ QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset, int *unreadable)
         }
         records.append({CodePage::decode(dataset.fieldText(keyField)), CodePage::decode(text)});
     }
-    return records;
-}
-
-QList<SourceRecord> readInRecordOrder(DbfDataset &dataset, int *unreadable)
-{
-    if (!dataset.isOpen())
-        return {};
-    const QString indexName = dataset.indexName();
-    const QString expression = dataset.indexExpression();
-    dataset.dropIndexes();
-    const QList<SourceRecord> records = readInCurrentOrder(dataset, unreadable);
-    if (!expression.isEmpty())
-        dataset.buildIndex(indexName.isEmpty() ? u"ActiveSet.cdx"_s : indexName, expression);
     return records;
 }
 

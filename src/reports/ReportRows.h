@@ -2,8 +2,7 @@
 
 #include <QList>
 #include <QString>
-
-class DbfDataset;
+#include <optional>
 
 // The rows a report prints from the records of a description table, by NrRaportu:
 //   "0" all:          empty key hidden; the default text gives the key with an empty box of
@@ -42,12 +41,20 @@ struct Options
 
 QList<Row> build(const QList<SourceRecord> &records, const Options &options);
 
-// The records of a dataset in record order, decoded from the interface code page. The index is
-// dropped for the walk and rebuilt on its expression afterwards, which leaves the cursor on the
-// first record in key order. A memo that cannot be read counts as an empty text and is counted
-// in *unreadable.
-QList<SourceRecord> readInRecordOrder(DbfDataset &dataset, int *unreadable = nullptr);
-// The records in the dataset's current order (key order with its index), from the first.
-QList<SourceRecord> readInCurrentOrder(DbfDataset &dataset, int *unreadable = nullptr);
+enum class Order
+{
+    // The file's order: for a table made from a configuration file, each section's record
+    // before its keys' records and the placeholder last.
+    Record,
+    // The order of the lookups' index.
+    Key
+};
+
+// The records of the table at tablePath, decoded from the interface code page, read through a
+// dataset of their own: the program's other datasets on the table keep their cursors and
+// indexes. A memo that cannot be read counts as an empty text and is counted in *unreadable.
+// Nothing, with the reason in *error, when the table cannot be opened.
+std::optional<QList<SourceRecord>> readTable(const QString &tablePath, Order order,
+                                             int *unreadable = nullptr, QString *error = nullptr);
 
 } // namespace ReportRows

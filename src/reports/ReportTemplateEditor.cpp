@@ -1,8 +1,8 @@
 #include "reports/ReportTemplateEditor.h"
 
-#include "descriptions/dbase/DbfDataset.h"
 #include "platform/SafeSave.h"
 #include "platform/UserPrompts.h"
+#include "reports/ReportRows.h"
 #include "reports/TFRaporty.h"
 
 #include <QDir>
@@ -16,8 +16,8 @@
 using namespace Qt::StringLiterals;
 
 ReportTemplateEditor::ReportTemplateEditor(const QString &path, TFRaporty &reports,
-                                           DbfDataset *dataset, QWidget *parent)
-    : QDialog(parent), m_path(path), m_reports(reports), m_dataset(dataset)
+                                           const QString &tablePath, QWidget *parent)
+    : QDialog(parent), m_path(path), m_reports(reports), m_tablePath(tablePath)
 {
     setObjectName(u"ReportDesigner"_s);
     setWindowTitle(u"Raport - "_s + QDir::toNativeSeparators(path));
@@ -68,9 +68,19 @@ bool ReportTemplateEditor::preview()
                                         u"\r"_s + m_reports.messages().templateUnreadable);
         return false;
     }
+    QList<ReportRows::SourceRecord> records;
+    if (!m_tablePath.isEmpty()) {
+        QString error;
+        std::optional<QList<ReportRows::SourceRecord>> read =
+            ReportRows::readTable(m_tablePath, ReportRows::Order::Key, nullptr, &error);
+        if (!read) {
+            UserPrompts::instance().warning(error);
+            return false;
+        }
+        records = std::move(*read);
+    }
     m_reports.setTemplate(report);
-    return m_reports.ShowReport(m_dataset ? ReportRows::readInCurrentOrder(*m_dataset)
-                                          : QList<ReportRows::SourceRecord>());
+    return m_reports.ShowReport(records);
 }
 
 bool ReportTemplateEditor::save()

@@ -2,17 +2,17 @@
 
 #include <QDialog>
 
-class DbfDataset;
 class QPlainTextEdit;
 class TFRaporty;
 
 // A report template's text in an editor, with a preview of the table in key order and saving.
+// tablePath is the table to preview; empty previews no rows.
 class ReportTemplateEditor final : public QDialog
 {
     Q_OBJECT
 
 public:
-    ReportTemplateEditor(const QString &path, TFRaporty &reports, DbfDataset *dataset,
+    ReportTemplateEditor(const QString &path, TFRaporty &reports, const QString &tablePath,
                          QWidget *parent = nullptr);
 
     // Reads the file; a failure is shown.
@@ -27,6 +27,6 @@ public:
 private:
     QString m_path;
     TFRaporty &m_reports;
-    DbfDataset *m_dataset;
+    QString m_tablePath;
     QPlainTextEdit *m_text;
 };

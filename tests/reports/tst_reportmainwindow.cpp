@@ -14,8 +14,12 @@
 #include "reports/TFRaporty.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeView>
@@ -30,10 +34,18 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void printsTheShownTableInFileOrder();
+    void printingLeavesTheMemoAndTheTreeWhereTheyWere();
     void printingSaysOnceHowManyMemosCannotBeRead();
 
 private:
+    // The main window with a configuration file and its new table shown; false when not shown.
+    bool showTable();
     void click(int position);
+    // "Drukuj" from the pop-up menu of the line at position.
+    void print(int position);
+    // In place of the memo's text.
+    void typeIntoMemo(const QString &text);
+    void chooseAll();
 
     WindowFixture m_fixture;
 };
@@ -51,6 +63,21 @@ void TestReportMainWindow::cleanup()
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
+bool TestReportMainWindow::showTable()
+{
+    TFOblivionMain &window = m_fixture.makeWindow();
+    const QString ini = m_fixture.path(u"Oblivion.ini"_s);
+    if (!writeAll(ini, "[Display]\r\niSize W=1024\r\n[General]\r\nsLanguage=ENGLISH\r\n"))
+        return false;
+    window.file().setPath(ini);
+    DescriptionController &descriptions = *window.descriptionController();
+    descriptions.setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
+    descriptions.TabelaOpisowKluczy();
+    window.INIToTreeView();
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 void TestReportMainWindow::click(int position)
 {
     TFOblivionMain &window = *m_fixture.window;
@@ -61,31 +88,38 @@ void TestReportMainWindow::click(int position)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
 }
 
-void TestReportMainWindow::printsTheShownTableInFileOrder()
+void TestReportMainWindow::print(int position)
 {
-    TFOblivionMain &window = m_fixture.makeWindow();
-    const QString ini = m_fixture.path(u"Oblivion.ini"_s);
-    QVERIFY(writeAll(ini, "[Display]\r\niSize W=1024\r\n[General]\r\nsLanguage=ENGLISH\r\n"));
-    window.file().setPath(ini);
-    DescriptionController &descriptions = *window.descriptionController();
-    descriptions.setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
-    descriptions.TabelaOpisowKluczy();
-    window.INIToTreeView();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TFOblivionMain &window = *m_fixture.window;
+    QTreeView *tree = window.tree();
+    const QModelIndex index = window.treeModel().indexOf(window.document().nodeAt(position));
+    QVERIFY(index.isValid());
+    const QPoint centre = tree->visualRect(index).center();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, centre);
+    // What the system sends after a right click; the test tool sends none.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centre,
+                            tree->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(tree->viewport(), &event);
+    auto *menu = window.findChild<QMenu *>(u"PopupMenutINI"_s);
+    QTRY_VERIFY(menu->isVisible());
+    QAction *item = window.findChild<QAction *>(u"DrukujIDT"_s);
+    QVERIFY(item->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
 
-    auto *print = window.findChild<QAction *>(u"DrukujIDT"_s);
-    auto *design = window.findChild<QAction *>(u"Raport1"_s);
-    QVERIFY(print->isEnabled());
-    QVERIFY(!design->isVisible() && !design->isEnabled());
-
-    // A description typed and not yet saved goes into the report.
-    click(1);
-    QPlainTextEdit *memo = descriptions.memo();
+void TestReportMainWindow::typeIntoMemo(const QString &text)
+{
+    QPlainTextEdit *memo = m_fixture.window->descriptionController()->memo();
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(memo, u"Width of the picture"_s);
+    // Pasted: the test tool types Latin-1 only.
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+}
 
+void TestReportMainWindow::chooseAll()
+{
     ScriptedPrompts &prompts = *m_fixture.prompts;
     prompts.fillDialog = [](QDialog &dialog) {
         dialog.show();
@@ -93,11 +127,25 @@ void TestReportMainWindow::printsTheShownTableInFileOrder()
         QTest::mouseClick(all, Qt::LeftButton, {}, all->rect().center());
     };
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
-    print->trigger();
+}
+
+void TestReportMainWindow::printsTheShownTableInFileOrder()
+{
+    QVERIFY(showTable());
+    TFOblivionMain &window = *m_fixture.window;
+    DescriptionController &descriptions = *window.descriptionController();
+    auto *design = window.findChild<QAction *>(u"Raport1"_s);
+    QVERIFY(!design->isVisible() && !design->isEnabled());
+
+    // A description typed and not yet saved goes into the report.
+    click(1);
+    typeIntoMemo(u"Width of the picture"_s);
+    chooseAll();
+    print(1);
 
     const ReportDocument *document = window.reportController()->reports().preview()->document();
     QVERIFY(document);
-    QCOMPARE(document->title(), ini);
+    QCOMPARE(document->title(), m_fixture.path(u"Oblivion.ini"_s));
     QStringList keys;
     for (const ReportRows::Row &row : document->rows())
         keys.append(row.key);
@@ -105,12 +153,47 @@ void TestReportMainWindow::printsTheShownTableInFileOrder()
     QCOMPARE(document->rows().at(1).text, u"Width of the picture"_s);
     QCOMPARE(document->rows().at(3).boxLines, ReportRows::kAllModeBoxLines);
 
-    // The memo is on the selected line's record again, and the lookups find by key.
+    // The lookups find by key as before.
     QCOMPARE(descriptions.memoText(), u"Width of the picture"_s);
     click(3);
     QCOMPARE(descriptions.memoText(), kDefault);
     click(1);
     QCOMPARE(descriptions.memoText(), u"Width of the picture"_s);
+}
+
+void TestReportMainWindow::printingLeavesTheMemoAndTheTreeWhereTheyWere()
+{
+    QVERIFY(showTable());
+    TFOblivionMain &window = *m_fixture.window;
+    DescriptionController &descriptions = *window.descriptionController();
+    const DbfDataset &shown = descriptions.tables().activeSet();
+    click(3);
+    const QModelIndex line = window.tree()->currentIndex();
+    const quint32 record = shown.recordNumber();
+    typeIntoMemo(u"Język gry"_s);
+    chooseAll();
+    print(3);
+    const ReportDocument *document = window.reportController()->reports().preview()->document();
+    QVERIFY(document);
+    QCOMPARE(document->rows().at(3).text, u"Język gry"_s);
+    QCOMPARE(window.tree()->currentIndex(), line);
+    QCOMPARE(shown.recordNumber(), record);
+    QCOMPARE(shown.state(), DbfDataset::State::Browse);
+    QCOMPARE(descriptions.memoText(), u"Język gry"_s);
+
+    // A text the table cannot hold is not printed as something else: the report stops and the
+    // text stays in the memo, on its record, to be mended.
+    typeIntoMemo(u"Język Ѣ"_s);
+    ScriptedPrompts &prompts = *m_fixture.prompts;
+    prompts.expectWarning(
+        Settings::instance().messages().text(MessageTable::UnencodableCharacters) + u"Ѣ"_s);
+    print(3);
+    QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
+    QCOMPARE(window.reportController()->reports().preview()->document(), document);
+    QCOMPARE(window.tree()->currentIndex(), line);
+    QCOMPARE(shown.recordNumber(), record);
+    QCOMPARE(descriptions.memoText(), u"Język Ѣ"_s);
+    QVERIFY(!descriptions.memo()->isReadOnly());
 }
 
 void TestReportMainWindow::printingSaysOnceHowManyMemosCannotBeRead()
@@ -144,7 +227,7 @@ void TestReportMainWindow::printingSaysOnceHowManyMemosCannotBeRead()
         QTest::mouseClick(all, Qt::LeftButton, {}, all->rect().center());
     };
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
-    window.findChild<QAction *>(u"DrukujIDT"_s)->trigger();
+    print(1);
 
     const ReportDocument *document = window.reportController()->reports().preview()->document();
     QVERIFY(document);

@@ -32,7 +32,9 @@ private Q_SLOTS:
     void modeRules();
     void everyRowFollowsItsOwnRecord();
     void emptyDefaultTextMarksNothing();
-    void recordsComeInRecordOrderAndKeyOrderComesBack();
+    void tableIsReadThroughADatasetOfItsOwn_data();
+    void tableIsReadThroughADatasetOfItsOwn();
+    void missingTableIsNamed();
     void templateFiles_data();
     void templateFiles();
     void brokenTemplateNamesItsLine_data();
@@ -126,8 +128,22 @@ void TestReportRows::emptyDefaultTextMarksNothing()
     QCOMPARE(rows.first().text, u"opis"_s);
 }
 
-void TestReportRows::recordsComeInRecordOrderAndKeyOrderComesBack()
+void TestReportRows::tableIsReadThroughADatasetOfItsOwn_data()
 {
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("record order") << int(ReportRows::Order::Record)
+                                  << QStringList{u"Display"_s, u"ISIZE W"_s, u"General"_s,
+                                                 u"BALWAYSACTIVE"_s, u"{"_s};
+    QTest::newRow("key order") << int(ReportRows::Order::Key)
+                               << QStringList{u"BALWAYSACTIVE"_s, u"Display"_s, u"General"_s,
+                                              u"ISIZE W"_s, u"{"_s};
+}
+
+void TestReportRows::tableIsReadThroughADatasetOfItsOwn()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, keys);
     QTemporaryDir dir;
     DbfDataset ds;
     QVERIFY(makeTable(ds, dir.filePath(u"Oblivion_PLK.dbf"_s),
@@ -136,21 +152,34 @@ void TestReportRows::recordsComeInRecordOrderAndKeyOrderComesBack()
                        {u"General"_s, kDefault},
                        {u"BALWAYSACTIVE"_s, u"Zawsze aktywne ąęłńóśźż"_s},
                        {u"{"_s, kDefault}}));
-    QCOMPARE(keysInOrder(ds),
-             QStringList({u"BALWAYSACTIVE"_s, u"Display"_s, u"General"_s, u"ISIZE W"_s, u"{"_s}));
-
-    const QList<ReportRows::SourceRecord> records = ReportRows::readInRecordOrder(ds);
-    QStringList keys;
-    for (const auto &record : records)
-        keys.append(record.key);
-    QCOMPARE(keys,
-             QStringList({u"Display"_s, u"ISIZE W"_s, u"General"_s, u"BALWAYSACTIVE"_s, u"{"_s}));
-    QCOMPARE(records[3].text, u"Zawsze aktywne ąęłńóśźż"_s);
-
-    QCOMPARE(ds.indexExpression(), u"Upper(klucz)"_s);
-    QCOMPARE(ds.indexName(), u"ActiveSet.cdx"_s);
+    // The other dataset stands on a record with an edit pending, as the memo leaves it.
     QVERIFY(ds.find("ISIZE", false, false));
-    QCOMPARE(ds.fieldText(u"klucz"_s), QByteArray("ISIZE W"));
+    const quint32 record = ds.recordNumber();
+    QVERIFY(ds.edit());
+
+    const std::optional<QList<ReportRows::SourceRecord>> records =
+        ReportRows::readTable(ds.tablePath(), ReportRows::Order(order));
+    QVERIFY(records);
+    QStringList read;
+    for (const auto &record : *records)
+        read.append(record.key);
+    QCOMPARE(read, keys);
+    QCOMPARE(records->at(keys.indexOf(u"BALWAYSACTIVE"_s)).text, u"Zawsze aktywne ąęłńóśźż"_s);
+
+    QCOMPARE(ds.state(), DbfDataset::State::Edit);
+    QCOMPARE(ds.recordNumber(), record);
+    QCOMPARE(ds.indexExpression(), u"Upper(klucz)"_s);
+    QVERIFY(ds.next());
+    QCOMPARE(ds.fieldText(u"klucz"_s), QByteArray("{"));
+}
+
+void TestReportRows::missingTableIsNamed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Oblivion_PLK.dbf"_s);
+    QString error;
+    QVERIFY(!ReportRows::readTable(path, ReportRows::Order::Record, nullptr, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
 }
 
 void TestReportRows::templateFiles_data()

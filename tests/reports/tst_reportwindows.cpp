@@ -115,7 +115,7 @@ void TestReportWindows::init()
     m_window = std::make_unique<QWidget>();
     m_table.close();
     QVERIFY(makeTable(m_table, m_dir->filePath(u"Oblivion_PLK.dbf"_s), kRecords));
-    m_sources = ReportSources{&m_table,
+    m_sources = ReportSources{m_table.tablePath(),
                               m_dir->path() + u'/',
                               u"DescriptionKey"_s,
                               u"PLK"_s,
@@ -148,7 +148,7 @@ void TestReportWindows::missingTemplateLeavesEverythingAsItWas()
         QDir::toNativeSeparators(m_dir->filePath(u"LANGUAGE/DescriptionKey_PLK.zrt"_s)));
     QVERIFY(m_table.find("ISIZE", false, false));
     const quint32 record = m_table.recordNumber();
-    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QCOMPARE(m_table.recordNumber(), record);
     QCOMPARE(m_table.indexExpression(), u"Upper(klucz)"_s);
@@ -193,9 +193,13 @@ void TestReportWindows::printsInRecordOrderUnderTheIniPath()
             type(dialog.findChild<QSpinBox *>(u"ELinie"_s), u"2"_s);
     };
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
-    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
+    // The memo's dataset, on a record in key order; printing reads through a dataset of its own.
+    QVERIFY(m_table.find("ISIZE", false, false));
+    const quint32 record = m_table.recordNumber();
+    ReportController reports({}, {m_window.get(), nullptr, nullptr});
     QVERIFY(reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
+    QCOMPARE(m_table.recordNumber(), record);
 
     ReportPreview *preview = reports.reports().preview();
     QVERIFY(preview->isVisible());
@@ -210,7 +214,6 @@ void TestReportWindows::printsInRecordOrderUnderTheIniPath()
             QCOMPARE(row.boxLines, option == u"RBPustePola"_s ? 2 : 7);
     }
     QCOMPARE(boxRows, boxes);
-    // The table is back in key order for the lookups.
     QCOMPARE(keysInOrder(m_table), QStringList({u"BFULL SCREEN"_s, u"Display"_s, u"General"_s,
                                                 u"ISIZE W"_s, u"SLANGUAGE"_s, u"{"_s}));
 }
@@ -220,7 +223,7 @@ void TestReportWindows::cancelledDialogShowsNothing()
     ScriptedPrompts prompts;
     writeTemplate(u"PLK"_s);
     prompts.answerDialog(QDialog::Rejected, u"DialogPage1"_s);
-    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, {m_window.get(), nullptr, nullptr});
     reports.DrukujIDTClick(m_sources);
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QCOMPARE(reports.reports().preview()->document(), nullptr);
@@ -246,7 +249,7 @@ void TestReportWindows::titleObjectFoundByName()
     writeTemplate(u"PLK"_s, bytes);
     ScriptedPrompts prompts;
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
-    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, {m_window.get(), nullptr, nullptr});
     QVERIFY(reports.DrukujIDTClick(m_sources));
     QCOMPARE(reports.reports().preview()->document()->title(),
              replaced ? m_sources.iniFilePath : u"Opisy kluczy"_s);
@@ -257,7 +260,7 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
     ScriptedPrompts prompts;
     writeTemplate(u"PLK"_s, "<report>\n  <page width=\"210\"/>\n  <band/>\n</report>\n");
     prompts.expectWarning(u"DescriptionKey_PLK.zrt: linia 3"_s);
-    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QVERIFY(prompts.shownTexts().first().contains(u"Nie można odczytać szablonu raportu"_s));
@@ -266,7 +269,7 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
 void TestReportWindows::designingTemplateIsEditedAndPreviewed()
 {
     ScriptedPrompts prompts;
-    ReportController reports({}, m_table, {m_window.get(), nullptr, nullptr});
+    ReportController reports({}, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.Raport1Click(m_sources)); // no DescriptionKeyPLK.zrt: nothing happens
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 
