@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextDocument>
@@ -71,8 +72,10 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
     // follow the engine's order.
     static_assert(MessageTable::DbfMemoFull - MessageTable::DbfCloseBeforeCreate ==
                   int(DbfTexts::Id::MemoFull));
-    DbfTexts::setLookup([&messages = m_messages](DbfTexts::Id id) {
-        return messages.text(MessageTable::DbfCloseBeforeCreate + int(id));
+    // Once this area is gone the engine words its reasons itself again.
+    DbfTexts::setLookup([area = QPointer<DescriptionController>(this)](DbfTexts::Id id) {
+        return area ? area->m_messages.text(MessageTable::DbfCloseBeforeCreate + int(id))
+                    : QString();
     });
     // The table opens with the file's path before the file is read again.
     connect(&m_file, &DocumentFile::reloading, this, &DescriptionController::TabelaOpisowKluczy);
@@ -109,12 +112,6 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
         m_window->installEventFilter(this);
     m_save->setEnabled(m_startupDone && m_tables.activeSet().isOpen());
     showCurrentRecord();
-}
-
-DescriptionController::~DescriptionController()
-{
-    // The engine's texts came from this controller's message table.
-    DbfTexts::setLookup({});
 }
 
 void DescriptionController::setActiveGame(const QString &gameName, const QString &subDir)

@@ -6,10 +6,10 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QObject>
-#include <functional>
 #include <optional>
 
 class DocumentFile;
+class MessageTable;
 class QAction;
 class QColor;
 class QLabel;
@@ -18,7 +18,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QWidget;
-class MessageTable;
 class SessionState;
 class Settings;
 class TFKopieOpisow;
@@ -64,7 +63,6 @@ class DescriptionController final : public QObject
 public:
     DescriptionController(SessionState &session, UserPrompts &prompts, const Settings &settings,
                           DocumentFile &file, const DescriptionWidgets &widgets, QObject *parent);
-    ~DescriptionController() override;
     DescriptionController(const DescriptionController &) = delete;
     DescriptionController &operator=(const DescriptionController &) = delete;
 

@@ -8,6 +8,7 @@
 #include "common/SessionState.h"
 #include "common/Settings.h"
 #include "descriptions/DescriptionController.h"
+#include "descriptions/dbase/DbfTexts.h"
 #include "document/DocumentFile.h"
 
 #include <QAction>
@@ -114,6 +115,7 @@ private Q_SLOTS:
     void textTheTableCannotTakeIsNotStored();
     void tableThatCannotBeOpenedLeavesTheMemoShut();
     void loadingATableWithoutItsMemoFileKeepsTheOwnOne();
+    void engineReasonsFollowTheAreaLeft();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -312,6 +314,20 @@ void TestDescriptionWithoutWindow::loadingATableWithoutItsMemoFileKeepsTheOwnOne
     QCOMPARE(m_controller->tables().activeSet().tablePath(), table());
     QCOMPARE(m_area->memo->toPlainText(), kPolishDefault);
     QCOMPARE(released.size(), 1);
+}
+
+void TestDescriptionWithoutWindow::engineReasonsFollowTheAreaLeft()
+{
+    const QString polish = m_settings->messages().text(MessageTable::DbfMemoFull);
+    QCOMPARE(DbfTexts::text(DbfTexts::Id::MemoFull), polish);
+    // A new area built before the old one goes, as when a window replaces another.
+    DescriptionArea area;
+    auto next = std::make_unique<DescriptionController>(*m_session, *m_prompts, *m_settings,
+                                                        *m_file, area.widgets, nullptr);
+    m_controller.reset();
+    QCOMPARE(DbfTexts::text(DbfTexts::Id::MemoFull), polish);
+    next.reset();
+    QCOMPARE(DbfTexts::text(DbfTexts::Id::MemoFull), u"the memo file is full"_s);
 }
 
 QTEST_MAIN(TestDescriptionWithoutWindow)
