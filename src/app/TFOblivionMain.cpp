@@ -223,7 +223,8 @@ void TFOblivionMain::createControllers()
     };
     m_reportController = new ReportController(std::move(reportSession), reports, this);
 
-    m_fileWatch = new FileWatchController(prompts, *m_file, m_fileBar, this);
+    m_fileWatch =
+        new FileWatchController(prompts, Settings::instance().messages(), *m_file, m_fileBar, this);
 }
 
 GamesController *TFOblivionMain::createGamesController()

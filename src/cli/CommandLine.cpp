@@ -390,7 +390,7 @@ int Runner::del(const QStringList &args)
 int Runner::write(FileLines &file, const QString &path, const QByteArray &bytes)
 {
     // The window's save: a backup before the change, the permission bits kept.
-    ConfigSave save;
+    ConfigSave save(Settings::instance().messages());
     if (save.checks(path).readOnly)
         return fail(No, m_texts.text(Texts::ReadOnly, {QDir::toNativeSeparators(path)}));
     const QString folder = ConfigSave::backupFolder(m_backupRoot, GameEntry(), path);

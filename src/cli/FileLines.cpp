@@ -31,7 +31,8 @@ QString FileLines::load(const QString &path)
 {
     m_reading.reset();
     m_lines.clear();
-    if (const QString error = IniFileIo::load(path, *m_document); !error.isEmpty())
+    if (const QString error = IniFileIo::load(path, *m_document, Settings::instance().messages());
+        !error.isEmpty())
         return error;
     m_bytes = m_document->fileBytes().toByteArray();
     // Every line of a loaded tree lies in the loader's buffer, in order, between line breaks

@@ -1,5 +1,6 @@
 #include "descriptions/DescriptionTable.h"
 
+#include "common/MessageTable.h"
 #include "descriptions/TablePairReplacement.h"
 #include "descriptions/dbase/DbfTable.h"
 #include "descriptions/dbase/DbfUpper.h"
@@ -45,9 +46,9 @@ bool appendRecord(DbfDataset &dataset, const QByteArray &key, const QByteArray &
 QByteArrayList keysOfIniFile(const QString &iniFilePath)
 {
     // Read the way the tree reads it; a read error keeps the lines read before it, and the tree's
-    // own load reports it.
+    // own load reports it, so the built-in texts do for the one not shown.
     IniDocument scratch;
-    IniFileIo::load(iniFilePath, scratch);
+    IniFileIo::load(iniFilePath, scratch, MessageTable());
     QByteArrayList keys;
     for (const IniNode *node = scratch.first(); node; node = scratch.next(node)) {
         const QByteArray key = Descriptions::keyOfLine(node->line());

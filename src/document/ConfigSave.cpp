@@ -10,7 +10,7 @@
 
 QString ConfigSave::load(const QString &path, IniDocument &document)
 {
-    const QString error = IniFileIo::load(path, document);
+    const QString error = IniFileIo::load(path, document, m_messages);
     m_guard.remember(path);
     return error;
 }
@@ -28,13 +28,15 @@ ConfigSave::Checks ConfigSave::checks(const QString &path) const
 ConfigSave::WriteResult ConfigSave::write(const IniDocument &document, const QString &path,
                                           const QString &backupFolder)
 {
-    return writeWith(path, backupFolder, [&] { return IniFileIo::save(document, path); });
+    return writeWith(path, backupFolder,
+                     [&] { return IniFileIo::save(document, path, m_messages); });
 }
 
 ConfigSave::WriteResult ConfigSave::write(QByteArrayView bytes, const QString &path,
                                           const QString &backupFolder)
 {
-    return writeWith(path, backupFolder, [&] { return IniFileIo::saveBytes(bytes, path); });
+    return writeWith(path, backupFolder,
+                     [&] { return IniFileIo::saveBytes(bytes, path, m_messages); });
 }
 
 ConfigSave::WriteResult ConfigSave::writeWith(const QString &path, const QString &backupFolder,
@@ -56,7 +58,7 @@ ConfigSave::WriteResult ConfigSave::writeWith(const QString &path, const QString
     if (readOnly)
         QFile::setPermissions(path, permissions);
     if (result.writeError.isEmpty())
-        m_guard.remember(path);
+        m_guard.rememberWritten(path);
     return result;
 }
 

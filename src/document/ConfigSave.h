@@ -7,6 +7,7 @@
 #include <functional>
 
 class IniDocument;
+class MessageTable;
 struct GameEntry;
 
 // The part of saving a configuration file that asks nothing: what the questions before a save
@@ -15,6 +16,8 @@ struct GameEntry;
 class ConfigSave
 {
 public:
+    explicit ConfigSave(const MessageTable &messages) : m_messages(messages), m_guard(messages) {}
+
     // What a save over a file has to ask about.
     struct Checks
     {
@@ -55,5 +58,6 @@ private:
     WriteResult writeWith(const QString &path, const QString &backupFolder,
                           const std::function<QString()> &save);
 
+    const MessageTable &m_messages;
     SaveGuard m_guard;
 };

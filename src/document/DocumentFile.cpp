@@ -29,7 +29,7 @@ DocumentFile::DocumentFile(SessionState &session, UserPrompts &prompts, Settings
     : QObject(parent), m_session(session), m_prompts(prompts), m_settings(settings),
       m_document(std::make_unique<IniDocument>()),
       m_model(std::make_unique<IniTreeModel>(m_document.get())),
-      m_history(std::make_unique<TreeHistory>(*m_document))
+      m_history(std::make_unique<TreeHistory>(*m_document)), m_save(settings.messages())
 {
     setObjectName(QStringLiteral("DocumentFile"));
     // Any step of the history, undone or not, ends what a declined save kept.
@@ -250,7 +250,7 @@ QList<SaveGuard::Backup> DocumentFile::backups() const
 bool DocumentFile::restore(const QString &backupPath)
 {
     IniDocument backup;
-    const QString error = IniFileIo::load(backupPath, backup);
+    const QString error = IniFileIo::load(backupPath, backup, m_settings.messages());
     if (!error.isEmpty()) {
         m_prompts.warning(error);
         return false;

@@ -1,6 +1,6 @@
 #include "document/FileWatchController.h"
 
-#include "common/Settings.h"
+#include "common/MessageTable.h"
 #include "document/DocumentFile.h"
 #include "document/FileChangedBar.h"
 #include "platform/UserPrompts.h"
@@ -17,9 +17,9 @@ constexpr int kSettleMs = 150;
 
 } // namespace
 
-FileWatchController::FileWatchController(UserPrompts &prompts, DocumentFile &file,
-                                         FileChangedBar *bar, QObject *parent)
-    : QObject(parent), m_prompts(prompts), m_file(file), m_bar(bar),
+FileWatchController::FileWatchController(UserPrompts &prompts, const MessageTable &messages,
+                                         DocumentFile &file, FileChangedBar *bar, QObject *parent)
+    : QObject(parent), m_prompts(prompts), m_messages(messages), m_file(file), m_bar(bar),
       m_watcher(new QFileSystemWatcher(this))
 {
     setObjectName(QStringLiteral("FileWatchController"));
@@ -63,16 +63,16 @@ void FileWatchController::check()
     // A file replaced by a rename is a new file: the watch goes on to it.
     if (QFileInfo(path).isFile() && !m_watcher->files().contains(path))
         m_watcher->addPath(path);
-    const bool changed = m_file.saving().guard().changedOnDisk(path) &&
-                         (!m_kept || SaveGuard::Stamp::of(path) != *m_kept);
+    // After the program's own save the times tell it is the file written: nothing is read.
+    const bool changed =
+        m_file.saving().guard().changedOnDisk(path) && (!m_kept || !m_kept->matches(path));
     if (changed) {
-        const MessageTable &messages = Settings::instance().messages();
         if (!QFileInfo(path).isFile())
-            m_bar->text()->setText(messages.text(MessageTable::FileGoneFromDisk));
+            m_bar->text()->setText(m_messages.text(MessageTable::FileGoneFromDisk));
         else
-            m_bar->text()->setText(messages.text(m_file.modified()
-                                                     ? MessageTable::ChangedOnDiskUnsaved
-                                                     : MessageTable::ChangedOnDisk));
+            m_bar->text()->setText(m_messages.text(m_file.modified()
+                                                       ? MessageTable::ChangedOnDiskUnsaved
+                                                       : MessageTable::ChangedOnDisk));
     }
     m_bar->setVisible(changed);
     Q_EMIT diskChecked();
@@ -83,7 +83,7 @@ void FileWatchController::reload()
     // Loading a file that is not there would empty the tree, and the next save would write that.
     const QString path = m_file.path();
     if (!QFileInfo(path).isFile()) {
-        m_prompts.warning(Settings::instance().messages().text(MessageTable::ReloadMissing) + u' ' +
+        m_prompts.warning(m_messages.text(MessageTable::ReloadMissing) + u' ' +
                           QDir::toNativeSeparators(path));
         return;
     }

@@ -8,6 +8,7 @@
 
 class DocumentFile;
 class FileChangedBar;
+class MessageTable;
 class QFileSystemWatcher;
 class UserPrompts;
 
@@ -19,8 +20,8 @@ class FileWatchController final : public QObject
     Q_OBJECT
 
 public:
-    FileWatchController(UserPrompts &prompts, DocumentFile &file, FileChangedBar *bar,
-                        QObject *parent);
+    FileWatchController(UserPrompts &prompts, const MessageTable &messages, DocumentFile &file,
+                        FileChangedBar *bar, QObject *parent);
 
 Q_SIGNALS:
     // The file was looked at after a change in its folder.
@@ -33,6 +34,7 @@ private:
     void keep();
 
     UserPrompts &m_prompts;
+    const MessageTable &m_messages;
     DocumentFile &m_file;
     FileChangedBar *m_bar;
     QFileSystemWatcher *m_watcher;

@@ -1,7 +1,6 @@
 #include "document/IniFileIo.h"
 
 #include "common/MessageTable.h"
-#include "common/Settings.h"
 #include "document/IniDocument.h"
 #include "platform/CodePage.h"
 #include "platform/SafeSave.h"
@@ -22,20 +21,15 @@ namespace {
 constexpr qint64 kReadChunk = qint64(16) << 20;
 constexpr qsizetype kWriteChunk = qsizetype(1) << 20;
 
-QString message(int number)
+QString readError(const MessageTable &messages, const QString &fileName, const QString &reason)
 {
-    return Settings::instance().messages().text(number);
-}
-
-QString readError(const QString &fileName, const QString &reason)
-{
-    return message(MessageTable::FileNotRead) + u' ' + QDir::toNativeSeparators(fileName) +
+    return messages.text(MessageTable::FileNotRead) + u' ' + QDir::toNativeSeparators(fileName) +
            u": "_s + reason;
 }
 
-QString writeError(const QString &fileName, const QString &reason)
+QString writeError(const MessageTable &messages, const QString &fileName, const QString &reason)
 {
-    return message(MessageTable::FileNotWritten) + u' ' + QDir::toNativeSeparators(fileName) +
+    return messages.text(MessageTable::FileNotWritten) + u' ' + QDir::toNativeSeparators(fileName) +
            u": "_s + reason;
 }
 
@@ -57,7 +51,7 @@ QString utf16Text(QByteArrayView bytes)
 
 } // namespace
 
-QString IniFileIo::load(const QString &path, IniDocument &document)
+QString IniFileIo::load(const QString &path, IniDocument &document, const MessageTable &messages)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -67,18 +61,20 @@ QString IniFileIo::load(const QString &path, IniDocument &document)
     // A directory or a device could block or never end.
     if (info.isDir() || !info.isFile()) {
         document.clear();
-        return readError(path, info.isDir() ? qt_error_string(EISDIR)
-                                            : message(MessageTable::NotARegularFile));
+        return readError(messages, path,
+                         info.isDir() ? qt_error_string(EISDIR)
+                                      : messages.text(MessageTable::NotARegularFile));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         document.clear();
-        return readError(path, file.errorString());
+        return readError(messages, path, file.errorString());
     }
-    return load(file, path, document);
+    return load(file, path, document, messages);
 }
 
-QString IniFileIo::load(QIODevice &device, const QString &fileName, IniDocument &document)
+QString IniFileIo::load(QIODevice &device, const QString &fileName, IniDocument &document,
+                        const MessageTable &messages)
 {
     const qint64 expected = device.isSequential() ? 0 : qMax<qint64>(device.bytesAvailable(), 0);
     // One byte more than expected, so the read that finds the end needs no reallocation.
@@ -91,7 +87,7 @@ QString IniFileIo::load(QIODevice &device, const QString &fileName, IniDocument 
         const qint64 got =
             device.read(bytes.data() + used, qMin<qint64>(bytes.size() - used, kReadChunk));
         if (got < 0) {
-            error = readError(fileName, device.errorString());
+            error = readError(messages, fileName, device.errorString());
             // The line the error cut is not taken.
             const QByteArrayView read(bytes.constData(), used);
             used = std::max(read.lastIndexOf('\n'), read.lastIndexOf('\r')) + 1;
@@ -115,35 +111,55 @@ QString IniFileIo::load(QIODevice &device, const QString &fileName, IniDocument 
                                                      : IniDocument::Encoding::Utf16LeReadOnly);
     if (!whole && error.isEmpty())
         error = QDir::toNativeSeparators(fileName) + u": "_s +
-                message(MessageTable::Utf16ReadOnly) + CodePage::unencodable(text);
+                messages.text(MessageTable::Utf16ReadOnly) + CodePage::unencodable(text);
     return error;
 }
 
 namespace {
 
+// A run of untouched lines at least this long is written straight from the file's bytes; shorter
+// ones are copied into the block, since the blank lines a save leaves out cut most files into
+// runs of a few lines, and a write call for each cost more than the copy.
+constexpr qsizetype kDirectRun = qsizetype(256) << 10;
+
 // Hands the file's bytes, every node in tree order with CR LF after it, to sink a block at a
 // time; stops when sink fails.
 template <typename Sink> bool writeBlocks(const IniDocument &document, Sink &&sink)
 {
-    // Edited lines are copied into one block and written a block at a time; unedited lines that
-    // follow each other in the file with a CR LF after each are written straight from the file's
-    // bytes, as one stretch.
     const QByteArrayView file = document.fileBytes();
     const char *const fileEnd = file.data() + file.size();
     QByteArray block(kWriteChunk, Qt::Uninitialized);
     qsizetype used = 0;
-    const char *stretch = nullptr;
-    const char *stretchEnd = nullptr;
+    // Unedited lines that follow each other in the file, each with its CR LF.
+    const char *run = nullptr;
+    const char *runEnd = nullptr;
     bool ok = true;
-    auto flushStretch = [&] {
-        if (stretch)
-            ok = ok && sink(QByteArrayView(stretch, stretchEnd));
-        stretch = nullptr;
-    };
     auto flush = [&] {
         if (used > 0)
             ok = ok && sink(QByteArrayView(block.constData(), used));
         used = 0;
+    };
+    auto copy = [&](const char *from, qsizetype size) {
+        while (size > 0 && ok) {
+            const qsizetype n = qMin(size, block.size() - used);
+            std::memcpy(block.data() + used, from, std::size_t(n));
+            used += n;
+            from += n;
+            size -= n;
+            if (used == block.size())
+                flush();
+        }
+    };
+    auto endRun = [&] {
+        if (!run)
+            return;
+        if (runEnd - run >= kDirectRun) {
+            flush();
+            ok = ok && sink(QByteArrayView(run, runEnd));
+        } else {
+            copy(run, runEnd - run);
+        }
+        run = nullptr;
     };
     auto writeNode = [&](const IniNode *node, auto &self) -> void {
         const QByteArrayView text = node->text();
@@ -151,39 +167,34 @@ template <typename Sink> bool writeBlocks(const IniDocument &document, Sink &&si
         const bool inFile = !text.isEmpty() && std::less_equal<>()(file.data(), text.data()) &&
                             std::less_equal<>()(end + 2, fileEnd) && end[0] == '\r' &&
                             end[1] == '\n';
-        if (inFile && stretch && text.data() == stretchEnd) {
-            stretchEnd = end + 2;
+        if (inFile && run && text.data() == runEnd) {
+            runEnd = end + 2;
         } else if (inFile) {
-            flush();
-            flushStretch();
-            stretch = text.data();
-            stretchEnd = end + 2;
+            endRun();
+            run = text.data();
+            runEnd = end + 2;
         } else {
-            flushStretch();
-            if (text.size() + 2 > block.size() - used) {
-                flush();
-                if (text.size() + 2 > block.size())
-                    block.resize(text.size() + 2);
+            endRun();
+            if (text.size() + 2 <= block.size() - used) {
+                char *out = block.data() + used;
+                std::memcpy(out, text.data(), std::size_t(text.size()));
+                out[text.size()] = '\r';
+                out[text.size() + 1] = '\n';
+                used += text.size() + 2;
+            } else {
+                copy(text.data(), text.size());
+                copy("\r\n", 2);
             }
-            char *out = block.data() + used;
-            std::memcpy(out, text.data(), std::size_t(text.size()));
-            out[text.size()] = '\r';
-            out[text.size() + 1] = '\n';
-            used += text.size() + 2;
         }
         for (int i = 0; i < node->childCount() && ok; ++i)
             self(node->child(i), self);
     };
     for (int i = 0; i < document.childCount(nullptr) && ok; ++i)
         writeNode(document.child(nullptr, i), writeNode);
+    endRun();
     flush();
-    flushStretch();
     return ok;
 }
-
-} // namespace
-
-namespace {
 
 // Writes the file's bytes to sink a block at a time: the lines, or all of them in UTF-16.
 template <typename Sink> bool writeFile(const IniDocument &document, Sink &&sink)
@@ -200,26 +211,28 @@ template <typename Sink> bool writeFile(const IniDocument &document, Sink &&sink
 
 } // namespace
 
-QString IniFileIo::save(const IniDocument &document, const QString &path)
+QString IniFileIo::save(const IniDocument &document, const QString &path,
+                        const MessageTable &messages)
 {
     if (document.encoding() == IniDocument::Encoding::Utf16LeReadOnly)
-        return writeError(path, message(MessageTable::Utf16NotSaved));
+        return writeError(messages, path, messages.text(MessageTable::Utf16NotSaved));
     SafeSave file(path);
     if (!file.open() ||
         !writeFile(document, [&file](QByteArrayView bytes) { return file.write(bytes); }) ||
         !file.commit())
-        return writeError(path, file.errorString());
+        return writeError(messages, path, file.errorString());
     return {};
 }
 
-QString IniFileIo::write(const IniDocument &document, QIODevice &device, const QString &fileName)
+QString IniFileIo::write(const IniDocument &document, QIODevice &device, const QString &fileName,
+                         const MessageTable &messages)
 {
     if (document.encoding() == IniDocument::Encoding::Utf16LeReadOnly)
-        return writeError(fileName, message(MessageTable::Utf16NotSaved));
+        return writeError(messages, fileName, messages.text(MessageTable::Utf16NotSaved));
     const bool ok = writeFile(document, [&device](QByteArrayView bytes) {
         return device.write(bytes.data(), bytes.size()) == bytes.size();
     });
-    return ok ? QString() : writeError(fileName, device.errorString());
+    return ok ? QString() : writeError(messages, fileName, device.errorString());
 }
 
 QByteArray IniFileIo::utf16Bytes(QByteArrayView bytes)
@@ -231,10 +244,11 @@ QByteArray IniFileIo::utf16Bytes(QByteArrayView bytes)
     return out;
 }
 
-QString IniFileIo::saveBytes(QByteArrayView bytes, const QString &path)
+QString IniFileIo::saveBytes(QByteArrayView bytes, const QString &path,
+                             const MessageTable &messages)
 {
     if (const QString error = SafeSave::writeFile(path, bytes); !error.isEmpty())
-        return writeError(path, error);
+        return writeError(messages, path, error);
     return {};
 }
 

@@ -1,6 +1,6 @@
 #include "document/SaveGuard.h"
 
-#include "common/Settings.h"
+#include "common/MessageTable.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
@@ -16,31 +16,111 @@ namespace {
 
 constexpr auto kTimeFormat = "yyyy-MM-dd_HH-mm-ss";
 
-} // namespace
+// Longer than the clock tick of any file system that keeps parts of a second: a change within a
+// tick of the last one may leave the times as they were.
+constexpr qint64 kTickMs = 20;
 
-SaveGuard::Stamp SaveGuard::Stamp::of(const QString &path)
+SaveGuard::Stamp timesOf(const QString &path)
 {
-    Stamp stamp;
+    SaveGuard::Stamp stamp;
     const QFileInfo info(path);
     if (!info.isFile())
         return stamp;
     stamp.exists = true;
     stamp.size = info.size();
     stamp.modified = info.lastModified().toUTC();
-    // A program that writes the same size within the time stamp's grain is caught by the content.
-    // Stamps are only compared within one run, so a fast hash will do: a cryptographic one read
-    // at a fraction of the speed of the file's load.
+    stamp.changed = info.metadataChangeTime().toUTC();
+    stamp.permissions = info.permissions();
+    stamp.owner = info.ownerId();
+    stamp.group = info.groupId();
+    return stamp;
+}
+
+// A file system that keeps whole (or two) seconds gives no milliseconds; one in a thousand
+// changes elsewhere is taken for that too, which costs only a read.
+bool keepsPartsOfASecond(const SaveGuard::Stamp &stamp)
+{
+#ifdef Q_OS_UNIX
+    return stamp.changed.time().msec() != 0;
+#else
+    // Elsewhere the change time need not follow every write.
+    Q_UNUSED(stamp);
+    return false;
+#endif
+}
+
+// Whether no later change can leave the times as they are: the last one was a tick before now.
+bool settled(const SaveGuard::Stamp &stamp, const QDateTime &now)
+{
+    return keepsPartsOfASecond(stamp) && stamp.changed.msecsTo(now) >= kTickMs;
+}
+
+// Stamps are only compared within one run, so a fast hash will do: a cryptographic one read at a
+// fraction of the speed of the file's load. Empty when the file cannot be read.
+QByteArray contentHash(const QString &path)
+{
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
-        size_t hash = 0;
-        qint64 got = 0;
-        while ((got = file.read(chunk.data(), chunk.size())) > 0)
-            hash = qHashBits(chunk.constData(), size_t(got), hash);
-        if (got == 0)
-            stamp.hash = QByteArray::number(quint64(hash), 16);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
+    size_t hash = 0;
+    qint64 got = 0;
+    while ((got = file.read(chunk.data(), chunk.size())) > 0)
+        hash = qHashBits(chunk.constData(), size_t(got), hash);
+    return got == 0 ? QByteArray::number(quint64(hash), 16) : QByteArray();
+}
+
+} // namespace
+
+SaveGuard::Stamp SaveGuard::Stamp::of(const QString &path)
+{
+    // Taken before the times are read, so that the file is never thought older than it is.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Stamp stamp = timesOf(path);
+    if (stamp.exists) {
+        stamp.hash = contentHash(path);
+        stamp.timesTell = settled(stamp, now);
     }
     return stamp;
+}
+
+SaveGuard::Stamp SaveGuard::Stamp::ofWritten(const QString &path)
+{
+    // Only another program writing within the same tick as the rename could keep the times;
+    // reading the file back for that would make every save read all of it.
+    Stamp stamp = timesOf(path);
+    stamp.timesTell = stamp.exists && keepsPartsOfASecond(stamp);
+    if (stamp.exists && !stamp.timesTell)
+        stamp.hash = contentHash(path);
+    return stamp;
+}
+
+bool SaveGuard::Stamp::matches(const QString &path)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const Stamp current = timesOf(path);
+    if (current.exists != exists)
+        return false;
+    if (!exists)
+        return true;
+    if (current.size != size || current.modified != modified)
+        return false;
+    const bool sameTimes = current.changed == changed;
+    if (sameTimes && timesTell)
+        return true;
+    if (hash.isEmpty()) {
+        // Written here: new permission bits or a new owner keep the content; anything else that
+        // leaves the size and the modification time is a write with its time set back.
+        return sameTimes || current.permissions != permissions || current.owner != owner ||
+               current.group != group;
+    }
+    if (contentHash(path) != hash)
+        return false;
+    const QByteArray kept = hash;
+    *this = current;
+    hash = kept;
+    timesTell = settled(*this, now);
+    return true;
 }
 
 void SaveGuard::remember(const QString &path)
@@ -49,9 +129,15 @@ void SaveGuard::remember(const QString &path)
     m_stamp = Stamp::of(path);
 }
 
+void SaveGuard::rememberWritten(const QString &path)
+{
+    m_path = path;
+    m_stamp = Stamp::ofWritten(path);
+}
+
 bool SaveGuard::changedOnDisk(const QString &path) const
 {
-    return !m_path.isEmpty() && path == m_path && Stamp::of(path) != m_stamp;
+    return !m_path.isEmpty() && path == m_path && !m_stamp.matches(path);
 }
 
 bool SaveGuard::isReadOnly(const QString &path)
@@ -78,7 +164,7 @@ QString SaveGuard::backUpOnce(const QString &path, const QString &folder, const 
     return error;
 }
 
-QString SaveGuard::backUp(const QString &path, const QString &folder, const QDateTime &when)
+QString SaveGuard::backUp(const QString &path, const QString &folder, const QDateTime &when) const
 {
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
@@ -87,7 +173,7 @@ QString SaveGuard::backUp(const QString &path, const QString &folder, const QDat
     if (source.error() != QFileDevice::NoError)
         return source.errorString();
     if (!QDir().mkpath(folder))
-        return Settings::instance().messages().text(MessageTable::FolderNotMade) + u' ' +
+        return m_messages.text(MessageTable::FolderNotMade) + u' ' +
                QDir::toNativeSeparators(folder);
 
     const QString fileName = QFileInfo(path).fileName();

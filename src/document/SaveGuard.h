@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QSet>
 #include <QString>
+
+class MessageTable;
 
 // What a save has to know about the file it writes over: whether another program changed it
 // since it was read or written here, whether it is read-only, and its backup before the first
@@ -12,6 +15,8 @@
 class SaveGuard
 {
 public:
+    explicit SaveGuard(const MessageTable &messages) : m_messages(messages) {}
+
     // The newest backups of one file that are kept, besides its first one.
     static constexpr int KeptBackups = 10;
 
@@ -25,20 +30,37 @@ public:
         bool first = false;
     };
 
-    // The file as it lies on disk; two stamps are equal when the file did not change.
+    // The file as it lies on disk. Its size and times tell most later changes; its content is
+    // read again only where they cannot: a change within the file system's clock tick, or one
+    // that touched the change time alone, as a new permission bit or a time set back do.
     struct Stamp
     {
         bool exists = false;
         qint64 size = -1;
         QDateTime modified;
+        // Set to the time of any write, and of any change of the times, permissions or owner.
+        QDateTime changed;
+        QFile::Permissions permissions;
+        uint owner = 0;
+        uint group = 0;
+        // Empty for a file written here, on a file system that keeps parts of a second.
         QByteArray hash;
+        // No later change can leave the size and times as they are.
+        bool timesTell = false;
 
         static Stamp of(const QString &path);
-        bool operator==(const Stamp &) const = default;
+        // The same for a file this program has just written: it is not read back, save where the
+        // file system keeps whole seconds.
+        static Stamp ofWritten(const QString &path);
+        // Whether the file at path is still the one this stamp saw. A stamp that had the content
+        // read takes the times it was read at.
+        bool matches(const QString &path);
     };
 
-    // The file was just read or written: later changes are someone else's.
+    // The file was just read: later changes are someone else's.
     void remember(const QString &path);
+    // The file was just written here.
+    void rememberWritten(const QString &path);
     void forget() { m_path.clear(); }
     // True when path is the remembered file and it no longer is what was read or written.
     bool changedOnDisk(const QString &path) const;
@@ -57,12 +79,14 @@ public:
     static QList<Backup> backups(const QString &fileName, const QString &folder);
 
 private:
-    static QString backUp(const QString &path, const QString &folder, const QDateTime &when);
+    QString backUp(const QString &path, const QString &folder, const QDateTime &when) const;
     static void dropOldBackups(const QString &fileName, const QString &folder);
     // The names of the file's backups in folder, oldest first.
     static QStringList backupNames(const QString &fileName, const QString &folder);
 
+    const MessageTable &m_messages;
     QString m_path;
-    Stamp m_stamp;
+    // A check may find that the times alone will tell.
+    mutable Stamp m_stamp;
     QSet<QString> m_backedUp;
 };

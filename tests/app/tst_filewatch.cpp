@@ -33,6 +33,7 @@ private Q_SLOTS:
     void anotherProgramsChangeShowsTheBar();
     void unsavedEditsAreWarnedAbout();
     void ownSaveShowsNoBar();
+    void changeJustAfterOwnSaveShowsTheBar();
     void fileGoneFromDiskKeepsTheTree_data();
     void fileGoneFromDiskKeepsTheTree();
 
@@ -146,6 +147,27 @@ void TestFileWatch::ownSaveShowsNoBar()
     QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
     QVERIFY(waitForCheck(checks));
     QVERIFY(!bar()->isVisible());
+}
+
+// The watch's look after the program's own rename reads nothing; a change of the same size made
+// a moment later, its time set back to that of the save, is still another program's.
+void TestFileWatch::changeJustAfterOwnSaveShowsTheBar()
+{
+    TFOblivionMain &window = openFile();
+    window.UpdateState(StateCode::Modified);
+    QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("BZapiszPolik")), Qt::LeftButton);
+    QVERIFY(!window.file().modified());
+    const QString script =
+        QStringLiteral("touch -r \"$2\" \"$2.time\" && printf '%s' \"$1\" > \"$2\" && "
+                       "touch -r \"$2.time\" \"$2\" && rm \"$2.time\"");
+    const QByteArray theirs = "[General]\r\nx=2\r\n";
+    QCOMPARE(theirs.size(), kFile.size());
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                                 QString::fromLatin1(theirs), file()}),
+        0);
+    QTRY_VERIFY(bar()->isVisible());
+    QCOMPARE(barText(), QStringLiteral("Inny program zmienił plik na dysku."));
 }
 
 void TestFileWatch::fileGoneFromDiskKeepsTheTree_data()

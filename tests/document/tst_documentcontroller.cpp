@@ -47,7 +47,7 @@ QByteArrayList savedLines(const IniDocument &document)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    IniFileIo::write(document, buffer, QStringLiteral("x.ini"));
+    IniFileIo::write(document, buffer, QStringLiteral("x.ini"), Settings::instance().messages());
     QByteArrayList lines = buffer.data().split('\n');
     lines.removeLast();
     for (QByteArray &line : lines)

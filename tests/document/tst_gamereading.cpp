@@ -1,6 +1,7 @@
 #include "../support/AskingMidEdit.h"
 #include "../support/ProfileCases.h"
 #include "../support/TestFiles.h"
+#include "common/MessageTable.h"
 #include "document/GameReading.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -190,7 +191,8 @@ void TestGameReading::agreesWithTheProfileFunctions()
     const auto restore = qScopeGuard([&] { CodePage::setActive(before); });
 
     IniDocument doc;
-    QCOMPARE(IniFileIo::load(dir.filePath(QStringLiteral("input.ini")), doc), QString());
+    QCOMPARE(IniFileIo::load(dir.filePath(QStringLiteral("input.ini")), doc, MessageTable()),
+             QString());
     const GameReading reading(doc);
     const QList<ProfileCases::Expected> expected =
         ProfileCases::parseExpected(readAll(dir.filePath(QStringLiteral("expected.txt"))));

@@ -1,9 +1,9 @@
 #include "DiskLimits.h"
 #include "TreeDump.h"
 #include "common/MessageTable.h"
-#include "common/Settings.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
+#include "platform/CodePage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -33,6 +33,8 @@ private Q_SLOTS:
     void subLineIsWrittenAfterItsLine();
     void editedDocumentSavesEveryLineInTreeOrder_data();
     void editedDocumentSavesEveryLineInTreeOrder();
+    void largeDocumentSavesEveryLineInTreeOrder_data();
+    void largeDocumentSavesEveryLineInTreeOrder();
     void emptyTreeGivesEmptyFile();
     void saveReplacesTheOldFile();
     void missingFileGivesEmptyDocument();
@@ -55,6 +57,7 @@ private:
     QByteArray loadAndSave(const QByteArray &content);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    const MessageTable m_messages;
 };
 
 static void writeFile(const QString &path, const QByteArray &bytes)
@@ -113,9 +116,9 @@ QByteArray TestIniFileIo::loadAndSave(const QByteArray &content)
 {
     writeFile(path("in.ini"), content);
     IniDocument doc;
-    if (const QString e = IniFileIo::load(path("in.ini"), doc); !e.isEmpty())
+    if (const QString e = IniFileIo::load(path("in.ini"), doc, m_messages); !e.isEmpty())
         return e.toUtf8();
-    if (const QString e = IniFileIo::save(doc, path("out.ini")); !e.isEmpty())
+    if (const QString e = IniFileIo::save(doc, path("out.ini"), m_messages); !e.isEmpty())
         return e.toUtf8();
     return readFile(path("out.ini"));
 }
@@ -204,33 +207,33 @@ void TestIniFileIo::utf16FileSavedInUtf16()
     QFETCH(QString, saved);
     writeFile(path("in.ini"), utf16(text));
     IniDocument doc;
-    QCOMPARE(IniFileIo::load(path("in.ini"), doc), QString());
+    QCOMPARE(IniFileIo::load(path("in.ini"), doc, m_messages), QString());
     QByteArrayList got;
     for (const IniNode *n = doc.first(); n; n = doc.next(n))
         got.append(n->text().toByteArray());
     QCOMPARE(got, lines);
     doc.setText(doc.first(), "[Edited]");
-    QCOMPARE(IniFileIo::save(doc, path("out.ini")), QString());
+    QCOMPARE(IniFileIo::save(doc, path("out.ini"), m_messages), QString());
     QCOMPARE(readFile(path("out.ini")), utf16(saved));
 }
 
 void TestIniFileIo::utf16FileTheCodePageCannotHoldIsReadOnly()
 {
-    const MessageTable &messages = Settings::instance().messages();
+    const MessageTable &messages = m_messages;
     for (const QByteArray &bytes : {utf16(u"[S]\r\nk=Ł ā 日\r\n"_s), utf16(u"[S]"_s) + "x"}) {
         writeFile(path("in.ini"), bytes);
         IniDocument doc;
-        const QString error = IniFileIo::load(path("in.ini"), doc);
+        const QString error = IniFileIo::load(path("in.ini"), doc, m_messages);
         QVERIFY2(error.contains(messages.text(MessageTable::Utf16ReadOnly)), qPrintable(error));
         QCOMPARE(doc.first()->text(), QByteArrayView("[S]"));
-        QVERIFY(IniFileIo::save(doc, path("in.ini"))
+        QVERIFY(IniFileIo::save(doc, path("in.ini"), m_messages)
                     .contains(messages.text(MessageTable::Utf16NotSaved)));
         QCOMPARE(readFile(path("in.ini")), bytes);
     }
     // The characters it lacks are named.
     writeFile(path("in.ini"), utf16(u"k=Ł ā 日"_s));
     IniDocument doc;
-    QVERIFY(IniFileIo::load(path("in.ini"), doc).endsWith(u"ā日"_s));
+    QVERIFY(IniFileIo::load(path("in.ini"), doc, m_messages).endsWith(u"ā日"_s));
 }
 
 void TestIniFileIo::binaryFileKeepsItsBytes()
@@ -255,11 +258,11 @@ void TestIniFileIo::subLineIsWrittenAfterItsLine()
     IniNode *k = doc.first()->child(0);
     doc.append(k, IniLine(QByteArray("Nowy_klucz=warto\x9C\xE6")));
     doc.append(doc.child(nullptr, 1), IniLine(QByteArray("i=3")));
-    QCOMPARE(IniFileIo::save(doc, path("out.ini")), QString());
+    QCOMPARE(IniFileIo::save(doc, path("out.ini"), m_messages), QString());
     QCOMPARE(readFile(path("out.ini")),
              QByteArray("[A]\r\nk=1\r\nNowy_klucz=warto\x9C\xE6\r\nj=2\r\n[B]\r\ni=3\r\n"));
     // Loaded again, the file has two levels.
-    QCOMPARE(IniFileIo::load(path("out.ini"), doc), QString());
+    QCOMPARE(IniFileIo::load(path("out.ini"), doc, m_messages), QString());
     QCOMPARE(dumpTree(doc),
              (Lines{"0:[A]", "1:k=1", "1:Nowy_klucz=warto\x9C\xE6", "1:j=2", "0:[B]", "1:i=3"}));
 }
@@ -292,19 +295,93 @@ void TestIniFileIo::editedDocumentSavesEveryLineInTreeOrder()
     QByteArray expected;
     for (const IniNode *n = doc.first(); n; n = doc.next(n))
         expected += n->text().toByteArray() + "\r\n";
-    QCOMPARE(IniFileIo::save(doc, path("out.ini")), QString());
+    QCOMPARE(IniFileIo::save(doc, path("out.ini"), m_messages), QString());
     QCOMPARE(readFile(path("out.ini")), expected);
     QBuffer buffer;
     QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QCOMPARE(IniFileIo::write(doc, buffer, QStringLiteral("x")), QString());
+    QCOMPARE(IniFileIo::write(doc, buffer, QStringLiteral("x"), m_messages), QString());
     QCOMPARE(buffer.data(), expected);
+}
+
+void TestIniFileIo::largeDocumentSavesEveryLineInTreeOrder_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<bool>("blankLines"); // one after each section
+    QTest::addColumn<int>("editEvery");   // 0: untouched
+    QTest::addColumn<bool>("lastLineEnded");
+    QTest::addColumn<bool>("utf16");
+    // About 2.7 MB: runs of untouched lines short and long, across the writer's blocks.
+    QTest::newRow("crlf, blank lines, untouched")
+        << QByteArray("\r\n") << true << 0 << true << false;
+    QTest::newRow("crlf, no blank lines, untouched")
+        << QByteArray("\r\n") << false << 0 << true << false;
+    QTest::newRow("crlf, blank lines, edited") << QByteArray("\r\n") << true << 7 << true << false;
+    QTest::newRow("crlf, few edits, last line without end")
+        << QByteArray("\r\n") << false << 9973 << false << false;
+    QTest::newRow("lf, blank lines, edited") << QByteArray("\n") << true << 13 << false << false;
+    QTest::newRow("lone cr, blank lines") << QByteArray("\r") << true << 0 << true << false;
+    QTest::newRow("utf-16, blank lines, edited")
+        << QByteArray("\r\n") << true << 11 << false << true;
+}
+
+// Against the lines written one by one: whatever the writer copies or hands on in place, the
+// bytes are every line in tree order with CR LF after it.
+void TestIniFileIo::largeDocumentSavesEveryLineInTreeOrder()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(bool, blankLines);
+    QFETCH(int, editEvery);
+    QFETCH(bool, lastLineEnded);
+    QFETCH(bool, utf16);
+    QByteArray content;
+    for (int section = 0; section < 1400; ++section) {
+        content += "[Section" + QByteArray::number(section) + ']' + lineEnd;
+        for (int key = 0; key < 50; ++key)
+            content += "sKey" + QByteArray::number(key) + "=value \xB3" + lineEnd;
+        if (blankLines)
+            content += lineEnd;
+    }
+    // One line longer than a block, which a run of lines is never cut around.
+    content += "sLong=" + QByteArray(3 << 19, 'x') + lineEnd + "last=1";
+    if (lastLineEnded)
+        content += lineEnd;
+    writeFile(path("in.ini"), utf16 ? IniFileIo::utf16Bytes(content) : content);
+    IniDocument doc;
+    QCOMPARE(IniFileIo::load(path("in.ini"), doc, m_messages), QString());
+
+    int n = 0;
+    for (IniNode *node = doc.first(); node && editEvery > 0; node = doc.next(node)) {
+        if (++n % editEvery != 0)
+            continue;
+        if (n % 3 == 0)
+            doc.setText(node, "edited=" + QByteArray::number(n));
+        else if (n % 3 == 1 && node->parent())
+            doc.append(node, IniLine("added=" + QByteArray::number(n)));
+        else if (node->parent() && node->parent()->childCount() > 1)
+            doc.move(node, node->parent(), 0);
+    }
+    QByteArray expected;
+    for (const IniNode *node = doc.first(); node; node = doc.next(node))
+        expected += node->text().toByteArray() + "\r\n";
+    if (utf16) {
+        const QString text = CodePage::decode(expected);
+        expected = "\xFF\xFE";
+        for (const QChar c : text)
+            expected += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    }
+    QCOMPARE(IniFileIo::save(doc, path("out.ini"), m_messages), QString());
+    QVERIFY(readFile(path("out.ini")) == expected);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QCOMPARE(IniFileIo::write(doc, buffer, QStringLiteral("x"), m_messages), QString());
+    QVERIFY(buffer.data() == expected);
 }
 
 void TestIniFileIo::emptyTreeGivesEmptyFile()
 {
     IniDocument doc;
     writeFile(path("out.ini"), "[Old]\r\n");
-    QCOMPARE(IniFileIo::save(doc, path("out.ini")), QString());
+    QCOMPARE(IniFileIo::save(doc, path("out.ini"), m_messages), QString());
     QVERIFY(QFile::exists(path("out.ini")));
     QCOMPARE(readFile(path("out.ini")), QByteArray());
 }
@@ -313,10 +390,10 @@ void TestIniFileIo::saveReplacesTheOldFile()
 {
     writeFile(path("a.ini"), "[Old]\r\nold=1\r\nold=2\r\nold=3\r\n");
     IniDocument doc;
-    QCOMPARE(IniFileIo::load(path("a.ini"), doc), QString());
+    QCOMPARE(IniFileIo::load(path("a.ini"), doc, m_messages), QString());
     doc.remove(doc.first()->child(2));
     doc.setText(doc.first()->child(0), QByteArray("new=1"));
-    QCOMPARE(IniFileIo::save(doc, path("a.ini")), QString());
+    QCOMPARE(IniFileIo::save(doc, path("a.ini"), m_messages), QString());
     QCOMPARE(readFile(path("a.ini")), QByteArray("[Old]\r\nnew=1\r\nold=2\r\n"));
     // No temporary file stays behind.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
@@ -327,7 +404,7 @@ void TestIniFileIo::missingFileGivesEmptyDocument()
 {
     IniDocument doc;
     doc.setContent(QByteArray("[Old]\r\n"));
-    QCOMPARE(IniFileIo::load(path("none.ini"), doc), QString());
+    QCOMPARE(IniFileIo::load(path("none.ini"), doc, m_messages), QString());
     QVERIFY(doc.isEmpty());
 }
 
@@ -351,7 +428,7 @@ void TestIniFileIo::unreadablePaths()
         QSKIP("not on this system");
     IniDocument doc;
     doc.setContent(QByteArray("[Old]\r\n"));
-    const QString error = IniFileIo::load(file, doc);
+    const QString error = IniFileIo::load(file, doc, m_messages);
     QVERIFY2(error.contains(file), qPrintable(error));
     QVERIFY2(error.contains(reason, Qt::CaseInsensitive), qPrintable(error));
     QVERIFY(doc.isEmpty());
@@ -367,7 +444,7 @@ void TestIniFileIo::noReadPermission()
     const QString error = runUnprivileged([&] {
         IniDocument doc;
         doc.setContent(QByteArray("[Old]\r\n"));
-        const QString e = IniFileIo::load(file, doc);
+        const QString e = IniFileIo::load(file, doc, m_messages);
         return doc.isEmpty() ? e : QStringLiteral("<document not emptied>");
     });
     QVERIFY2(error.contains(file), qPrintable(error));
@@ -418,7 +495,7 @@ void TestIniFileIo::readErrorKeepsLinesReadBefore()
     FailingDevice device(QByteArray("[A]\r\nk=1\r\n\r\nj=2\r\npart of a li"), false);
     QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     IniDocument doc;
-    const QString error = IniFileIo::load(device, QStringLiteral("game.ini"), doc);
+    const QString error = IniFileIo::load(device, QStringLiteral("game.ini"), doc, m_messages);
     QVERIFY2(error.contains(QStringLiteral("game.ini")), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("Input/output error")), qPrintable(error));
     QCOMPARE(dumpTree(doc), (Lines{"0:[A]", "1:k=1", "1:j=2"}));
@@ -439,7 +516,7 @@ void TestIniFileIo::saveFailures()
     const QString file = m_dir->filePath(target);
     IniDocument doc;
     doc.setContent(QByteArray("[A]\r\n"));
-    const QString error = IniFileIo::save(doc, file);
+    const QString error = IniFileIo::save(doc, file, m_messages);
     QVERIFY2(error.contains(file), qPrintable(error));
     QCOMPARE(readFile(path("sub/keep.ini")), QByteArray("keep\r\n"));
 }
@@ -458,7 +535,7 @@ void TestIniFileIo::saveIntoReadOnlyFolderKeepsOldFile()
     const QString error = runUnprivileged([&] {
         IniDocument doc;
         doc.setContent(QByteArray("[New]\r\n"));
-        return IniFileIo::save(doc, file);
+        return IniFileIo::save(doc, file, m_messages);
     });
     QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY2(error.contains(file), qPrintable(error));
@@ -508,11 +585,11 @@ void TestIniFileIo::saveOnFullDiskKeepsOldFile()
     QString error;
     if (disk) {
         QVERIFY(disk->leaveFree(0));
-        error = IniFileIo::save(doc, file);
+        error = IniFileIo::save(doc, file, m_messages);
     } else {
         FileSizeLimit limit{rlim_t(room)};
         QVERIFY(limit.isSet());
-        error = IniFileIo::save(doc, file);
+        error = IniFileIo::save(doc, file, m_messages);
     }
     QVERIFY2(error.contains(file) && error.endsWith(reason), qPrintable(error));
     QCOMPARE(readFile(file), QByteArray("[Old]\r\nkept=1\r\n"));
@@ -527,12 +604,12 @@ void TestIniFileIo::writeErrorOfDevice()
     doc.setContent(QByteArray("[A]\r\nk=1\r\n"));
     FailingDevice device({}, true);
     QVERIFY(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QString error = IniFileIo::write(doc, device, QStringLiteral("game.ini"));
+    const QString error = IniFileIo::write(doc, device, QStringLiteral("game.ini"), m_messages);
     QVERIFY2(error.contains(QStringLiteral("game.ini")), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("No space left")), qPrintable(error));
     QBuffer buffer;
     QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QCOMPARE(IniFileIo::write(doc, buffer, QStringLiteral("game.ini")), QString());
+    QCOMPARE(IniFileIo::write(doc, buffer, QStringLiteral("game.ini"), m_messages), QString());
     QCOMPARE(buffer.data(), QByteArray("[A]\r\nk=1\r\n"));
 }
 
@@ -575,7 +652,7 @@ void TestIniFileIo::sampleFile()
     const QString sample = QStringLiteral(ZANTIX_SOURCE_DIR "/data/samples/Sample.ini");
     const QByteArray bytes = readFile(sample);
     IniDocument doc;
-    QCOMPARE(IniFileIo::load(sample, doc), QString());
+    QCOMPARE(IniFileIo::load(sample, doc, m_messages), QString());
     QVERIFY(doc.first() && !doc.first()->line().isSection()); // lines before the first section
     int sections = 0;
     QSet<char> kinds;
@@ -591,7 +668,7 @@ void TestIniFileIo::sampleFile()
     QVERIFY(polish);
     QVERIFY(bytes.contains("\r\n"));
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
-    QCOMPARE(IniFileIo::save(doc, path("Sample.ini")), QString());
+    QCOMPARE(IniFileIo::save(doc, path("Sample.ini"), m_messages), QString());
     QByteArray withoutBlankLines = bytes;
     while (withoutBlankLines.contains("\r\n\r\n"))
         withoutBlankLines.replace("\r\n\r\n", "\r\n");

@@ -1,3 +1,4 @@
+#include "common/MessageTable.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 #include "document/TreeEdits.h"
@@ -189,7 +190,8 @@ void TestTreeEdits::lineAddedAfterLastKeyBelongsToItsSectionOnceSaved()
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QCOMPARE(IniFileIo::write(document, buffer, QStringLiteral("x.ini")), QString());
+    QCOMPARE(IniFileIo::write(document, buffer, QStringLiteral("x.ini"), MessageTable()),
+             QString());
     QCOMPARE(buffer.data(), QByteArray("[A]\r\na1=1\r\na2=2\r\nnew=1\r\n[B]\r\nb=1\r\n"));
     IniDocument reloaded;
     reloaded.setContent(buffer.data());

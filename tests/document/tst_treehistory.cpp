@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
 #include "common/DragPanel.h"
+#include "common/Settings.h"
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -115,7 +116,7 @@ QByteArray TestTreeHistory::saved()
 {
     const QString path = m_fixture.path(u"out.ini"_s);
     QFile::remove(path);
-    const QString error = IniFileIo::save(document(), path);
+    const QString error = IniFileIo::save(document(), path, Settings::instance().messages());
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));
     QFile file(path);

@@ -1,6 +1,7 @@
 // A configuration file loaded, saved and loaded again: the second load gives the same tree, and
 // the saved bytes are the loader's lines, each ended by CR LF.
 #include "FuzzSupport.h"
+#include "common/MessageTable.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 
@@ -42,23 +43,24 @@ QList<Line> expectedLines(QByteArrayView input)
 
 // A UTF-16 LE file is saved in UTF-16 LE and loads again as it was; one the code page cannot
 // hold is never saved.
-int utf16File(const QString &source, const QString &saved)
+int utf16File(const QString &source, const QString &saved, const MessageTable &messages)
 {
     QFile::remove(saved);
     IniDocument first;
-    const QString error = IniFileIo::load(source, first);
+    const QString error = IniFileIo::load(source, first, messages);
     if (first.encoding() == IniDocument::Encoding::Utf16LeReadOnly) {
         Fuzz::check(!error.isEmpty(), "a read-only UTF-16 file said nothing");
-        Fuzz::check(!IniFileIo::save(first, saved).isEmpty() && !QFile::exists(saved),
+        Fuzz::check(!IniFileIo::save(first, saved, messages).isEmpty() && !QFile::exists(saved),
                     "a read-only UTF-16 file was saved");
         return 0;
     }
     Fuzz::check(error.isEmpty() && first.encoding() == IniDocument::Encoding::Utf16Le,
                 "a UTF-16 file did not load as one");
-    Fuzz::check(IniFileIo::save(first, saved).isEmpty(), "save of a UTF-16 file failed");
+    Fuzz::check(IniFileIo::save(first, saved, messages).isEmpty(), "save of a UTF-16 file failed");
     Fuzz::check(Fuzz::readFile(saved).startsWith("\xFF\xFE"), "saved without the UTF-16 mark");
     IniDocument second;
-    Fuzz::check(IniFileIo::load(saved, second).isEmpty(), "load of the saved UTF-16 file failed");
+    Fuzz::check(IniFileIo::load(saved, second, messages).isEmpty(),
+                "load of the saved UTF-16 file failed");
     Fuzz::check(dump(second) == dump(first), "the saved UTF-16 file loads otherwise");
     return 0;
 }
@@ -70,17 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString source = Fuzz::path(QStringLiteral("input.ini"));
     const QString saved = Fuzz::path(QStringLiteral("saved.ini"));
+    const MessageTable messages;
     Fuzz::writeFile(source, input);
 
     if (input.startsWith("\xFF\xFE"))
-        return utf16File(source, saved);
+        return utf16File(source, saved, messages);
 
     IniDocument first;
-    Fuzz::check(IniFileIo::load(source, first).isEmpty(), "load failed");
+    Fuzz::check(IniFileIo::load(source, first, messages).isEmpty(), "load failed");
     const QList<Line> lines = dump(first);
     Fuzz::check(lines == expectedLines(input), "loaded lines differ from the line rules");
 
-    Fuzz::check(IniFileIo::save(first, saved).isEmpty(), "save failed");
+    Fuzz::check(IniFileIo::save(first, saved, messages).isEmpty(), "save failed");
     QByteArray expectedBytes;
     for (const Line &line : lines)
         expectedBytes += line.text + "\r\n";
@@ -91,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (expectedBytes.startsWith("\xFF\xFE"))
         return 0;
     IniDocument second;
-    Fuzz::check(IniFileIo::load(saved, second).isEmpty(), "load of the saved file failed");
+    Fuzz::check(IniFileIo::load(saved, second, messages).isEmpty(),
+                "load of the saved file failed");
     Fuzz::check(dump(second) == lines, "second load differs from the first");
     Fuzz::check(second.count() == first.count(), "line counts differ");
     return 0;

@@ -1,5 +1,6 @@
 // Saves a large configuration file in a loop, the two contents in turn, until it is killed.
 #include "SaverContent.h"
+#include "common/MessageTable.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char **argv)
     std::puts("saving");
     std::fflush(stdout);
     for (int i = 0;; i = 1 - i) {
-        const QString error = IniFileIo::save(documents[i], path);
+        const QString error = IniFileIo::save(documents[i], path, MessageTable());
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;

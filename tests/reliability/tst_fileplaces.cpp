@@ -1,6 +1,7 @@
 // The writers that replace a whole file, in the places a user's file may be: read-only, in a
 // read-only folder, behind a symbolic link, owned by another user.
 #include "TestFiles.h"
+#include "common/MessageTable.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 #include "platform/ProfileFile.h"
@@ -29,7 +30,7 @@ QString writeNew(Writer writer, const QString &path)
     if (writer == Writer::ConfigurationFile) {
         IniDocument document;
         document.setContent(kNew);
-        return IniFileIo::save(document, path);
+        return IniFileIo::save(document, path, MessageTable());
     }
     ProfileFile file(path);
     return file.setValue("S", "k", "new") ? QString() : file.errorString();

@@ -2,6 +2,7 @@
 // no temporary file stays beside it once the file is saved again.
 #include "SaverContent.h"
 #include "TestFiles.h"
+#include "common/MessageTable.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
 #include "platform/SafeSave.h"
@@ -45,7 +46,7 @@ void TestKilledWriter::killedSaveKeepsAWholeFile()
         document.setContent(contents[0]);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(IniFileIo::save(document, path), QString());
+        QCOMPARE(IniFileIo::save(document, path, MessageTable()), QString());
         saveMs = qMax<qint64>(timer.elapsed(), 1);
         QCOMPARE(readAll(path), contents[0]);
     }
@@ -78,7 +79,7 @@ void TestKilledWriter::killedSaveKeepsAWholeFile()
             ++leftovers;
             IniDocument next;
             next.setContent(bytes);
-            QCOMPARE(IniFileIo::save(next, path), QString());
+            QCOMPARE(IniFileIo::save(next, path, MessageTable()), QString());
             QCOMPARE(
                 QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                 QStringList{u"Oblivion.ini"_s});
