@@ -4,6 +4,7 @@
 // update of its section beside the same edit without it.
 #include "BenchSupport.h"
 #include "IniGenerator.h"
+#include "common/MessageTable.h"
 #include "document/GameReading.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -66,7 +67,7 @@ Loaded &loaded()
 {
     static Loaded entry;
     if (entry.document.isEmpty())
-        IniFileIo::load(g_path, entry.document);
+        IniFileIo::load(g_path, entry.document, MessageTable());
     return entry;
 }
 
