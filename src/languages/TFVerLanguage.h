@@ -7,47 +7,17 @@
 #include <memory>
 
 class FileNameEdit;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QRadioButton;
 class QSplitter;
 class QToolButton;
 class QsciLexer;
 class QsciPrinter;
 class QsciScintilla;
+class VerFindDialog;
 class UserPrompts;
-
-// The find and replace dialogs of the language editor; the replace one has a second text and
-// its two replace buttons.
-class VerFindDialog final : public QDialog
-{
-    Q_OBJECT
-
-public:
-    VerFindDialog(bool withReplace, QWidget *parent);
-
-    QString text() const;
-    QString replacement() const;
-    bool matchCase() const;
-    bool wholeWord() const;
-    bool downwards() const;
-    void setDownwards(bool down);
-
-Q_SIGNALS:
-    void findRequested();
-    void replaceRequested(bool all);
-
-private:
-    QLineEdit *m_text = nullptr;
-    QLineEdit *m_replacement = nullptr;
-    QCheckBox *m_matchCase = nullptr;
-    QCheckBox *m_wholeWord = nullptr;
-    QRadioButton *m_up = nullptr;
-    QRadioButton *m_down = nullptr;
-};
 
 // The language dialog: the four fields of a language record over an editor in which a
 // translation file (or an INI or HTML file) is read, edited, searched, saved and printed.

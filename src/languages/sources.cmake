@@ -16,6 +16,8 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/languages/Qsci.h
     src/languages/TFVerLanguage.h
     src/languages/TFVerLanguage.cpp
+    src/languages/VerFindDialog.h
+    src/languages/VerFindDialog.cpp
     src/languages/LanguageController.h
     src/languages/LanguageController.cpp
 )

@@ -12,6 +12,7 @@
 #include "languages/LanguageRecords.h"
 #include "languages/Qsci.h"
 #include "languages/TFVerLanguage.h"
+#include "languages/VerFindDialog.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

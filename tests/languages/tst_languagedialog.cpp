@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "languages/Qsci.h"
 #include "languages/TFVerLanguage.h"
+#include "languages/VerFindDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
