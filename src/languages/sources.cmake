@@ -11,6 +11,8 @@ list(APPEND ZANTIX_CORE_SOURCES
 list(APPEND ZANTIX_GUI_SOURCES
     src/languages/Translator.h
     src/languages/Translator.cpp
+    src/languages/PropertyRules.h
+    src/languages/PropertyRules.cpp
     src/languages/LanguageSwitch.h
     src/languages/LanguageSwitch.cpp
     src/languages/Qsci.h
