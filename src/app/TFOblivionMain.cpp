@@ -221,7 +221,8 @@ void TFOblivionMain::createControllers()
     reportSession.postPendingEdit = [this] {
         return m_descriptionController->postPendingEdit();
     };
-    m_reportController = new ReportController(std::move(reportSession), reports, this);
+    m_reportController = new ReportController(Settings::instance(), prompts,
+                                              std::move(reportSession), reports, this);
 
     m_fileWatch =
         new FileWatchController(prompts, Settings::instance().messages(), *m_file, m_fileBar, this);

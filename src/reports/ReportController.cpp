@@ -12,9 +12,11 @@
 
 using namespace Qt::StringLiterals;
 
-ReportController::ReportController(ReportSession session, const ReportWidgets &widgets,
+ReportController::ReportController(const Settings &settings, UserPrompts &prompts,
+                                   ReportSession session, const ReportWidgets &widgets,
                                    QObject *parent)
-    : QObject(parent), m_session(std::move(session)), m_window(widgets.window)
+    : QObject(parent), m_settings(settings), m_prompts(prompts), m_session(std::move(session)),
+      m_window(widgets.window)
 {
     if (widgets.print) {
         widgets.print->setEnabled(true);
@@ -28,7 +30,7 @@ TFRaporty &ReportController::reports()
 {
     // Built when first needed, so that start-up does not wait for it.
     if (!m_reports)
-        m_reports = new TFRaporty(m_window);
+        m_reports = new TFRaporty(m_settings.messages(), m_prompts, m_window);
     return *m_reports;
 }
 
@@ -52,13 +54,12 @@ QString ReportController::designingTemplate(const ReportSources &sources)
 
 ReportSources ReportController::sources() const
 {
-    const Settings &settings = Settings::instance();
-    const LanguageLists &languages = settings.languages();
-    const int language = settings.langActive();
+    const LanguageLists &languages = m_settings.languages();
+    const int language = m_settings.langActive();
     ReportSources sources;
     sources.tablePath = m_session.tablePath ? m_session.tablePath() : QString();
-    sources.programDir = settings.programDir();
-    sources.reportBaseName = settings.reportBaseName();
+    sources.programDir = m_settings.programDir();
+    sources.reportBaseName = m_settings.reportBaseName();
     if (language < languages.count()) {
         sources.languageCode = languages.languageCodes.at(language);
         sources.defaultText = languages.languageDescriptionTexts.at(language);
@@ -70,19 +71,6 @@ ReportSources ReportController::sources() const
     }
     sources.iniFilePath = m_session.iniFilePath ? m_session.iniFilePath() : QString();
     return sources;
-}
-
-ReportMessages ReportController::messages() const
-{
-    const MessageTable &table = Settings::instance().messages();
-    ReportMessages messages;
-    messages.fileExists = table.text(MessageTable::FileExists);
-    messages.notWritten = table.text(MessageTable::NotSaved);
-    messages.templateUnreadable = table.text(MessageTable::ReportTemplateUnreadable);
-    messages.templateMissing = table.text(MessageTable::ReportTemplateMissing);
-    messages.notPrinted = table.text(MessageTable::ReportNotPrinted);
-    messages.notFound = table.text(MessageTable::ReportTextNotFound);
-    return messages;
 }
 
 bool ReportController::DrukujIDTClick()
@@ -97,7 +85,6 @@ bool ReportController::postPendingEdit() const
 
 bool ReportController::DrukujIDTClick(const ReportSources &sources)
 {
-    reports().setMessages(messages());
     // Checked before the table is touched, so a missing template leaves everything as it was.
     if (sources.tablePath.isEmpty() || !reports().LoadFromFile(printingTemplate(sources)) ||
         !postPendingEdit())
@@ -107,14 +94,13 @@ bool ReportController::DrukujIDTClick(const ReportSources &sources)
     const std::optional<QList<ReportRows::SourceRecord>> records =
         ReportRows::readTable(sources.tablePath, ReportRows::Order::Record, &unreadable, &error);
     if (!records) {
-        UserPrompts::instance().warning(error);
+        m_prompts.warning(error);
         return false;
     }
     // Once, before the preview: a box printed empty would look like a key nobody described.
     if (unreadable > 0)
-        UserPrompts::instance().warning(
-            Settings::instance().messages().text(MessageTable::PrintUnreadableMemos) + u' ' +
-            QString::number(unreadable));
+        m_prompts.warning(m_settings.messages().text(MessageTable::PrintUnreadableMemos) + u' ' +
+                          QString::number(unreadable));
     reports().setVariables(sources.defaultText, u"0"_s);
     reports().setObjectText(u"RT1"_s, sources.iniFilePath);
     reports().ShowReport(*records);
@@ -128,15 +114,15 @@ bool ReportController::Raport1Click()
 
 bool ReportController::Raport1Click(const ReportSources &sources)
 {
-    reports().setMessages(messages());
     const QString path = designingTemplate(sources);
     if (!QFileInfo(path).isFile() || !postPendingEdit())
         return false;
     // The preview marks the same descriptions as printing does; the title stays the template's.
     reports().setVariables(sources.defaultText, u"0"_s);
-    ReportTemplateEditor editor(path, reports(), sources.tablePath, m_window);
+    ReportTemplateEditor editor(path, reports(), sources.tablePath, m_settings.messages(),
+                                m_prompts, m_window);
     const bool opened = editor.load();
     if (opened)
-        UserPrompts::instance().execDialog(editor);
+        m_prompts.execDialog(editor);
     return opened;
 }

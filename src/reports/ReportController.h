@@ -1,14 +1,14 @@
 #pragma once
 
-#include "reports/ReportMessages.h"
-
 #include <QObject>
 #include <QString>
 #include <functional>
 
 class QAction;
 class QWidget;
+class Settings;
 class TFRaporty;
+class UserPrompts;
 
 // What a report is made from: the shown description table and the values of the session.
 struct ReportSources
@@ -53,8 +53,9 @@ class ReportController final : public QObject
     Q_OBJECT
 
 public:
-    ReportController(ReportSession session, const ReportWidgets &widgets,
-                     QObject *parent = nullptr);
+    // The settings and the prompts outlive the controller.
+    ReportController(const Settings &settings, UserPrompts &prompts, ReportSession session,
+                     const ReportWidgets &widgets, QObject *parent = nullptr);
     ~ReportController() override;
     ReportController(const ReportController &) = delete;
     ReportController &operator=(const ReportController &) = delete;
@@ -80,10 +81,10 @@ public:
     bool Raport1Click(const ReportSources &sources);
 
 private:
-    ReportMessages messages() const;
-
     bool postPendingEdit() const;
 
+    const Settings &m_settings;
+    UserPrompts &m_prompts;
     ReportSession m_session;
     QWidget *m_window;
     TFRaporty *m_reports = nullptr;

@@ -1,5 +1,6 @@
 #include "reports/ReportPreview.h"
 
+#include "common/MessageTable.h"
 #include "languages/Translator.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportDocument.h"
@@ -52,7 +53,8 @@ const FormatInfo &info(ReportExport::Format format)
 
 } // namespace
 
-ReportPreview::ReportPreview(QWidget *parent) : QMainWindow(parent, Qt::Window)
+ReportPreview::ReportPreview(const MessageTable &messages, UserPrompts &prompts, QWidget *parent)
+    : QMainWindow(parent, Qt::Window), m_messages(messages), m_prompts(prompts)
 {
     setObjectName(u"ReportPreview"_s);
     setWindowTitle(u"Raport"_s);
@@ -298,7 +300,7 @@ void ReportPreview::findFromEdit()
     if (text.isEmpty())
         return;
     if (!findNext(text))
-        statusBar()->showMessage(m_messages.notFound + u' ' + text);
+        statusBar()->showMessage(m_messages.text(MessageTable::ReportTextNotFound) + u' ' + text);
     else
         statusBar()->clearMessage();
 }
@@ -360,17 +362,18 @@ void ReportPreview::print()
     QPrintDialog dialog(&target, this);
     dialog.setObjectName(u"PrintDialog"_s);
     dialog.setMinMax(1, m_document->pageCount());
-    if (UserPrompts::instance().execDialog(dialog) != QDialog::Accepted)
+    if (m_prompts.execDialog(dialog) != QDialog::Accepted)
         return;
     if (!printTo(target))
-        UserPrompts::instance().warning(target.printerName() + u": \r"_s + m_messages.notPrinted);
+        m_prompts.warning(target.printerName() + u": \r"_s +
+                          m_messages.text(MessageTable::ReportNotPrinted));
 }
 
 void ReportPreview::pageSetup()
 {
     QPageSetupDialog dialog(&printer(), this);
     dialog.setObjectName(u"PageSetupDialog"_s);
-    UserPrompts::instance().execDialog(dialog);
+    m_prompts.execDialog(dialog);
 }
 
 bool ReportPreview::printTo(QPrinter &target)
@@ -420,7 +423,7 @@ void ReportPreview::exportAs(ReportExport::Format format)
         (base.isEmpty() ? u"Raport"_s : base) + u'.' + QLatin1StringView(format_.suffix);
     request.filters = {caption + u" ("_s + QLatin1StringView(format_.patterns) + u')'};
     request.defaultSuffix = QLatin1StringView(format_.suffix);
-    const QString path = UserPrompts::instance().saveFileName(request);
+    const QString path = m_prompts.saveFileName(request);
     if (path.isEmpty())
         return;
     m_lastFolder = QFileInfo(path).absolutePath();
@@ -429,8 +432,8 @@ void ReportPreview::exportAs(ReportExport::Format format)
                                     : QStringList{path};
     for (const QString &target : targets) {
         if (QFileInfo::exists(target)) {
-            if (!UserPrompts::instance().question(QDir::toNativeSeparators(target) + u": \r"_s +
-                                                  m_messages.fileExists))
+            if (!m_prompts.question(QDir::toNativeSeparators(target) + u": \r"_s +
+                                    m_messages.text(MessageTable::FileExists)))
                 return;
             break;
         }
@@ -439,8 +442,8 @@ void ReportPreview::exportAs(ReportExport::Format format)
     m_lastFormat = format;
     m_quickExport->setEnabled(true);
     if (!result.ok)
-        UserPrompts::instance().warning(QDir::toNativeSeparators(result.path) + u": \r"_s +
-                                        m_messages.notWritten + u'\r' + result.reason);
+        m_prompts.warning(QDir::toNativeSeparators(result.path) + u": \r"_s +
+                          m_messages.text(MessageTable::NotSaved) + u'\r' + result.reason);
 }
 
 void ReportPreview::quickExport()

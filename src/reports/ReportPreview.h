@@ -1,12 +1,12 @@
 #pragma once
 
 #include "reports/ReportExport.h"
-#include "reports/ReportMessages.h"
 
 #include <QMainWindow>
 #include <memory>
 #include <optional>
 
+class MessageTable;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -15,6 +15,7 @@ class QScrollArea;
 class QSpinBox;
 class ReportDocument;
 class ReportPageView;
+class UserPrompts;
 
 // The preview of a prepared report: page view with zoom, page navigation, find, printing, page
 // setup and the exports.
@@ -30,13 +31,13 @@ public:
         Percent
     };
 
-    explicit ReportPreview(QWidget *parent = nullptr);
+    // The messages of the active language; both outlive the preview.
+    ReportPreview(const MessageTable &messages, UserPrompts &prompts, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
     // Shows another prepared report from its first page; the earlier one is dropped.
     void setDocument(std::shared_ptr<const ReportDocument> document);
     const ReportDocument *document() const { return m_document.get(); }
-    void setMessages(const ReportMessages &messages) { m_messages = messages; }
 
     int currentPage() const;
     void showPage(int index);
@@ -74,8 +75,9 @@ private:
     void updateNavigation();
     void findFromEdit();
 
+    const MessageTable &m_messages;
+    UserPrompts &m_prompts;
     std::shared_ptr<const ReportDocument> m_document;
-    ReportMessages m_messages;
     std::unique_ptr<QPrinter> m_printer;
     ReportPageView *m_view;
     QScrollArea *m_scroll;

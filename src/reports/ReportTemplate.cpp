@@ -1,6 +1,6 @@
 #include "reports/ReportTemplate.h"
 
-#include "common/Settings.h"
+#include "common/MessageTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,17 +14,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString message(int number)
-{
-    return Settings::instance().messages().text(number);
-}
-
 constexpr double kMillimetresPerInch = 25.4;
 
 class TemplateParser
 {
 public:
-    TemplateParser(const QByteArray &bytes, ReportTemplate &report) : m_xml(bytes), m_report(report)
+    TemplateParser(const QByteArray &bytes, ReportTemplate &report, const MessageTable &messages)
+        : m_xml(bytes), m_report(report), m_messages(messages)
     {
         m_fonts.insert(u"title"_s, report.title.font);
         m_fonts.insert(u"key"_s, report.key.font);
@@ -36,16 +32,16 @@ public:
     {
         if (m_xml.readNextStartElement()) {
             if (m_xml.name() != "report"_L1)
-                fail(message(MessageTable::TemplateNotReport));
+                fail(m_messages.text(MessageTable::TemplateNotReport));
             else
                 readReport();
         } else if (!m_xml.hasError()) {
-            fail(message(MessageTable::TemplateEmpty));
+            fail(m_messages.text(MessageTable::TemplateEmpty));
         }
         if (!m_xml.hasError())
             return true;
         if (error)
-            *error = message(MessageTable::TemplateLine) + u' ' +
+            *error = m_messages.text(MessageTable::TemplateLine) + u' ' +
                      QString::number(m_xml.lineNumber()) + u": "_s + m_xml.errorString();
         return false;
     }
@@ -80,11 +76,11 @@ private:
         if (!converted || !std::isfinite(value) || value < minimum || value > maximum) {
             const QString written = attributes.value(attribute).toString();
             if (maximum < std::numeric_limits<double>::max())
-                fail(message(MessageTable::TemplateNoNumberRange)
+                fail(m_messages.text(MessageTable::TemplateNoNumberRange)
                          .arg(written, QString::number(minimum), QString::number(maximum, 'f', 0),
                               attribute));
             else
-                fail(message(MessageTable::TemplateNoNumberMin)
+                fail(m_messages.text(MessageTable::TemplateNoNumberMin)
                          .arg(written, QString::number(minimum), attribute));
             return fallback;
         }
@@ -100,7 +96,8 @@ private:
             return true;
         if (value == "no"_L1 || value == "false"_L1)
             return false;
-        fail(message(MessageTable::TemplateNoFlag).arg(value, QLatin1StringView(attribute)));
+        fail(
+            m_messages.text(MessageTable::TemplateNoFlag).arg(value, QLatin1StringView(attribute)));
         return fallback;
     }
 
@@ -111,7 +108,7 @@ private:
             return fallback;
         const auto found = m_fonts.constFind(id);
         if (found == m_fonts.cend()) {
-            fail(message(MessageTable::TemplateNoFont).arg(id));
+            fail(m_messages.text(MessageTable::TemplateNoFont).arg(id));
             return fallback;
         }
         return *found;
@@ -128,13 +125,13 @@ private:
             return Qt::AlignHCenter;
         if (value == "right"_L1)
             return Qt::AlignRight;
-        fail(message(MessageTable::TemplateNoAlignment).arg(value));
+        fail(m_messages.text(MessageTable::TemplateNoAlignment).arg(value));
         return fallback;
     }
 
     void unknown()
     {
-        fail(message(MessageTable::TemplateUnknownElement).arg(m_xml.name().toString()));
+        fail(m_messages.text(MessageTable::TemplateUnknownElement).arg(m_xml.name().toString()));
     }
 
     // The element's own text, which must not hold other elements.
@@ -197,7 +194,7 @@ private:
                 return;
             }
             if (options.size() == 3) {
-                fail(message(MessageTable::TemplateThreeOptions));
+                fail(m_messages.text(MessageTable::TemplateThreeOptions));
                 return;
             }
             if (flag("checked", false))
@@ -208,7 +205,7 @@ private:
             m_xml.skipCurrentElement();
         }
         if (ok() && options.size() != 3)
-            fail(message(MessageTable::TemplateOptionsCount).arg(options.size()));
+            fail(m_messages.text(MessageTable::TemplateOptionsCount).arg(options.size()));
         if (ok())
             dialog.options = options;
     }
@@ -228,7 +225,7 @@ private:
     {
         const QString id = text("id", QString());
         if (id.isEmpty()) {
-            fail(message(MessageTable::TemplateFontId));
+            fail(m_messages.text(MessageTable::TemplateFontId));
             return;
         }
         ReportFont font;
@@ -270,7 +267,7 @@ private:
     {
         column.field = text("field", column.field).toUpper();
         if (column.field != QLatin1StringView(field)) {
-            fail(message(MessageTable::TemplateWrongField)
+            fail(m_messages.text(MessageTable::TemplateWrongField)
                      .arg(column.field, QLatin1StringView(field)));
             return;
         }
@@ -298,6 +295,7 @@ private:
 
     QXmlStreamReader m_xml;
     ReportTemplate &m_report;
+    const MessageTable &m_messages;
     QHash<QString, ReportFont> m_fonts;
 };
 
@@ -319,10 +317,11 @@ QMarginsF ReportTemplate::marginUnits() const
                      toUnits(margins.bottom()));
 }
 
-bool parseReportTemplate(const QByteArray &bytes, ReportTemplate &report, QString *error)
+bool parseReportTemplate(const QByteArray &bytes, ReportTemplate &report,
+                         const MessageTable &messages, QString *error)
 {
     ReportTemplate parsed;
-    TemplateParser parser(bytes, parsed);
+    TemplateParser parser(bytes, parsed, messages);
     if (!parser.parse(error))
         return false;
     const QSizeF page = parsed.pageUnits();
@@ -331,14 +330,14 @@ bool parseReportTemplate(const QByteArray &bytes, ReportTemplate &report, QStrin
     if (page.width() - margins.left() - margins.right() < 1 ||
         height < parsed.titleHeight + parsed.footerHeight + parsed.lineHeight) {
         if (error)
-            *error = message(MessageTable::TemplateNoRoom);
+            *error = messages.text(MessageTable::TemplateNoRoom);
         return false;
     }
     report = parsed;
     return true;
 }
 
-TemplateLoad loadReportTemplate(const QString &path)
+TemplateLoad loadReportTemplate(const QString &path, const MessageTable &messages)
 {
     TemplateLoad load;
     QFile file(path);
@@ -351,7 +350,7 @@ TemplateLoad loadReportTemplate(const QString &path)
         return load;
     }
     QString error;
-    if (!parseReportTemplate(file.readAll(), load.report, &error)) {
+    if (!parseReportTemplate(file.readAll(), load.report, messages, &error)) {
         load.status = TemplateLoad::Status::Failed;
         load.error = name + u": "_s + error;
         return load;

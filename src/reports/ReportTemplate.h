@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class MessageTable;
+
 // A report template: what the dialog before the report asks, the page, the bands and their fonts.
 // Lengths of the bands are in units of 1/96 inch; the page is in millimetres.
 struct ReportFont
@@ -90,7 +92,9 @@ struct TemplateLoad
     QString error;
 };
 
-// Reads a template; a file that does not exist is Missing, not an error.
-TemplateLoad loadReportTemplate(const QString &path);
+// Reads a template; a file that does not exist is Missing, not an error. The reasons a template
+// cannot be taken come from messages.
+TemplateLoad loadReportTemplate(const QString &path, const MessageTable &messages);
 // The template in bytes; false with "line N: reason" in *error when it cannot be taken.
-bool parseReportTemplate(const QByteArray &bytes, ReportTemplate &report, QString *error);
+bool parseReportTemplate(const QByteArray &bytes, ReportTemplate &report,
+                         const MessageTable &messages, QString *error);

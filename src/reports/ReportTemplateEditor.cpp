@@ -1,5 +1,6 @@
 #include "reports/ReportTemplateEditor.h"
 
+#include "common/MessageTable.h"
 #include "platform/SafeSave.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportRows.h"
@@ -16,8 +17,10 @@
 using namespace Qt::StringLiterals;
 
 ReportTemplateEditor::ReportTemplateEditor(const QString &path, TFRaporty &reports,
-                                           const QString &tablePath, QWidget *parent)
-    : QDialog(parent), m_path(path), m_reports(reports), m_tablePath(tablePath)
+                                           const QString &tablePath, const MessageTable &messages,
+                                           UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent), m_path(path), m_reports(reports), m_tablePath(tablePath),
+      m_messages(messages), m_prompts(prompts)
 {
     setObjectName(u"ReportDesigner"_s);
     setWindowTitle(u"Raport - "_s + QDir::toNativeSeparators(path));
@@ -50,8 +53,7 @@ bool ReportTemplateEditor::load()
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        UserPrompts::instance().warning(QDir::toNativeSeparators(m_path) + u": \r"_s +
-                                        file.errorString());
+        m_prompts.warning(QDir::toNativeSeparators(m_path) + u": \r"_s + file.errorString());
         return false;
     }
     m_text->setPlainText(QString::fromUtf8(file.readAll()));
@@ -63,9 +65,9 @@ bool ReportTemplateEditor::preview()
 {
     ReportTemplate report;
     QString error;
-    if (!parseReportTemplate(m_text->toPlainText().toUtf8(), report, &error)) {
-        UserPrompts::instance().warning(QDir::toNativeSeparators(m_path) + u": "_s + error +
-                                        u"\r"_s + m_reports.messages().templateUnreadable);
+    if (!parseReportTemplate(m_text->toPlainText().toUtf8(), report, m_messages, &error)) {
+        m_prompts.warning(QDir::toNativeSeparators(m_path) + u": "_s + error + u"\r"_s +
+                          m_messages.text(MessageTable::ReportTemplateUnreadable));
         return false;
     }
     QList<ReportRows::SourceRecord> records;
@@ -74,7 +76,7 @@ bool ReportTemplateEditor::preview()
         std::optional<QList<ReportRows::SourceRecord>> read =
             ReportRows::readTable(m_tablePath, ReportRows::Order::Key, nullptr, &error);
         if (!read) {
-            UserPrompts::instance().warning(error);
+            m_prompts.warning(error);
             return false;
         }
         records = std::move(*read);
@@ -87,8 +89,8 @@ bool ReportTemplateEditor::save()
 {
     const QString reason = SafeSave::writeFile(m_path, m_text->toPlainText().toUtf8());
     if (!reason.isEmpty()) {
-        UserPrompts::instance().warning(QDir::toNativeSeparators(m_path) + u": \r"_s +
-                                        m_reports.messages().notWritten + u'\r' + reason);
+        m_prompts.warning(QDir::toNativeSeparators(m_path) + u": \r"_s +
+                          m_messages.text(MessageTable::NotSaved) + u'\r' + reason);
         return false;
     }
     m_text->document()->setModified(false);

@@ -2,8 +2,10 @@
 
 #include <QDialog>
 
+class MessageTable;
 class QPlainTextEdit;
 class TFRaporty;
+class UserPrompts;
 
 // A report template's text in an editor, with a preview of the table in key order and saving.
 // tablePath is the table to preview; empty previews no rows.
@@ -13,6 +15,7 @@ class ReportTemplateEditor final : public QDialog
 
 public:
     ReportTemplateEditor(const QString &path, TFRaporty &reports, const QString &tablePath,
+                         const MessageTable &messages, UserPrompts &prompts,
                          QWidget *parent = nullptr);
 
     // Reads the file; a failure is shown.
@@ -28,5 +31,7 @@ private:
     QString m_path;
     TFRaporty &m_reports;
     QString m_tablePath;
+    const MessageTable &m_messages;
+    UserPrompts &m_prompts;
     QPlainTextEdit *m_text;
 };

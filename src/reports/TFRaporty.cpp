@@ -1,5 +1,6 @@
 #include "reports/TFRaporty.h"
 
+#include "common/MessageTable.h"
 #include "languages/Translator.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportDialogPage.h"
@@ -10,7 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFRaporty::TFRaporty(QWidget *parent) : QWidget(parent, Qt::Window)
+TFRaporty::TFRaporty(const MessageTable &messages, UserPrompts &prompts, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_messages(messages), m_prompts(prompts)
 {
     setObjectName(u"FRaporty"_s);
     setWindowTitle(u"Raport"_s);
@@ -25,22 +27,16 @@ TFRaporty::~TFRaporty()
     delete m_preview;
 }
 
-void TFRaporty::setMessages(const ReportMessages &messages)
-{
-    m_messages = messages;
-    if (m_preview)
-        m_preview->setMessages(messages);
-}
-
 bool TFRaporty::LoadFromFile(const QString &path)
 {
-    const TemplateLoad load = loadReportTemplate(path);
+    const TemplateLoad load = loadReportTemplate(path, m_messages);
     if (load.status == TemplateLoad::Status::Failed)
-        UserPrompts::instance().warning(load.error + u"\r"_s + m_messages.templateUnreadable);
+        m_prompts.warning(load.error + u"\r"_s +
+                          m_messages.text(MessageTable::ReportTemplateUnreadable));
     // Printing in a language without a template of its own would otherwise do nothing.
     if (load.status == TemplateLoad::Status::Missing)
-        UserPrompts::instance().warning(m_messages.templateMissing + u' ' +
-                                        QDir::toNativeSeparators(path));
+        m_prompts.warning(m_messages.text(MessageTable::ReportTemplateMissing) + u' ' +
+                          QDir::toNativeSeparators(path));
     if (load.status != TemplateLoad::Status::Loaded)
         return false;
     m_template = load.report;
@@ -70,8 +66,7 @@ ReportPreview *TFRaporty::preview()
 {
     if (!m_preview) {
         // A window of its own beside the main window, not a child of this hidden one.
-        m_preview = new ReportPreview(parentWidget());
-        m_preview->setMessages(m_messages);
+        m_preview = new ReportPreview(m_messages, m_prompts, parentWidget());
     }
     return m_preview;
 }
@@ -79,7 +74,7 @@ ReportPreview *TFRaporty::preview()
 bool TFRaporty::ShowReport(const QList<ReportRows::SourceRecord> &records)
 {
     ReportDialogPage dialog(m_template.dialog, parentWidget());
-    if (UserPrompts::instance().execDialog(dialog) != QDialog::Accepted)
+    if (m_prompts.execDialog(dialog) != QDialog::Accepted)
         return false;
     m_nrRaportu = dialog.nrRaportu();
     ReportRows::Options options;

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "reports/ReportMessages.h"
 #include "reports/ReportRows.h"
 #include "reports/ReportTemplate.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class MessageTable;
 class ReportPreview;
+class UserPrompts;
 
 // The report window: holds the loaded template, its variables, the dialog before the report and
 // the preview. It is never shown itself.
@@ -16,11 +17,9 @@ class TFRaporty final : public QWidget
     Q_OBJECT
 
 public:
-    explicit TFRaporty(QWidget *parent = nullptr);
+    // The messages of the active language; both outlive the window.
+    TFRaporty(const MessageTable &messages, UserPrompts &prompts, QWidget *parent = nullptr);
     ~TFRaporty() override;
-
-    void setMessages(const ReportMessages &messages);
-    const ReportMessages &messages() const { return m_messages; }
 
     // Replaces the template by the file's. A missing file loads nothing and says nothing; one
     // that cannot be read or taken is shown in a warning with its name and line.
@@ -44,8 +43,9 @@ public:
     ReportPreview *preview();
 
 private:
+    const MessageTable &m_messages;
+    UserPrompts &m_prompts;
     ReportTemplate m_template;
-    ReportMessages m_messages;
     QString m_defaultText;
     QString m_nrRaportu = QStringLiteral("0");
     QPointer<ReportPreview> m_preview;

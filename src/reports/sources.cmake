@@ -11,7 +11,6 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/reports/ReportDocument.cpp
     src/reports/ReportExport.h
     src/reports/ReportExport.cpp
-    src/reports/ReportMessages.h
     src/reports/ReportDialogPage.h
     src/reports/ReportDialogPage.cpp
     src/reports/ReportPageView.h

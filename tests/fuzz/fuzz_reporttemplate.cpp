@@ -1,6 +1,7 @@
 // A report template: reading the file and parsing its bytes agree, and a template that is taken
 // holds only finite lengths and sizes with room for a line of data.
 #include "FuzzSupport.h"
+#include "common/MessageTable.h"
 #include "reports/ReportTemplate.h"
 
 #include <cmath>
@@ -22,14 +23,15 @@ bool sane(const ReportFont &font)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    static const MessageTable messages;
     ReportTemplate parsed;
     QString error;
-    const bool taken = parseReportTemplate(bytes, parsed, &error);
+    const bool taken = parseReportTemplate(bytes, parsed, messages, &error);
     Fuzz::check(taken || !error.isEmpty(), "a refused template gives no reason");
 
     const QString path = Fuzz::path(QStringLiteral("DescriptionKey_ENU.zrt"));
     Fuzz::writeFile(path, bytes);
-    const TemplateLoad load = loadReportTemplate(path);
+    const TemplateLoad load = loadReportTemplate(path, messages);
     Fuzz::check((load.status == TemplateLoad::Status::Loaded) == taken,
                 "reading the file and parsing its bytes disagree", load.error.toUtf8());
     if (!taken)

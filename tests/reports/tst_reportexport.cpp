@@ -2,6 +2,7 @@
 // unrtf for the RTF, and the images as images.
 #include "DiskLimits.h"
 #include "TestFiles.h"
+#include "common/MessageTable.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportExport.h"
 
@@ -23,7 +24,7 @@ const QString kTitle = u"/home/gracz/Dokumenty/My Games/Oblivion/Oblivion.ini"_s
 ReportDocument makeDocument(const QList<Row> &rows)
 {
     const TemplateLoad load = loadReportTemplate(
-        QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/DescriptionKey_PLK.zrt"));
+        QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/DescriptionKey_PLK.zrt"), MessageTable());
     if (load.status != TemplateLoad::Status::Loaded)
         qFatal("the shipped template cannot be read: %s", qPrintable(load.error));
     return ReportDocument::layOut(load.report, kTitle, rows);

@@ -1,5 +1,6 @@
 // Laying a report out into pages: title, wrapping, page breaks, rows taller than a page and the
 // page numbers.
+#include "common/MessageTable.h"
 #include "reports/ReportDocument.h"
 
 #include <QFontMetricsF>
@@ -16,7 +17,7 @@ namespace {
 ReportTemplate shippedTemplate()
 {
     const TemplateLoad load = loadReportTemplate(
-        QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/DescriptionKey_PLK.zrt"));
+        QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/DescriptionKey_PLK.zrt"), MessageTable());
     if (load.status != TemplateLoad::Status::Loaded)
         qFatal("the shipped template cannot be read: %s", qPrintable(load.error));
     return load.report;

@@ -1,6 +1,7 @@
 // The rows each report mode prints, the records read for printing, and the templates.
 #include "ReportFixtures.h"
 #include "TestFiles.h"
+#include "common/MessageTable.h"
 #include "reports/ReportRows.h"
 #include "reports/ReportTemplate.h"
 
@@ -200,8 +201,8 @@ void TestReportRows::templateFiles()
     QFETCH(QString, file);
     QFETCH(QStringList, options);
     QFETCH(QString, footer);
-    const TemplateLoad load =
-        loadReportTemplate(QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/") + file);
+    const TemplateLoad load = loadReportTemplate(
+        QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/") + file, MessageTable());
     QCOMPARE(load.status, TemplateLoad::Status::Loaded);
     const ReportTemplate &report = load.report;
     QCOMPARE(report.dialog.options, options);
@@ -265,7 +266,7 @@ void TestReportRows::brokenTemplateNamesItsLine()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"DescriptionKey_PLK.zrt"_s);
     QVERIFY(writeAll(path, xml));
-    const TemplateLoad load = loadReportTemplate(path);
+    const TemplateLoad load = loadReportTemplate(path, MessageTable());
     QCOMPARE(load.status, TemplateLoad::Status::Failed);
     QVERIFY2(load.error.startsWith(QDir::toNativeSeparators(path) + u": "_s),
              qPrintable(load.error));
@@ -275,7 +276,8 @@ void TestReportRows::brokenTemplateNamesItsLine()
 void TestReportRows::missingTemplateIsNoError()
 {
     QTemporaryDir dir;
-    const TemplateLoad load = loadReportTemplate(dir.filePath(u"DescriptionKey_ENU.zrt"_s));
+    const TemplateLoad load =
+        loadReportTemplate(dir.filePath(u"DescriptionKey_ENU.zrt"_s), MessageTable());
     QCOMPARE(load.status, TemplateLoad::Status::Missing);
     QVERIFY(load.error.isEmpty());
 }

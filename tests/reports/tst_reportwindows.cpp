@@ -3,6 +3,7 @@
 #include "ReportFixtures.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
+#include "common/Settings.h"
 #include "reports/ReportController.h"
 #include "reports/ReportDialogPage.h"
 #include "reports/ReportDocument.h"
@@ -103,6 +104,8 @@ private:
     void writeTemplate(const QString &code, const QByteArray &bytes = {});
     std::unique_ptr<ReportPreview> previewOf(int rows);
 
+    Settings m_settings;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QWidget> m_window;
     ReportSources m_sources;
@@ -111,6 +114,7 @@ private:
 
 void TestReportWindows::init()
 {
+    m_prompts = std::make_unique<ScriptedPrompts>();
     m_dir = std::make_unique<QTemporaryDir>();
     m_window = std::make_unique<QWidget>();
     m_table.close();
@@ -128,6 +132,9 @@ void TestReportWindows::cleanup()
     m_window.reset();
     m_table.close();
     m_dir.reset();
+    const QString problems = m_prompts->problems();
+    m_prompts.reset();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestReportWindows::writeTemplate(const QString &code, const QByteArray &bytes)
@@ -141,14 +148,14 @@ void TestReportWindows::writeTemplate(const QString &code, const QByteArray &byt
 
 void TestReportWindows::missingTemplateLeavesEverythingAsItWas()
 {
-    ScriptedPrompts prompts;
+    ScriptedPrompts &prompts = *m_prompts;
     writeTemplate(u"ENU"_s); // another language's template is not this one's
     // Printing in a language without its template says which file it looked for.
     prompts.expectWarning(
         QDir::toNativeSeparators(m_dir->filePath(u"LANGUAGE/DescriptionKey_PLK.zrt"_s)));
     QVERIFY(m_table.find("ISIZE", false, false));
     const quint32 record = m_table.recordNumber();
-    ReportController reports({}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QCOMPARE(m_table.recordNumber(), record);
     QCOMPARE(m_table.indexExpression(), u"Upper(klucz)"_s);
@@ -182,7 +189,7 @@ void TestReportWindows::printsInRecordOrderUnderTheIniPath()
     QFETCH(QString, option);
     QFETCH(QStringList, keys);
     QFETCH(int, boxes);
-    ScriptedPrompts prompts;
+    ScriptedPrompts &prompts = *m_prompts;
     writeTemplate(code);
     m_sources.languageCode = code;
     prompts.fillDialog = [&](QDialog &dialog) {
@@ -196,7 +203,7 @@ void TestReportWindows::printsInRecordOrderUnderTheIniPath()
     // The memo's dataset, on a record in key order; printing reads through a dataset of its own.
     QVERIFY(m_table.find("ISIZE", false, false));
     const quint32 record = m_table.recordNumber();
-    ReportController reports({}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
     QVERIFY(reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QCOMPARE(m_table.recordNumber(), record);
@@ -220,10 +227,10 @@ void TestReportWindows::printsInRecordOrderUnderTheIniPath()
 
 void TestReportWindows::cancelledDialogShowsNothing()
 {
-    ScriptedPrompts prompts;
+    ScriptedPrompts &prompts = *m_prompts;
     writeTemplate(u"PLK"_s);
     prompts.answerDialog(QDialog::Rejected, u"DialogPage1"_s);
-    ReportController reports({}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
     reports.DrukujIDTClick(m_sources);
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QCOMPARE(reports.reports().preview()->document(), nullptr);
@@ -247,9 +254,9 @@ void TestReportWindows::titleObjectFoundByName()
         readAll(QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/DescriptionKey_PLK.zrt"));
     bytes.replace("name=\"RT1\"", "name=\"" + name + '"');
     writeTemplate(u"PLK"_s, bytes);
-    ScriptedPrompts prompts;
+    ScriptedPrompts &prompts = *m_prompts;
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
-    ReportController reports({}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
     QVERIFY(reports.DrukujIDTClick(m_sources));
     QCOMPARE(reports.reports().preview()->document()->title(),
              replaced ? m_sources.iniFilePath : u"Opisy kluczy"_s);
@@ -257,10 +264,10 @@ void TestReportWindows::titleObjectFoundByName()
 
 void TestReportWindows::unreadableTemplateIsShownWithItsLine()
 {
-    ScriptedPrompts prompts;
+    ScriptedPrompts &prompts = *m_prompts;
     writeTemplate(u"PLK"_s, "<report>\n  <page width=\"210\"/>\n  <band/>\n</report>\n");
     prompts.expectWarning(u"DescriptionKey_PLK.zrt: linia 3"_s);
-    ReportController reports({}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QVERIFY(prompts.shownTexts().first().contains(u"Nie można odczytać szablonu raportu"_s));
@@ -268,8 +275,8 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
 
 void TestReportWindows::designingTemplateIsEditedAndPreviewed()
 {
-    ScriptedPrompts prompts;
-    ReportController reports({}, {m_window.get(), nullptr, nullptr});
+    ScriptedPrompts &prompts = *m_prompts;
+    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.Raport1Click(m_sources)); // no DescriptionKeyPLK.zrt: nothing happens
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 
@@ -329,7 +336,7 @@ std::unique_ptr<ReportPreview> TestReportWindows::previewOf(int rows)
     QList<ReportRows::Row> list;
     for (int i = 0; i < rows; ++i)
         list.append(ReportRows::Row{u"SKEY%1"_s.arg(i), u"opis numer %1"_s.arg(i), 0});
-    auto preview = std::make_unique<ReportPreview>();
+    auto preview = std::make_unique<ReportPreview>(m_settings.messages(), *m_prompts);
     preview->resize(900, 700);
     preview->setDocument(std::make_shared<const ReportDocument>(
         ReportDocument::layOut(ReportTemplate{}, u"tytuł"_s, list)));
@@ -391,7 +398,16 @@ void TestReportWindows::findGoesFromLineToLine()
     QTest::keyClick(preview.get(), Qt::Key_F3);
     QCOMPARE(preview->currentPage(), 0); // round to the first again
     type(edit, u"nie ma takiego"_s);
-    QVERIFY(preview->statusBar()->currentMessage().contains(u"nie ma takiego"_s));
+    QCOMPARE(preview->statusBar()->currentMessage(), u"Nie znaleziono: nie ma takiego"_s);
+
+    // After a language switch an open preview speaks the new language.
+    QStringList entries;
+    for (int i = 0; i < MessageTable::ReadCount; ++i)
+        entries.append(m_settings.messages().text(i));
+    entries[MessageTable::ReportTextNotFound] = u"Not found:"_s;
+    m_settings.messages().replaceEntries(entries);
+    type(edit, u"no such text"_s);
+    QCOMPARE(preview->statusBar()->currentMessage(), u"Not found: no such text"_s);
 }
 
 void TestReportWindows::zoomFitsOrTakesAPercent()
@@ -417,7 +433,7 @@ void TestReportWindows::printGoesThroughThePrinterDialog()
 {
     auto preview = previewOf(100);
     QVERIFY(preview);
-    ScriptedPrompts prompts;
+    ScriptedPrompts &prompts = *m_prompts;
     const QString pdf = m_dir->filePath(u"wydruk.pdf"_s);
     preview->printer().setOutputFormat(QPrinter::PdfFormat);
     preview->printer().setOutputFileName(pdf);
@@ -438,7 +454,7 @@ void TestReportWindows::exportAsksForAFileAndSaysWhyItFailed()
 {
     auto preview = previewOf(10);
     QVERIFY(preview);
-    ScriptedPrompts prompts;
+    ScriptedPrompts &prompts = *m_prompts;
     auto *quick = preview->findChild<QAction *>(u"PreviewQuickExport"_s);
     QVERIFY(!quick->isEnabled());
     const QString html = m_dir->filePath(u"raport.html"_s);
