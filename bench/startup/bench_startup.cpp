@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -177,6 +178,25 @@ Run start(const QString &program, const QStringList &arguments, const QString &i
     return run;
 }
 
+// What a user compares the program with: vim opening the same file and quitting, in Ex mode,
+// since it waits on output that is no terminal. 0 when vim is not installed.
+double vimMs(const QString &path)
+{
+    const QString vim = QStandardPaths::findExecutable(QStringLiteral("vim"));
+    if (vim.isEmpty())
+        return 0;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(vim, {QStringLiteral("-u"), QStringLiteral("NONE"), QStringLiteral("-es"),
+                        QStringLiteral("-c"), QStringLiteral("q"), path});
+    if (!process.waitForFinished(60000))
+        return 0;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 double readAndSplitMs(const QString &path)
 {
     QElapsedTimer timer;
@@ -207,7 +227,7 @@ struct Case
     double fileMb = 0;
     Floor floor = Floor::None;
     qint64 tableBytes = 0;
-    std::vector<double> ms, peakMb, floorMs;
+    std::vector<double> ms, peakMb, floorMs, vimMs;
 };
 
 } // namespace
@@ -300,6 +320,8 @@ int main(int argc, char **argv)
                 break;
             case Floor::ReadAndSplit:
                 floor = readAndSplitMs(c.ini);
+                if (round > 0 && c.lines == 1'000'000)
+                    c.vimMs.push_back(vimMs(c.ini));
                 break;
             case Floor::ReadTables:
                 floor = readFoldersMs(c.seed);
@@ -350,10 +372,21 @@ int main(int argc, char **argv)
                     median(c.peakMb), median(c.peakMb) / c.fileMb);
     }
     const Case &largest = cases[sizes.back().smallCase];
-    std::printf("  peak memory with the largest file shown: %.1f MB, %.2fx its size (goal: at "
-                "most 2x); with a one-line file %.1f MB\n",
+    std::vector<double> growth, vimRatios;
+    for (int r = 0; r < kRounds; ++r) {
+        growth.push_back((largest.peakMb[r] - base.peakMb[r]) / largest.fileMb);
+        if (largest.vimMs[r] > 0)
+            vimRatios.push_back(largest.ms[r] / largest.vimMs[r]);
+    }
+    std::printf("  peak memory with the largest file shown: %.1f MB, %.2fx its size; above the "
+                "start with a one-line file (%.1f MB): %.2fx its size (goal: at most 1.5x)\n",
                 median(largest.peakMb), median(largest.peakMb) / largest.fileMb,
-                median(base.peakMb));
+                median(base.peakMb), median(growth));
+    if (!vimRatios.empty())
+        std::printf("  the whole start to the painted tree with the largest file: %.1f ms, %.2fx "
+                    "vim -u NONE -es opening the file and quitting (%.1f ms) (goal: at most "
+                    "1x)\n",
+                    median(largest.ms), median(vimRatios), median(largest.vimMs));
 
     std::printf("\nThe same starts with the game's own description table, the one the program made "
                 "for the file at its first open, beside the start with a small table (goal at "

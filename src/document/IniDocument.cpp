@@ -25,15 +25,17 @@ int IniNode::depth() const
     return d;
 }
 
-static_assert(sizeof(IniNode) == 32, "a document holds one IniNode per line of the file");
+static_assert(sizeof(IniNode) == 12, "a document holds one IniNode per line of the file");
 
-// Nodes live in chunks that never move, so a handle stays valid until the whole tree goes.
-// Removed nodes are not reused: a stale handle then still reads as removed.
-class IniDocument::Arena
+namespace {
+
+// Objects in chunks that never move, so a handle stays valid until the whole tree goes. Removed
+// nodes are not reused: a stale handle then still reads as removed.
+template <typename T> class Pool
 {
 public:
-    // count nodes side by side.
-    IniNode *allocate(int count = 1)
+    // count objects side by side, default-initialised (nodes are left as they are).
+    T *allocate(int count)
     {
         // A long run gets a block of its own, so that the free tail of the current one is kept.
         if (count >= kLongRun)
@@ -43,26 +45,35 @@ public:
             m_left = std::max(m_next, count);
             m_free = newBlock(m_left);
         }
-        IniNode *nodes = m_free;
+        T *objects = m_free;
         m_free += count;
         m_left -= count;
-        return nodes;
+        return objects;
     }
 
 private:
     static constexpr int kMaxBlock = 16384;
     static constexpr int kLongRun = kMaxBlock / 8;
 
-    IniNode *newBlock(int count)
+    T *newBlock(int count)
     {
-        m_blocks.push_back(std::make_unique<IniNode[]>(std::size_t(count)));
+        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(std::size_t(count)));
         return m_blocks.back().get();
     }
 
-    std::vector<std::unique_ptr<IniNode[]>> m_blocks;
-    IniNode *m_free = nullptr;
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    T *m_free = nullptr;
     int m_left = 0;
     int m_next = 0;
+};
+
+} // namespace
+
+class IniDocument::Arena
+{
+public:
+    Pool<IniNode> nodes;
+    Pool<IniNode::Own> owns;
 };
 
 IniDocument::IniDocument()
@@ -95,8 +106,8 @@ void IniDocument::removeObserver(IniDocumentObserver *observer)
 void IniDocument::releaseTree()
 {
     m_arena = std::make_unique<Arena>();
-    m_root = m_arena->allocate();
-    m_root->m_links.makeChildren();
+    m_root = m_arena->nodes.allocate(1);
+    layOut(m_root, nullptr, 0, IniNode::kRoot);
     m_buffer.clear();
     m_encoding = Encoding::CodePage;
 }
@@ -110,10 +121,67 @@ void IniDocument::clear()
 
 IniNode *IniDocument::newNode(IniNode *parent, IniLine line)
 {
-    IniNode *node = m_arena->allocate();
-    node->m_parent = parent;
-    node->m_line = std::move(line);
+    IniNode *node = m_arena->nodes.allocate(1);
+    IniNode::Own &own = *m_arena->owns.allocate(1);
+    own.parent = parent;
+    own.line = std::move(line);
+    node->setOwn(&own);
     return node;
+}
+
+IniNode::Own &IniDocument::ownOf(IniNode *node)
+{
+    if (!node->isLoaded())
+        return *node->own();
+    IniNode::Own &own = *m_arena->owns.allocate(1);
+    const QByteArrayView text = node->text();
+    own.line = IniLine::fromSpan(text.data(), text.size());
+    own.parent = node->loadedParent();
+    own.links.setLeafRow(node->slot());
+    node->setOwn(&own);
+    return own;
+}
+
+void IniDocument::settleChildren(IniNode *parent)
+{
+    IniNode::Children *children = parent->children();
+    if (!children || !children->loadedLines)
+        return;
+    children->loadedLines = false;
+    for (int row = 0; row < children->count; ++row)
+        ownOf(parent->child(row));
+}
+
+IniNode::Own &IniDocument::layOut(IniNode *nodes, const QByteArrayView *lines, int count,
+                                  quint32 flags)
+{
+    IniNode::Own &own = *m_arena->owns.allocate(1);
+    nodes[0].setOwn(&own, flags);
+    IniNode::Children &children = own.links.makeChildren();
+    children.count = count;
+    children.size = 1 + count;
+    if (count == 0)
+        return own;
+    const char *const base = lines[0].data();
+    nodes[1].setPointer(base);
+    nodes[1].m_word = IniNode::kOwn;
+    for (int i = 0; i < count; ++i) {
+        IniNode &node = nodes[i + 2];
+        const qsizetype offset = lines[i].data() - base;
+        const qsizetype size = lines[i].size();
+        if (offset <= qsizetype(UINT32_MAX) && size <= qsizetype(UINT32_MAX)) {
+            node.setLoaded(quint32(offset), quint32(size), i);
+            children.loadedLines = true;
+            continue;
+        }
+        // Too far from the base or too long for a loaded line's words.
+        IniNode::Own &line = *m_arena->owns.allocate(1);
+        line.line = IniLine::fromSpan(lines[i].data(), size);
+        line.parent = nodes;
+        line.links.setLeafRow(i);
+        node.setOwn(&line);
+    }
+    return own;
 }
 
 namespace {
@@ -179,47 +247,44 @@ void IniDocument::setContent(QByteArray fileBytes, Encoding encoding)
     const qsizetype size = m_buffer.size();
 
     std::vector<IniNode *> top;
-    IniNode *section = nullptr;
-    // The current section's lines, spans of the file, which then become one run of nodes.
-    struct Pending
-    {
-        const char *data;
-        qsizetype size;
-    };
-    std::vector<Pending> lines;
-    auto closeSection = [&] {
-        if (section && !lines.empty()) {
-            const int n = int(lines.size());
-            IniNode *run = m_arena->allocate(n);
-            for (int i = 0; i < n; ++i) {
-                const Pending &line = lines[std::size_t(i)];
-                run[i].m_line = IniLine::fromSpan(line.data, line.size);
-                run[i].m_parent = section;
-                run[i].m_links.setLeafRow(i);
+    int total = 0;
+    // The lines of the section being read (or of the top level before the first section), laid
+    // out as a run of nodes once it ends.
+    std::vector<QByteArrayView> lines;
+    QByteArrayView header;
+    auto close = [&] {
+        const int n = int(lines.size());
+        total += n;
+        if (header.isNull()) {
+            if (n > 0) {
+                m_root = m_arena->nodes.allocate(n + 2);
+                layOut(m_root, lines.data(), n, IniNode::kRoot);
+                for (int i = 0; i < n; ++i)
+                    top.push_back(m_root + 2 + i);
             }
-            IniNode::Children &children = section->m_links.makeChildren();
-            children.count = n;
-            children.run = run;
-            resize(section, n);
+        } else {
+            IniNode *section = m_arena->nodes.allocate(n > 0 ? n + 2 : 1);
+            IniNode::Own &own = layOut(section, lines.data(), n, 0);
+            own.line = IniLine::fromSpan(header.data(), header.size());
+            own.parent = m_root;
+            IniNode::Children &children = *own.links.children();
+            children.row = int(top.size());
+            if (n > 0)
+                children.run = section + 2;
+            top.push_back(section);
+            ++total;
         }
         lines.clear();
     };
     auto takeLine = [&](qsizetype start, qsizetype length) {
         if (length <= 0)
             return;
-        IniLine line = IniLine::fromSpan(data + start, length);
-        const bool isSection = line.isSection();
-        if (isSection || !section) {
-            if (isSection)
-                closeSection();
-            IniNode *node = newNode(m_root, std::move(line));
-            node->m_links.setLeafRow(int(top.size()));
-            top.push_back(node);
-            resize(m_root, 1);
-            if (isSection)
-                section = node;
+        const QByteArrayView line(data + start, length);
+        if (ProfileNames::isSectionHeader(line)) {
+            close();
+            header = line;
         } else {
-            lines.push_back({data + start, length});
+            lines.push_back(line);
         }
     };
 
@@ -233,11 +298,12 @@ void IniDocument::setContent(QByteArray fileBytes, Encoding encoding)
             break;
         start = at + 1;
     }
-    closeSection();
-    IniNode::Children &roots = *m_root->m_links.children();
-    reserve(roots, int(top.size()));
+    close();
+    IniNode::Children &roots = *m_root->children();
+    roots.list = std::make_unique_for_overwrite<IniNode *[]>(top.size());
     std::copy(top.begin(), top.end(), roots.list.get());
-    roots.count = int(top.size());
+    roots.count = roots.capacity = int(top.size());
+    roots.size = 1 + total;
     notify([](IniDocumentObserver *o) { o->documentReset(); });
 }
 
@@ -281,8 +347,8 @@ IniNode *IniDocument::next(const IniNode *node) const
         return nullptr;
     if (node->hasChildren())
         return node->child(0);
-    for (const IniNode *n = node; n != m_root; n = n->m_parent) {
-        const IniNode *p = n->m_parent;
+    for (const IniNode *n = node; n != m_root; n = n->up()) {
+        const IniNode *p = n->up();
         if (n->row() + 1 < p->childCount())
             return p->child(n->row() + 1);
     }
@@ -295,7 +361,7 @@ IniNode *IniDocument::previous(const IniNode *node) const
         return nullptr;
     if (node->row() == 0)
         return node->parent();
-    IniNode *n = node->m_parent->child(node->row() - 1);
+    IniNode *n = node->up()->child(node->row() - 1);
     while (n->hasChildren())
         n = n->child(n->childCount() - 1);
     return n;
@@ -304,8 +370,8 @@ IniNode *IniDocument::previous(const IniNode *node) const
 int IniDocument::position(const IniNode *node) const
 {
     int pos = 0;
-    for (const IniNode *n = node; n != m_root; n = n->m_parent) {
-        const IniNode *p = n->m_parent;
+    for (const IniNode *n = node; n != m_root; n = n->up()) {
+        const IniNode *p = n->up();
         for (int i = 0; i < n->row(); ++i)
             pos += p->child(i)->size();
         if (p != m_root)
@@ -364,26 +430,28 @@ void IniDocument::reserve(IniNode::Children &children, int count)
 
 void IniDocument::resize(IniNode *parent, int delta)
 {
-    for (IniNode *p = parent; p; p = p->m_parent)
-        p->m_links.children()->size += delta;
+    for (IniNode *p = parent; p; p = p->own()->parent)
+        p->children()->size += delta;
 }
 
 bool IniDocument::childrenAsLoaded(const IniNode *parent)
 {
-    const IniNode::Children *c = parent ? parent->m_links.children() : nullptr;
+    const IniNode::Children *c = parent ? parent->children() : nullptr;
     return c && c->run && !c->runChanged;
 }
 
-void IniDocument::markRunChanged(IniNode *node)
+void IniDocument::markRunChanged(const IniNode *node)
 {
-    if (IniNode::Children *siblings = node->m_parent ? node->m_parent->m_links.children() : nullptr)
+    const IniNode *parent = node->up();
+    if (IniNode::Children *siblings = parent ? parent->children() : nullptr)
         siblings->runChanged = true;
 }
 
 void IniDocument::attach(IniNode *parent, int row, IniNode *node)
 {
     markRunChanged(parent);
-    IniNode::Children &siblings = parent->m_links.makeChildren();
+    settleChildren(parent);
+    IniNode::Children &siblings = ownOf(parent).links.makeChildren();
     reserve(siblings, siblings.count + 1);
     IniNode **list = siblings.list.get();
     std::copy_backward(list + row, list + siblings.count, list + siblings.count + 1);
@@ -391,14 +459,15 @@ void IniDocument::attach(IniNode *parent, int row, IniNode *node)
     ++siblings.count;
     for (int i = row; i < siblings.count; ++i)
         list[i]->setRow(i);
-    node->m_parent = parent;
+    node->own()->parent = parent;
     resize(parent, node->size());
 }
 
 void IniDocument::detach(IniNode *node)
 {
-    IniNode *parent = node->m_parent;
-    IniNode::Children &siblings = *parent->m_links.children();
+    IniNode *parent = node->up();
+    settleChildren(parent);
+    IniNode::Children &siblings = *parent->children();
     reserve(siblings, siblings.count);
     IniNode **list = siblings.list.get();
     const int row = node->row();
@@ -407,7 +476,7 @@ void IniDocument::detach(IniNode *node)
     for (int i = row; i < siblings.count; ++i)
         list[i]->setRow(i);
     resize(parent, -node->size());
-    node->m_parent = nullptr;
+    node->own()->parent = nullptr;
 }
 
 IniNode *IniDocument::insert(IniNode *parent, int row, IniLine line)
@@ -443,10 +512,12 @@ void IniDocument::remove(IniNode *node)
         pending.pop_back();
         for (int i = 0; i < n->childCount(); ++i)
             pending.push_back(n->child(i));
-        n->m_links.reset();
-        n->m_links.setLeafRow(-1);
-        n->m_parent = nullptr;
-        n->m_line = IniLine();
+        if (IniNode::Own *own = n->isLoaded() ? nullptr : n->own()) {
+            own->links.reset();
+            own->line = IniLine();
+            own->parent = nullptr;
+        }
+        n->setOwn(nullptr);
     }
     notify([&](IniDocumentObserver *o) { o->nodeRemoved(parent, row); });
 }
@@ -456,7 +527,7 @@ bool IniDocument::move(IniNode *node, IniNode *newParent, int row)
     if (!contains(node) || (newParent && !contains(newParent)) || isUnder(newParent, node))
         return false;
     IniNode *target = rootOf(newParent);
-    const bool sameParent = target == node->m_parent;
+    const bool sameParent = target == node->up();
     const int limit = target->childCount() - (sameParent ? 1 : 0);
     if (row < 0 || row > limit)
         return false;
@@ -475,6 +546,6 @@ void IniDocument::setText(IniNode *node, QByteArray text)
         return;
     notify([&](IniDocumentObserver *o) { o->nodeTextAboutToChange(node); });
     markRunChanged(node);
-    node->m_line = IniLine(std::move(text));
+    ownOf(node).line = IniLine(std::move(text));
     notify([&](IniDocumentObserver *o) { o->nodeTextChanged(node); });
 }

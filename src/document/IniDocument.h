@@ -4,6 +4,7 @@
 #include "document/IniNode.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <memory>
 #include <vector>
 
@@ -83,12 +84,18 @@ private:
 
     IniNode *rootOf(const IniNode *parent) const;
     IniNode *newNode(IniNode *parent, IniLine line);
+    // The node's Own, made first for a loaded line.
+    IniNode::Own &ownOf(IniNode *node);
+    // Before the order of the children changes: each loaded line among them gets its Own.
+    void settleChildren(IniNode *parent);
+    // Lays out a parent's node and its loaded lines (see IniNode) at nodes; returns the Own.
+    IniNode::Own &layOut(IniNode *nodes, const QByteArrayView *lines, int count, quint32 flags);
     // Room for count children, as a list of pointers.
     static void reserve(IniNode::Children &children, int count);
     // Adds delta to the sizes of parent and of every node above it.
     static void resize(IniNode *parent, int delta);
     // The run that holds node, if any, stops showing the file's order.
-    static void markRunChanged(IniNode *node);
+    static void markRunChanged(const IniNode *node);
     void attach(IniNode *parent, int row, IniNode *node);
     void detach(IniNode *node);
     void releaseTree();

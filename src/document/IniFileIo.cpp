@@ -74,16 +74,27 @@ QString IniFileIo::load(const QString &path, IniDocument &document, const Messag
 }
 
 QString IniFileIo::load(QIODevice &device, const QString &fileName, IniDocument &document,
-                        const MessageTable &messages)
+                        const MessageTable &messages, qint64 largest)
 {
     const qint64 expected = device.isSequential() ? 0 : qMax<qint64>(device.bytesAvailable(), 0);
+    if (expected > largest) {
+        document.clear();
+        return readError(messages, fileName, qt_error_string(EFBIG));
+    }
     // One byte more than expected, so the read that finds the end needs no reallocation.
     QByteArray bytes(qsizetype(expected) + 1, Qt::Uninitialized);
     qsizetype used = 0;
     QString error;
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
+        if (used == bytes.size()) {
+            // A file that grows while it is read, or a pipe, is refused as well: a tree of part
+            // of it would be saved as the whole.
+            if (used > largest) {
+                document.clear();
+                return readError(messages, fileName, qt_error_string(EFBIG));
+            }
+            bytes.resize(qsizetype(std::min<qint64>(qint64(bytes.size()) * 2, largest + 1)));
+        }
         const qint64 got =
             device.read(bytes.data() + used, qMin<qint64>(bytes.size() - used, kReadChunk));
         if (got < 0) {

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <limits>
 
 class IniDocument;
 class MessageTable;
@@ -17,9 +18,13 @@ public:
     // its text in the code page and is saved in UTF-16 LE again; one whose text the code page
     // cannot hold is read-only, which the error says.
     static QString load(const QString &path, IniDocument &document, const MessageTable &messages);
-    // The same from an open device; fileName is only for the message.
+    // The same from an open device; fileName is only for the message. A file of more than
+    // largest bytes gives an empty document and an error.
     static QString load(QIODevice &device, const QString &fileName, IniDocument &document,
-                        const MessageTable &messages);
+                        const MessageTable &messages, qint64 largest = kLargestFile);
+    // Rows and positions in the tree are int: a larger file could hold more lines than they
+    // count.
+    static constexpr qint64 kLargestFile = std::numeric_limits<int>::max();
 
     // Writes every node in tree order, each followed by CR LF, through a temporary file that
     // replaces the old one only when everything was written; a failure leaves the old file whole.

@@ -41,26 +41,19 @@ QByteArray IniLine::toByteArray() const
     return bytes().toByteArray();
 }
 
-bool IniLine::isKey() const
+QByteArrayView IniLineView::keyName() const
 {
-    return bytes().contains('=');
+    const qsizetype eq = m_bytes.indexOf('=');
+    return eq < 0 ? m_bytes : m_bytes.first(eq);
 }
 
-QByteArrayView IniLine::keyName() const
+QByteArrayView IniLineView::value() const
 {
-    const QByteArrayView b = bytes();
-    const qsizetype eq = b.indexOf('=');
-    return eq < 0 ? b : b.first(eq);
+    const qsizetype eq = m_bytes.indexOf('=');
+    return eq < 0 ? QByteArrayView() : m_bytes.sliced(eq + 1);
 }
 
-QByteArrayView IniLine::value() const
-{
-    const QByteArrayView b = bytes();
-    const qsizetype eq = b.indexOf('=');
-    return eq < 0 ? QByteArrayView() : b.sliced(eq + 1);
-}
-
-bool IniLine::isDisabledKey() const
+bool IniLineView::isDisabledKey() const
 {
     if (!isKey())
         return false;

@@ -6,6 +6,34 @@
 #include <QByteArrayView>
 #include <utility>
 
+// A line's bytes where they lie, with what is asked of a line; valid while the line it was taken
+// from lives unchanged.
+class IniLineView
+{
+public:
+    IniLineView() = default;
+    explicit IniLineView(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    QByteArrayView bytes() const { return m_bytes; }
+    QByteArray toByteArray() const { return m_bytes.toByteArray(); }
+    qsizetype size() const { return m_bytes.size(); }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+
+    // First byte "[" and a "]" after it.
+    bool isSection() const { return ProfileNames::isSectionHeader(m_bytes); }
+    // Holds a "=".
+    bool isKey() const { return m_bytes.contains('='); }
+    // Before the first "="; the whole line when there is none.
+    QByteArrayView keyName() const;
+    // After the first "="; empty when there is none.
+    QByteArrayView value() const;
+    // A key line whose key name begins with ";" or "//".
+    bool isDisabledKey() const;
+
+private:
+    QByteArrayView m_bytes;
+};
+
 // One line of a configuration file: its bytes exactly as read, without the line end.
 //
 // A line made by the loader points into the document's file buffer (no copy per line); any copy
@@ -22,6 +50,8 @@ public:
         return IniLine(data, size, false);
     }
 
+    // Owns a copy of the bytes, as any copy does.
+    IniLine(IniLineView line) : IniLine(owning(line.bytes())) {}
     IniLine(const IniLine &other);
     IniLine &operator=(const IniLine &other);
     // Inline: a document makes, moves and drops one line per line of its file.
@@ -47,17 +77,13 @@ public:
     qsizetype size() const { return qsizetype(m_sizeAndOwned >> 1); }
     bool isEmpty() const { return size() == 0; }
     bool isSpan() const { return !isOwned() && !isEmpty(); }
+    IniLineView view() const { return IniLineView(bytes()); }
 
-    // First byte "[" and a "]" after it. Inline: the loader asks it of every line.
-    bool isSection() const { return ProfileNames::isSectionHeader(bytes()); }
-    // Holds a "=".
-    bool isKey() const;
-    // Before the first "="; the whole line when there is none.
-    QByteArrayView keyName() const;
-    // After the first "="; empty when there is none.
-    QByteArrayView value() const;
-    // A key line whose key name begins with ";" or "//".
-    bool isDisabledKey() const;
+    bool isSection() const { return view().isSection(); }
+    bool isKey() const { return view().isKey(); }
+    QByteArrayView keyName() const { return view().keyName(); }
+    QByteArrayView value() const { return view().value(); }
+    bool isDisabledKey() const { return view().isDisabledKey(); }
 
     friend bool operator==(const IniLine &a, const IniLine &b) { return a.bytes() == b.bytes(); }
 

@@ -35,6 +35,15 @@ static IniDocument *build(IniDocument &doc, const char *content)
     return &doc;
 }
 
+// The node's bytes are those of the file, not a copy.
+static bool inFile(const IniDocument &doc, const IniNode *node)
+{
+    const QByteArrayView file = doc.fileBytes();
+    const char *at = node->text().data();
+    return !node->text().isEmpty() && at >= file.data() &&
+           at + node->text().size() <= file.data() + file.size();
+}
+
 void TestIniDocument::lineRules_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -107,12 +116,12 @@ void TestIniDocument::unchangedLinesAreSpans()
     IniDocument doc;
     build(doc, "[A]\r\nk=1\r2\r\nj=2\r\n");
     const IniNode *section = doc.first();
-    QVERIFY(section->line().isSpan());
-    QVERIFY(section->child(0)->line().isSpan());
-    QVERIFY(section->child(1)->line().isSpan());
-    QVERIFY(section->child(2)->line().isSpan());
+    QVERIFY(inFile(doc, section));
+    QVERIFY(inFile(doc, section->child(0)));
+    QVERIFY(inFile(doc, section->child(1)));
+    QVERIFY(inFile(doc, section->child(2)));
     doc.setText(section->child(2), QByteArray("j=3"));
-    QVERIFY(!section->child(2)->line().isSpan());
+    QVERIFY(!inFile(doc, section->child(2)));
 }
 
 void TestIniDocument::linesCopiedOutOutliveTheDocument()
@@ -398,11 +407,11 @@ void TestIniDocument::editedAndLongLinesCopiedOut()
         doc.setContent("[A]\r\nk=1\r\nj\r=2\r\n" + longLine + "\r\n");
         IniNode *k = doc.first()->child(0);
         doc.setText(k, QByteArray("k=2"));
-        QVERIFY(!k->line().isSpan());
+        QVERIFY(!inFile(doc, k));
         edited = k->line();
         afterCr = doc.first()->child(2)->line();
         longCopy = doc.first()->child(3)->line();
-        QVERIFY(doc.first()->child(3)->line().isSpan());
+        QVERIFY(inFile(doc, doc.first()->child(3)));
         doc.setText(k, QByteArray("k=3")); // the copy keeps what it was given
     }
     QCOMPARE(edited.bytes(), "k=2");
@@ -496,6 +505,25 @@ void TestIniDocument::everyNodeFindsItselfInLargeDocuments()
     QCOMPARE(kept->text(), "iKey2500=4");
     QCOMPARE(moved->parent(), s4);
     QCOMPARE(doc.count(), lines);
+    verifyLinks(doc);
+    QVERIFY(!QTest::currentTestFailed());
+
+    // Sections whose lines are untouched, moved under another and removed with their lines.
+    IniNode *s9 = doc.child(nullptr, 11);
+    IniNode *s3 = doc.child(nullptr, 6);
+    IniNode *line9 = s9->child(399);
+    QCOMPARE(s3->text(), "[S3]");
+    IniNode *line3 = s3->child(49);
+    QVERIFY(doc.move(s9, s4, 1));
+    QCOMPARE(line9->parent(), s9);
+    QCOMPARE(line9->row(), 399);
+    QCOMPARE(line9->topLevelAncestor(), s4);
+    QCOMPARE(line9->text(), "iKey399=9");
+    doc.remove(s3);
+    QVERIFY(!doc.contains(line3));
+    QCOMPARE(line3->row(), -1);
+    QVERIFY(line3->text().isEmpty());
+    QCOMPARE(doc.count(), lines - 51);
     verifyLinks(doc);
 }
 

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,9 @@ private Q_SLOTS:
     void unreadablePaths();
     void noReadPermission();
     void readErrorKeepsLinesReadBefore();
+    void fileLargerThanTheTreeCanCountIsRefused_data();
+    void fileLargerThanTheTreeCanCountIsRefused();
+    void largestFileIsRefusedBeforeReading();
     void saveFailures_data();
     void saveFailures();
     void saveIntoReadOnlyFolderKeepsOldFile();
@@ -499,6 +503,94 @@ void TestIniFileIo::readErrorKeepsLinesReadBefore()
     QVERIFY2(error.contains(QStringLiteral("game.ini")), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("Input/output error")), qPrintable(error));
     QCOMPARE(dumpTree(doc), (Lines{"0:[A]", "1:k=1", "1:j=2"}));
+}
+
+namespace {
+
+// Hands out its data and tells the size it is given, as a file that grows while it is read does.
+class SizedDevice : public QIODevice
+{
+public:
+    SizedDevice(QByteArray data, qint64 claimed, bool sequential)
+        : m_data(std::move(data)), m_claimed(claimed), m_sequential(sequential)
+    {}
+    bool isSequential() const override { return m_sequential; }
+    qint64 size() const override { return m_sequential ? 0 : m_claimed; }
+    qint64 bytesAvailable() const override
+    {
+        return m_sequential ? 0 : qMax<qint64>(m_claimed - pos(), 0);
+    }
+    qint64 readBytes() const { return m_read; }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = qMin<qint64>(max, m_data.size() - m_read);
+        std::memcpy(out, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_claimed;
+    bool m_sequential;
+    qint64 m_read = 0;
+};
+
+} // namespace
+
+void TestIniFileIo::fileLargerThanTheTreeCanCountIsRefused_data()
+{
+    QTest::addColumn<bool>("sequential");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("claimed");
+    QTest::addColumn<bool>("refused");
+    constexpr int limit = 100;
+    QTest::newRow("file at the limit") << false << limit << limit << false;
+    QTest::newRow("file a byte over") << false << limit + 1 << limit + 1 << true;
+    QTest::newRow("file growing past the limit") << false << limit + 1 << limit << true;
+    QTest::newRow("file growing up to the limit") << false << limit << 10 << false;
+    QTest::newRow("pipe at the limit") << true << limit << 0 << false;
+    QTest::newRow("pipe a byte over") << true << limit + 1 << 0 << true;
+}
+
+void TestIniFileIo::fileLargerThanTheTreeCanCountIsRefused()
+{
+    QFETCH(bool, sequential);
+    QFETCH(int, size);
+    QFETCH(int, claimed);
+    QFETCH(bool, refused);
+    QByteArray content = "[A]\r\n";
+    while (content.size() < size)
+        content += "k=1\r\n";
+    content.truncate(size);
+    SizedDevice device(content, claimed, sequential);
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    IniDocument doc;
+    doc.setContent("[Before]\r\nold=1\r\n");
+    const QString error = IniFileIo::load(device, QStringLiteral("game.ini"), doc, m_messages, 100);
+    if (refused) {
+        // Nothing of it is shown: a save would cut the file to the part read.
+        QVERIFY(doc.isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("game.ini")), qPrintable(error));
+        QVERIFY2(error.contains(qt_error_string(EFBIG)), qPrintable(error));
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(doc.fileBytes(), content);
+    }
+}
+
+void TestIniFileIo::largestFileIsRefusedBeforeReading()
+{
+    SizedDevice device({}, IniFileIo::kLargestFile + 1, false);
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    IniDocument doc;
+    const QString error = IniFileIo::load(device, QStringLiteral("huge.ini"), doc, m_messages);
+    QVERIFY2(error.contains(qt_error_string(EFBIG)), qPrintable(error));
+    QCOMPARE(device.readBytes(), 0);
+    QVERIFY(doc.isEmpty());
 }
 
 void TestIniFileIo::saveFailures_data()
