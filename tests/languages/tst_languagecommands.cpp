@@ -4,6 +4,7 @@
 #include "app/TAboutBox.h"
 #include "app/TFOblivionMain.h"
 #include "common/FileNameEdit.h"
+#include "common/SessionState.h"
 #include "common/Settings.h"
 #include "descriptions/DescriptionController.h"
 #include "document/IniDocument.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void shippedLanguagesAreProtectedAndComplete();
     void showingALanguageNeverChangesItsRecord();
     void choosingALanguageOpensItsTableAnew();
+    void theCaptionNamesTheActiveGameAgain_data();
+    void theCaptionNamesTheActiveGameAgain();
     void closingTheProgramAsksAboutTheEditor();
 
 private:
@@ -420,6 +423,30 @@ void TestLanguageCommands::choosingALanguageOpensItsTableAnew()
     QCOMPARE(descriptions->tables().activeSet().tablePath(), enu);
     QCOMPARE(storedText(enu, "{"), QByteArray("Describe"));
     QCOMPARE(Settings::instance().langActive(), 1);
+}
+
+// A file opened without a game stands in for it in the caption; a new language names the active
+// game there again.
+void TestLanguageCommands::theCaptionNamesTheActiveGameAgain_data()
+{
+    QTest::addColumn<QByteArray>("menu");
+    QTest::addColumn<int>("position");
+    QTest::newRow("another language chosen") << QByteArray("PopupMenuLng") << 1;
+    QTest::newRow("the active language removed") << QByteArray("VerDel") << 3;
+}
+
+void TestLanguageCommands::theCaptionNamesTheActiveGameAgain()
+{
+    QFETCH(QByteArray, menu);
+    QFETCH(int, position);
+    start(kFourLanguages);
+    GameEntry game;
+    game.name = QStringLiteral("Oblivion");
+    game.producer = QStringLiteral("Bethesda Softworks");
+    m_window->session().setActiveGame(0, game);
+    m_window->session().setGame(QStringLiteral("Plik.ini"), QStringLiteral("Plik.ini"));
+    choose(menu.constData(), position);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Bethesda Softworks: Oblivion[*]"));
 }
 
 void TestLanguageCommands::closingTheProgramAsksAboutTheEditor()
