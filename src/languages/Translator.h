@@ -25,7 +25,7 @@ public:
     static void translateWindows(const LanguageFile &file, const QList<QWidget *> &windows);
     static void translateWindow(const LanguageFile &file, QWidget *window);
 
-    // Called by a window at the end of its construction: the file of the active language the
+    // Called by a window at the end of its construction: translates it from the file that the
     // window it is made over keeps (see ActiveLanguage), if any.
     static void translateNewWindow(QWidget *window);
 
