@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -87,26 +88,6 @@ bool writeSyncRename(const QByteArray &bytes, const QString &path)
     ok = ok && ::fsync(fd) == 0;
     ok = fd >= 0 && ::close(fd) == 0 && ok;
     return ok && ::rename(temporary.constData(), target.constData()) == 0;
-}
-
-void writeSyncRenameBaseline(benchmark::State &state)
-{
-    const QByteArray &bytes = g_files.bytes[int(state.range(0))];
-    for (auto _ : state) {
-        if (!writeSyncRename(bytes, g_files.output))
-            state.SkipWithError("write failed");
-    }
-}
-
-void saveDocument(benchmark::State &state)
-{
-    IniDocument doc;
-    IniFileIo::load(g_files.paths[int(state.range(0))], doc, g_messages);
-    for (auto _ : state) {
-        if (const QString error = IniFileIo::save(doc, g_files.output, g_messages);
-            !error.isEmpty())
-            state.SkipWithError(qPrintable(error));
-    }
 }
 
 long statusKb(const char *field)
@@ -288,6 +269,33 @@ CommandRun timeSave(TimedApplication &app, DocumentFile &file, FileWatchControll
     return run;
 }
 
+// IniFileIo::save of a loaded document and the floor, in turn, round by round.
+void saveInTurn(int lines)
+{
+    IniDocument doc;
+    IniFileIo::load(g_files.paths[lines], doc, g_messages);
+    const QString floorTarget = g_files.output + QStringLiteral(".floor");
+    std::vector<double> saves, floors;
+    bool ok = true;
+    for (int round = 0; round < 9 && ok; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        ok = writeSyncRename(g_files.bytes[lines], floorTarget);
+        floors.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.start();
+        ok = ok && IniFileIo::save(doc, g_files.output, g_messages).isEmpty();
+        saves.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    if (!ok) {
+        std::printf("  %8d lines: the save failed\n", lines);
+        return;
+    }
+    const double a = median(saves);
+    const double b = median(floors);
+    std::printf("  %8d lines (%5.1f MB)  %8.2f ms   baseline %8.2f ms   %5.2fx\n", lines,
+                double(g_files.bytes[lines].size()) / (1024 * 1024), a, b, b > 0 ? a / b : 0.0);
+}
+
 // Each round writes the floor's bytes in another folder (the watch sees nothing of it), then
 // gives the save command; the first save of each fresh window's file makes its backup.
 void saveCommand(TimedApplication &app, const QString &folder, int lines)
@@ -312,7 +320,9 @@ void saveCommand(TimedApplication &app, const QString &folder, int lines)
     };
     for (int round = 0; round < 5 && ok; ++round) {
         QDir(settings.programDir() + QStringLiteral("Backups")).removeRecursively();
-        ok = writeFile(target, bytes);
+        // A file the game wrote a while before the window opened it.
+        ok = writeSyncRename(bytes, target) && ok;
+        QThread::msleep(100);
         DocumentFile file(session, prompts, settings);
         FileChangedBar bar(nullptr);
         FileWatchController watch(prompts, settings.messages(), file, &bar, nullptr);
@@ -377,8 +387,6 @@ int main(int argc, char **argv)
     };
     add("load/baseline: read + split into lines", readSplitBaseline);
     add("load/IniDocument + IniTreeModel", loadDocument);
-    add("save/baseline: write + fsync + rename", writeSyncRenameBaseline);
-    add("save/IniFileIo::save", saveDocument);
 
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -399,8 +407,10 @@ int main(int argc, char **argv)
     ratioLines("Load into IniDocument + model, beside read + split into lines",
                "load/IniDocument + IniTreeModel", "load/baseline: read + split into lines",
                "at most 1.5x");
-    ratioLines("Save (CR LF after every line), beside write + fsync + rename of the same bytes",
-               "save/IniFileIo::save", "save/baseline: write + fsync + rename", "at most 1.3x");
+    std::printf("\nIniFileIo::save (CR LF after every line), beside write + fsync + rename of the"
+                " same bytes, in turn (goal: at most 1.3x); medians of 9:\n");
+    for (int lines : kSizes)
+        saveInTurn(lines);
 
     std::printf(
         "\nThe save command as the window gives it (its checks, the backup of a run's first"
