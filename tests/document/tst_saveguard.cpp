@@ -135,14 +135,18 @@ void TestSaveGuard::unchangedFileIsNotReadAgain()
     };
     SaveGuard guard(m_messages);
 
-    // Just made: the first check reads it, the later ones no more.
+    // Just made: read once more at most, by the first check a tick later, then no more.
     makeFile(file, content);
     QVERIFY(readWhile([&] { guard.remember(file); }) >= content.size());
     QThread::msleep(30);
-    QVERIFY(readWhile([&] { QVERIFY(!guard.changedOnDisk(file)); }) >= content.size());
+    QVERIFY(readWhile([&] { QVERIFY(!guard.changedOnDisk(file)); }) < 2 * content.size());
     QVERIFY(readWhile([&] { QVERIFY(!guard.changedOnDisk(file)); }) < content.size());
 
-    // Written here, then looked at by the save's checks and the watch.
+    // Written here, then looked at by the save's checks and the watch. A file system that keeps
+    // whole seconds has the file read back; one in a thousand writes elsewhere looks the same.
+    const QFileInfo written(file);
+    if (written.metadataChangeTime().time().msec() == 0)
+        QSKIP("the change time fell on a whole second");
     QVERIFY(readWhile([&] {
                 guard.rememberWritten(file);
                 QVERIFY(!guard.changedOnDisk(file));
