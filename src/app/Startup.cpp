@@ -80,7 +80,8 @@ bool Startup::run()
     m_handOver->hold(kHeldDuringStartUp);
 
     ShellGui::install();
-    m_window = buildMainWindow(GamesController::systemRoots(), {}, builtInTexts);
+    m_window =
+        buildMainWindow(GamesController::systemRoots(Settings::instance()), {}, builtInTexts);
     m_window->show();
     // Files handed over while the start-up asked its questions open after it, the last one shown.
     // Connected first: opening them may ask, and files handed meanwhile open too.

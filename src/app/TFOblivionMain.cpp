@@ -201,7 +201,8 @@ void TFOblivionMain::createControllers()
     compare.newComparison = named<QAction>(Nowewyszukiwanie1);
     compare.showResults = named<QAction>(Pokawyniki1);
     compare.compareWithDefault = named<QAction>(PorownajZDomyslnym);
-    m_compareController = new CompareController(*m_session, *m_file, prompts, compare, this);
+    m_compareController = new CompareController(*m_session, *m_file, prompts,
+                                                Settings::instance().messages(), compare, this);
     connect(m_compareController, &CompareController::keyFindRequested, m_documentController,
             &DocumentController::findKey);
     connect(m_compareController, &CompareController::keyEditRequested, m_documentController,
@@ -230,7 +231,7 @@ void TFOblivionMain::createControllers()
 
 GamesController *TFOblivionMain::createGamesController()
 {
-    return createGamesController(GamesController::systemRoots(), {});
+    return createGamesController(GamesController::systemRoots(Settings::instance()), {});
 }
 
 GamesController *TFOblivionMain::createGamesController(RegistryRoots roots,
@@ -247,8 +248,9 @@ GamesController *TFOblivionMain::createGamesController(RegistryRoots roots,
     widgets.runGame = named<QAction>(RunGame);
     widgets.statusBar = m_statusBar;
     delete m_gamesController;
-    m_gamesController = new GamesController(*m_session, UserPrompts::instance(), *m_file, widgets,
-                                            std::move(roots), std::move(starter), this);
+    m_gamesController =
+        new GamesController(*m_session, UserPrompts::instance(), Settings::instance(), *m_file,
+                            widgets, std::move(roots), std::move(starter), this);
     connect(m_gamesController, &GamesController::descriptionTableChosen, m_descriptionController,
             &DescriptionController::useTable);
     connect(m_gamesController, &GamesController::descriptionTablesClosing, m_descriptionController,

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "cli/CommandLine.h"
+#include "common/Settings.h"
 
 #include <QApplication>
 #include <csignal>
@@ -15,7 +16,7 @@ int main(int argc, char *argv[])
     // A command needs no display: it runs before anything of the window is made.
     if (CommandLine::isCommand(arguments)) {
         QCoreApplication app(argc, argv);
-        return CommandLine::main();
+        return CommandLine::main(Settings::instance().messages());
     }
     QApplication app(argc, argv);
     Startup startup;

@@ -5,7 +5,6 @@
 #include "cli/FileLines.h"
 #include "common/GameEntry.h"
 #include "common/MessageTable.h"
-#include "common/Settings.h"
 #include "compare/IniComparison.h"
 #include "compare/ProfileView.h"
 #include "document/ConfigSave.h"
@@ -51,8 +50,8 @@ enum Exit
 class Runner
 {
 public:
-    Runner(const CommandLineTexts &texts, const QString &backupRoot)
-        : m_texts(texts), m_backupRoot(backupRoot)
+    Runner(const CommandLineTexts &texts, const MessageTable &messages, const QString &backupRoot)
+        : m_texts(texts), m_messages(messages), m_backupRoot(backupRoot)
     {}
 
     CommandLine::Result run(const QStringList &arguments);
@@ -74,7 +73,6 @@ private:
     {
         m_result.out += QJsonDocument(object).toJson(QJsonDocument::Indented);
     }
-    QString engine(int number) const { return Settings::instance().messages().text(number); }
 
     // Loads a file that must exist; false with the error given when it cannot be read.
     bool loadFile(const QString &path, FileLines &file);
@@ -90,6 +88,7 @@ private:
     int write(FileLines &file, const QString &path, const QByteArray &bytes);
 
     const CommandLineTexts &m_texts;
+    const MessageTable &m_messages;
     QString m_backupRoot;
     bool m_json = false;
     CommandLine::Result m_result;
@@ -120,7 +119,8 @@ QString Runner::unencodable(const FileLines &file, const QStringList &texts) con
     // The game gets even a UTF-8 file's text in the code page.
     Q_UNUSED(file);
     const QString missing = CodePage::unencodable(texts.join(QString()));
-    return missing.isEmpty() ? QString() : engine(MessageTable::UnencodableCharacters) + missing;
+    return missing.isEmpty() ? QString()
+                             : m_messages.text(MessageTable::UnencodableCharacters) + missing;
 }
 
 CommandLine::Result Runner::run(const QStringList &arguments)
@@ -189,7 +189,7 @@ CommandLine::Result Runner::run(const QStringList &arguments)
 int Runner::get(const QStringList &args)
 {
     const QString &section = args.at(1);
-    FileLines file;
+    FileLines file(m_messages);
     if (!loadFile(args.at(0), file))
         return Error;
     if (const QString why = unencodable(file, args.mid(1)); !why.isEmpty())
@@ -243,7 +243,7 @@ QString Runner::badName(QByteArrayView section, QByteArrayView key, QByteArrayVi
     // The reads end a name or value at a line break, and hand them on as C strings.
     for (const QByteArrayView text : {section, key, value}) {
         if (text.contains('\n') || text.contains('\r'))
-            return engine(MessageTable::LineBreakInEntry);
+            return m_messages.text(MessageTable::LineBreakInEntry);
         if (text.contains('\0'))
             return m_texts.text(Texts::NulInEntry);
     }
@@ -252,11 +252,11 @@ QString Runner::badName(QByteArrayView section, QByteArrayView key, QByteArrayVi
     if (key.isEmpty())
         return m_texts.text(Texts::EmptyKey);
     if (key.contains('='))
-        return engine(MessageTable::EqualsInKeyName);
+        return m_messages.text(MessageTable::EqualsInKeyName);
     if (key.startsWith('['))
-        return engine(MessageTable::KeyStartsSection);
+        return m_messages.text(MessageTable::KeyStartsSection);
     if (key.startsWith(';') || key.startsWith("//"))
-        return engine(MessageTable::KeyStartsComment);
+        return m_messages.text(MessageTable::KeyStartsComment);
     if (!ProfileNames::canBeAskedFor(key) ||
         (!section.isEmpty() && !ProfileNames::canBeAskedFor(section)))
         return m_texts.text(Texts::NameTooLong);
@@ -266,7 +266,7 @@ QString Runner::badName(QByteArrayView section, QByteArrayView key, QByteArrayVi
 int Runner::set(const QStringList &args)
 {
     const QString &path = args.at(0);
-    FileLines file;
+    FileLines file(m_messages);
     if (!loadFile(path, file))
         return Error;
     if (const QString why = unencodable(file, args.mid(1)); !why.isEmpty())
@@ -342,7 +342,7 @@ int Runner::set(const QStringList &args)
 int Runner::del(const QStringList &args)
 {
     const QString &path = args.at(0);
-    FileLines file;
+    FileLines file(m_messages);
     if (!loadFile(path, file))
         return Error;
     if (const QString why = unencodable(file, args.mid(1)); !why.isEmpty())
@@ -390,14 +390,14 @@ int Runner::del(const QStringList &args)
 int Runner::write(FileLines &file, const QString &path, const QByteArray &bytes)
 {
     // The window's save: a backup before the change, the permission bits kept.
-    ConfigSave save(Settings::instance().messages());
+    ConfigSave save(m_messages);
     if (save.checks(path).readOnly)
         return fail(No, m_texts.text(Texts::ReadOnly, {QDir::toNativeSeparators(path)}));
     const QString folder = ConfigSave::backupFolder(m_backupRoot, GameEntry(), path);
     const ConfigSave::WriteResult result = save.write(file.fileBytes(bytes), path, folder);
     if (!result.backupError.isEmpty())
-        return fail(No, engine(MessageTable::ConfigBackupFailed) + QDir::toNativeSeparators(path) +
-                            u": "_s + result.backupError);
+        return fail(No, m_messages.text(MessageTable::ConfigBackupFailed) +
+                            QDir::toNativeSeparators(path) + u": "_s + result.backupError);
     if (!result.writeError.isEmpty())
         return fail(No, result.writeError);
     return Done;
@@ -414,7 +414,7 @@ int Runner::diff(const QStringList &args)
         QString error;
         views[i] = ProfileView::fromFile(path, &error);
         if (!error.isEmpty())
-            return fail(Error, engine(MessageTable::FileNotRead) + u' ' + error);
+            return fail(Error, m_messages.text(MessageTable::FileNotRead) + u' ' + error);
     }
     const QList<IniComparison::Difference> differences =
         IniComparison::differences(views[0], views[1]);
@@ -441,11 +441,10 @@ int Runner::diff(const QStringList &args)
 
 int Runner::lint(const QStringList &args)
 {
-    FileLines file;
+    FileLines file(m_messages);
     if (!loadFile(args.at(0), file))
         return Error;
     const GameReading &reading = file.reading();
-    const MessageTable &messages = Settings::instance().messages();
     const GameReadingText::LineNumber number = [&file](const IniNode *node) {
         return file.numberOf(node);
     };
@@ -458,7 +457,7 @@ int Runner::lint(const QStringList &args)
             continue;
         ++count;
         const QStringList note =
-            GameReadingText::note(reading, number, line.node, messages).split(u'\n');
+            GameReadingText::note(reading, number, line.node, m_messages).split(u'\n');
         if (m_json) {
             const IniNode *instead = reading.gameLine(line.node);
             list.append(QJsonObject{
@@ -491,7 +490,7 @@ QString programDir()
 
 // The engine's messages (read errors, the game's reasons) in English come from the shipped
 // English language file; Polish ones are built in.
-void useEngineLanguage(bool polish)
+void useEngineLanguage(bool polish, MessageTable &messages)
 {
     if (polish)
         return;
@@ -503,7 +502,7 @@ void useEngineLanguage(bool polish)
         const LanguageFile file = LanguageFile::read(candidate);
         if (const std::optional<QString> table =
                 file.storeText(u"FOblivionMain", u"OpisyDialog", u"xxx")) {
-            Settings::instance().messages().replaceEntries(messageEntriesFromText(*table));
+            messages.replaceEntries(messageEntriesFromText(*table));
             return;
         }
     }
@@ -520,17 +519,17 @@ bool CommandLine::isCommand(const QStringList &arguments)
 }
 
 CommandLine::Result CommandLine::run(const QStringList &arguments, const CommandLineTexts &texts,
-                                     const QString &backupRoot)
+                                     const MessageTable &messages, const QString &backupRoot)
 {
-    return Runner(texts, backupRoot).run(arguments);
+    return Runner(texts, messages, backupRoot).run(arguments);
 }
 
-int CommandLine::main()
+int CommandLine::main(MessageTable &messages)
 {
     QCoreApplication::setApplicationName(u"ZANTIX_INI"_s);
     const CommandLineTexts texts(CommandLineTexts::polishFromEnvironment());
-    useEngineLanguage(texts.isPolish());
-    const Result result = run(QCoreApplication::arguments(), texts, programDir());
+    useEngineLanguage(texts.isPolish(), messages);
+    const Result result = run(QCoreApplication::arguments(), texts, messages, programDir());
     std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout);
     std::fflush(stdout);
     std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);

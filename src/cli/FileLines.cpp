@@ -1,7 +1,6 @@
 #include "cli/FileLines.h"
 
 #include "common/MessageTable.h"
-#include "common/Settings.h"
 #include "document/GameReading.h"
 #include "document/IniDocument.h"
 #include "document/IniFileIo.h"
@@ -20,7 +19,9 @@ bool isComment(QByteArrayView trimmedText)
 
 } // namespace
 
-FileLines::FileLines() : m_document(std::make_unique<IniDocument>()) {}
+FileLines::FileLines(const MessageTable &messages)
+    : m_messages(messages), m_document(std::make_unique<IniDocument>())
+{}
 
 FileLines::~FileLines()
 {
@@ -31,8 +32,7 @@ QString FileLines::load(const QString &path)
 {
     m_reading.reset();
     m_lines.clear();
-    if (const QString error = IniFileIo::load(path, *m_document, Settings::instance().messages());
-        !error.isEmpty())
+    if (const QString error = IniFileIo::load(path, *m_document, m_messages); !error.isEmpty())
         return error;
     m_bytes = m_document->fileBytes().toByteArray();
     // Every line of a loaded tree lies in the loader's buffer, in order, between line breaks
@@ -47,7 +47,7 @@ QString FileLines::load(const QString &path)
         if (!std::less_equal<>()(data, text.data()) || start + text.size() > size ||
             start < counted) {
             m_lines.clear();
-            return Settings::instance().messages().text(MessageTable::FileNotRead) + u' ' +
+            return m_messages.text(MessageTable::FileNotRead) + u' ' +
                    QDir::toNativeSeparators(path);
         }
         for (qsizetype i = counted; i < start; ++i) {

@@ -10,6 +10,7 @@
 class GameReading;
 class IniDocument;
 class IniNode;
+class MessageTable;
 
 // A configuration file as the game reads it, with each line of the tree tied to its bytes, so
 // that a change rewrites those bytes only and leaves every other byte as it was.
@@ -26,7 +27,8 @@ public:
         bool isHeader;
     };
 
-    FileLines();
+    // The messages say why a file cannot be read; the table outlives the file.
+    explicit FileLines(const MessageTable &messages);
     ~FileLines();
     FileLines(const FileLines &) = delete;
     FileLines &operator=(const FileLines &) = delete;
@@ -62,6 +64,7 @@ public:
 private:
     QByteArrayView headerName(const Line &line) const;
 
+    const MessageTable &m_messages;
     std::unique_ptr<IniDocument> m_document;
     std::unique_ptr<GameReading> m_reading;
     QByteArray m_bytes;

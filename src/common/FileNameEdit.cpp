@@ -7,7 +7,8 @@
 #include <QFileInfo>
 #include <QStyle>
 
-FileNameEdit::FileNameEdit(QWidget *parent) : QLineEdit(parent)
+FileNameEdit::FileNameEdit(UserPrompts &prompts, QWidget *parent)
+    : QLineEdit(parent), m_prompts(prompts)
 {
     m_browse = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), TrailingPosition);
     m_browse->setText(QStringLiteral("Przeglądaj"));
@@ -50,7 +51,7 @@ void FileNameEdit::browse()
         if (typed.isFile())
             request.fileName = typed.fileName();
     }
-    const QString chosen = UserPrompts::instance().openFileName(request);
+    const QString chosen = m_prompts.openFileName(request);
     if (chosen.isEmpty())
         return;
     setText(chosen);

@@ -4,15 +4,16 @@
 #include <QStringList>
 
 class QAction;
+class UserPrompts;
 
 // A line edit for a file's path with a browse button at its end. The button asks through
-// UserPrompts, so tests answer it; the chosen path replaces the text.
+// the prompts given, so tests answer it; the chosen path replaces the text.
 class FileNameEdit final : public QLineEdit
 {
     Q_OBJECT
 
 public:
-    explicit FileNameEdit(QWidget *parent = nullptr);
+    explicit FileNameEdit(UserPrompts &prompts, QWidget *parent = nullptr);
 
     // Held as the declared properties "DialogTitle" and "Filter", which language files set.
     QString dialogTitle() const;
@@ -30,5 +31,6 @@ Q_SIGNALS:
     void fileChosen(const QString &path);
 
 private:
+    UserPrompts &m_prompts;
     QAction *m_browse;
 };

@@ -1,8 +1,8 @@
 #include "compare/CompareController.h"
 
 #include "common/DragPanel.h"
+#include "common/MessageTable.h"
 #include "common/SessionState.h"
-#include "common/Settings.h"
 #include "compare/DifferencesPanel.h"
 #include "compare/IniComparison.h"
 #include "compare/ProfileView.h"
@@ -20,11 +20,6 @@
 
 namespace {
 
-QString message(int number)
-{
-    return Settings::instance().messages().text(number);
-}
-
 // The hourglass while the files are read; the cursor that was there before comes back.
 class WaitCursor
 {
@@ -38,10 +33,10 @@ public:
 } // namespace
 
 CompareController::CompareController(SessionState &session, const DocumentFile &file,
-                                     UserPrompts &prompts, const CompareWidgets &widgets,
-                                     QObject *parent)
-    : QObject(parent), m_session(session), m_file(file), m_prompts(prompts), m_tree(widgets.tree),
-      m_panel(new DifferencesPanel(widgets.diffPanel))
+                                     UserPrompts &prompts, const MessageTable &messages,
+                                     const CompareWidgets &widgets, QObject *parent)
+    : QObject(parent), m_session(session), m_file(file), m_prompts(prompts), m_messages(messages),
+      m_tree(widgets.tree), m_panel(new DifferencesPanel(widgets.diffPanel, messages))
 {
     setObjectName(QStringLiteral("CompareController"));
     connect(m_panel->closeButton(), &QToolButton::clicked, this, &CompareController::SBOKDiffClick);
@@ -71,7 +66,7 @@ CompareController::CompareController(SessionState &session, const DocumentFile &
 bool CompareController::WskazPlikiINI()
 {
     FileDialogRequest request;
-    request.title = message(MessageTable::OpenConfigTitle);
+    request.title = m_messages.text(MessageTable::OpenConfigTitle);
     if (!m_file.path().isEmpty())
         request.directory = QFileInfo(m_file.path()).absolutePath();
     request.filters = QStringList{QStringLiteral("*.ini (*.ini *.INI)")};
@@ -100,7 +95,7 @@ void CompareController::PorownajZDomyslnymClick()
         return;
     const QString path = m_session.defaultConfigFile();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        m_prompts.warning(message(MessageTable::NoDefaultFile) + u' ' +
+        m_prompts.warning(m_messages.text(MessageTable::NoDefaultFile) + u' ' +
                           QDir::toNativeSeparators(path));
         return;
     }
@@ -159,7 +154,7 @@ void CompareController::Kopiujwarto1Click()
 {
     const int row = m_panel->selectedRow();
     if (row < 0) {
-        m_prompts.warning(message(MessageTable::SelectKey));
+        m_prompts.warning(m_messages.text(MessageTable::SelectKey));
         return;
     }
     const QString line = m_panel->lines().at(row);

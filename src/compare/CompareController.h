@@ -6,6 +6,7 @@
 
 class DifferencesPanel;
 class DragPanel;
+class MessageTable;
 class QAction;
 class QTreeView;
 class DocumentFile;
@@ -32,7 +33,7 @@ class CompareController final : public QObject
 
 public:
     CompareController(SessionState &session, const DocumentFile &file, UserPrompts &prompts,
-                      const CompareWidgets &widgets, QObject *parent);
+                      const MessageTable &messages, const CompareWidgets &widgets, QObject *parent);
     CompareController(const CompareController &) = delete;
     CompareController &operator=(const CompareController &) = delete;
 
@@ -66,6 +67,7 @@ private:
     SessionState &m_session;
     const DocumentFile &m_file;
     UserPrompts &m_prompts;
+    const MessageTable &m_messages;
     QTreeView *m_tree;
     DifferencesPanel *m_panel;
     QString m_secondFilePath;

@@ -1,7 +1,7 @@
 #include "compare/DifferencesPanel.h"
 
 #include "common/DragPanel.h"
-#include "common/Settings.h"
+#include "common/MessageTable.h"
 #include "common/WidgetHints.h"
 
 #include <QAction>
@@ -29,7 +29,8 @@ QFont tahoma(int points, bool bold)
 
 } // namespace
 
-DifferencesPanel::DifferencesPanel(DragPanel *frame) : QObject(frame), m_frame(frame)
+DifferencesPanel::DifferencesPanel(DragPanel *frame, const MessageTable &messages)
+    : QObject(frame), m_frame(frame), m_messages(messages)
 {
     setObjectName(QStringLiteral("DifferencesPanel"));
     applyHint(m_frame, QStringLiteral(
@@ -118,9 +119,8 @@ void DifferencesPanel::setFiles(const QString &first, const QString &second)
 
 void DifferencesPanel::retranslate()
 {
-    const MessageTable &messages = Settings::instance().messages();
-    const QString captions[2] = {messages.text(MessageTable::ComparedFirstFile),
-                                 messages.text(MessageTable::ComparedSecondFile)};
+    const QString captions[2] = {m_messages.text(MessageTable::ComparedFirstFile),
+                                 m_messages.text(MessageTable::ComparedSecondFile)};
     // Two files of one name, as a file and its copy elsewhere, are told apart by their folders.
     const bool sameName = QFileInfo(m_files[0]).fileName() == QFileInfo(m_files[1]).fileName();
     for (int i = 0; i < 2; ++i) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class DragPanel;
+class MessageTable;
 class QAction;
 class QLabel;
 class QListView;
@@ -18,7 +19,7 @@ class DifferencesPanel final : public QObject
     Q_OBJECT
 
 public:
-    explicit DifferencesPanel(DragPanel *frame);
+    DifferencesPanel(DragPanel *frame, const MessageTable &messages);
     DifferencesPanel(const DifferencesPanel &) = delete;
     DifferencesPanel &operator=(const DifferencesPanel &) = delete;
 
@@ -54,6 +55,7 @@ protected:
 
 private:
     DragPanel *m_frame;
+    const MessageTable &m_messages;
     QWidget *m_header;
     QLabel *m_fileLabels[2];
     QString m_files[2];

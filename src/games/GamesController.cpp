@@ -39,19 +39,19 @@ QString gamesListPath(const Settings &settings)
 
 } // namespace
 
-RegistryRoots GamesController::systemRoots()
+RegistryRoots GamesController::systemRoots(const Settings &settings)
 {
-    return RegistryRoots::fromSystem(
-        Settings::instance().readText("Main", u"WinePrefix", QString()));
+    return RegistryRoots::fromSystem(settings.readText("Main", u"WinePrefix", QString()));
 }
 
-GamesController::GamesController(SessionState &session, UserPrompts &prompts, DocumentFile &file,
-                                 const GamesWidgets &widgets, RegistryRoots roots,
-                                 GameLauncher::Starter starter, QObject *parent)
-    : QObject(parent), m_session(session), m_prompts(prompts), m_file(file),
-      m_registry(std::make_unique<Registry>(std::move(roots))), m_starter(std::move(starter))
+GamesController::GamesController(SessionState &session, UserPrompts &prompts, Settings &settings,
+                                 DocumentFile &file, const GamesWidgets &widgets,
+                                 RegistryRoots roots, GameLauncher::Starter starter,
+                                 QObject *parent)
+    : QObject(parent), m_session(session), m_prompts(prompts), m_settings(settings), m_file(file),
+      m_registry(std::make_unique<Registry>(std::move(roots))), m_starter(std::move(starter)),
+      m_games(settings.messages())
 {
-    const Settings &settings = Settings::instance();
     m_games.setProgramDir(settings.programDir());
     m_games.setPath(gamesListPath(settings));
     m_known = std::make_unique<KnownGames>(m_games, *m_registry, settings.messages());
@@ -76,7 +76,7 @@ TFNowaGra &GamesController::dialog()
     // Built when first needed, so that start-up does not wait for a window most sessions never
     // open.
     if (!m_dialog) {
-        m_dialog = new TFNowaGra(m_dialogParent);
+        m_dialog = new TFNowaGra(m_settings, m_prompts, m_dialogParent);
         m_dialog->setInstalledFolderLookup(
             [this](const QString &name) { return m_registry->installedPath(name); });
         m_dialog->setPersonalFolderLookup(
@@ -116,11 +116,6 @@ void GamesController::wireMenus(const GamesWidgets &widgets)
               QStringLiteral("Edycja pliku INI zawierającego Twoją listę gier w mwnu Gra "));
     connect(widgets.listEdit, &QAction::triggered, this, &GamesController::EdycjaListyGameClick);
     connect(widgets.runGame, &QAction::triggered, this, &GamesController::RunGameClick);
-}
-
-QString GamesController::messageText(int number) const
-{
-    return Settings::instance().messages().text(number);
 }
 
 void GamesController::runStartUp()
@@ -293,19 +288,18 @@ void GamesController::activate(int index)
 {
     if (!m_games.contains(index))
         return;
-    Settings &settings = Settings::instance();
     const GameEntry entry = m_games.entry(index);
     setActiveGame(index);
     m_session.setCurrentExePath(entry.exePath);
     m_session.setDescriptionTableName(
-        entry.name + u'_' + settings.languages().languageCodes.value(settings.langActive()) +
+        entry.name + u'_' + m_settings.languages().languageCodes.value(m_settings.langActive()) +
         QStringLiteral(".dbf"));
     // The games list may spell the file in another letter case than the disk.
     const QString config = GamePaths::trimmed(entry.configPath);
     const QString onDisk = PathResolver::resolve(config);
     m_file.setPath(onDisk.isEmpty() ? config : onDisk);
     m_session.setRunGameAllowed(GamePaths::fileExists(entry.exePath));
-    m_session.setGameDir(settings.programDir() + entry.subDir);
+    m_session.setGameDir(m_settings.programDir() + entry.subDir);
     m_session.setDefaultConfigFile(m_known->defaultConfigFile(index));
     Q_EMIT descriptionTableChosen(m_session.gameDir(), m_session.descriptionTableName());
     m_file.reload();
@@ -338,7 +332,7 @@ void GamesController::OnClickPobierzGre(int index)
                 activate(index);
         } else {
             m_prompts.warning(
-                messageText(MessageTable::GameConfigMissing) + u'\r' +
+                m_settings.messages().text(MessageTable::GameConfigMissing) + u'\r' +
                 QDir::toNativeSeparators(GamePaths::trimmed(m_games.entry(index).configPath)));
         }
     }
@@ -387,12 +381,11 @@ void GamesController::Add1Click()
         return;
     }
     m_menu->addGameItem(entry);
-    const QString logWarning = m_games.appendToExportLog(added, Settings::instance().messages());
+    const QString logWarning = m_games.appendToExportLog(added, m_settings.messages());
     if (!logWarning.isEmpty())
         m_prompts.warning(logWarning);
-    Settings &settings = Settings::instance();
     const QString shownGameDir = m_session.gameDir();
-    m_session.setGameDir(GamePaths::withTrailingSeparator(settings.programDir() + entry.subDir));
+    m_session.setGameDir(GamePaths::withTrailingSeparator(m_settings.programDir() + entry.subDir));
     GameFolders::ZrobKatalogGry(m_session.gameDir());
     // Kept unsaved changes keep the shown game, whose tables lie in its own folder.
     if (!activateGame(added))
@@ -418,8 +411,7 @@ void GamesController::OnClickEdytujGre(int index)
                 setActiveGame(index);
             m_menu->updateItems(index, edited);
             keepDescriptions(index, oldName);
-            const QString logWarning =
-                m_games.appendToExportLog(index, Settings::instance().messages());
+            const QString logWarning = m_games.appendToExportLog(index, m_settings.messages());
             if (!logWarning.isEmpty())
                 m_prompts.warning(logWarning);
             reportWriteFailure(written);
@@ -439,16 +431,15 @@ void GamesController::keepDescriptions(int index, const QString &oldName)
             m_games.subDirs().at(i) == entry.subDir)
             return;
     }
-    Settings &settings = Settings::instance();
-    const QString code = settings.languages().languageCodes.value(settings.langActive());
+    const QString code = m_settings.languages().languageCodes.value(m_settings.langActive());
     const QString suffix = u'_' + code + QStringLiteral(".dbf");
     const bool open =
         m_session.activeGame() == index && m_session.descriptionTableName() == oldName + suffix;
     if (open)
         Q_EMIT descriptionTablesClosing();
-    const QString gameDir = settings.programDir() + entry.subDir;
+    const QString gameDir = m_settings.programDir() + entry.subDir;
     GameFolders::renameDescriptionTables(gameDir, oldName, entry.name,
-                                         settings.languages().languageCodes);
+                                         m_settings.languages().languageCodes);
     if (!open)
         return;
     // The tables were closed only to be renamed; the document itself stays as it is.
@@ -464,20 +455,19 @@ void GamesController::OnClickKasujGre(int index)
         return;
     const GameEntry entry = m_games.entry(index);
     if (GamesMenu::isOblivion(entry.name)) {
-        m_prompts.warning(messageText(MessageTable::GameStays));
+        m_prompts.warning(m_settings.messages().text(MessageTable::GameStays));
         return;
     }
-    if (!m_prompts.question(messageText(MessageTable::DeleteGame)))
+    if (!m_prompts.question(m_settings.messages().text(MessageTable::DeleteGame)))
         return;
     const bool shownGameGoes = m_session.activeGame() == index;
     reportWriteFailure(m_games.eraseSection(entry.name));
     Q_EMIT descriptionTablesClosing();
-    Settings &settings = Settings::instance();
     const QString shownGameDir = m_session.gameDir();
     const bool shownFolderGoes =
         GamePaths::withTrailingSeparator(shownGameDir) ==
-        GamePaths::withTrailingSeparator(settings.programDir() + entry.subDir);
-    m_session.setGameDir(settings.programDir() + entry.subDir);
+        GamePaths::withTrailingSeparator(m_settings.programDir() + entry.subDir);
+    m_session.setGameDir(m_settings.programDir() + entry.subDir);
     GameFolders::KasujKatalogGry(m_games, index);
     m_games.removeAt(index);
     m_menu->removeItems(index);
@@ -538,12 +528,11 @@ void GamesController::EdycjaListyGameClick()
 
 void GamesController::RunGameClick()
 {
-    const GameLauncher launcher(Shell::contextFor(*m_registry), Settings::instance().messages(),
-                                m_starter);
+    const GameLauncher launcher(Shell::contextFor(*m_registry), m_settings.messages(), m_starter);
     const RunGameResult result = launcher.RunGameClick(m_session.currentExePath(), m_games);
     m_session.setCurrentExePath(result.currentExePath);
     if (result.status == RunGameResult::Status::Started)
-        showStatus(messageText(MessageTable::GameStarted) + u' ' + result.command);
+        showStatus(m_settings.messages().text(MessageTable::GameStarted) + u' ' + result.command);
     else if (result.status == RunGameResult::Status::Failed && !result.reason.isEmpty())
         m_prompts.warning(result.reason);
 }
@@ -557,8 +546,8 @@ void GamesController::showStatus(const QString &text)
 void GamesController::reportEndedAtOnce(const QString &command, int exitCode, int signal,
                                         const QString &output)
 {
-    const QString text = GameLauncher::endedAtOnceText(command, exitCode, signal, output,
-                                                       Settings::instance().messages());
+    const QString text =
+        GameLauncher::endedAtOnceText(command, exitCode, signal, output, m_settings.messages());
     showStatus(text.section(u'\r', 0, 0));
     m_prompts.warning(text);
 }

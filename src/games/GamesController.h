@@ -16,6 +16,7 @@ class QStatusBar;
 class LaunchWatch;
 class QWidget;
 class SessionState;
+class Settings;
 class DocumentFile;
 class TFNowaGra;
 class TFWyborInstalacji;
@@ -45,11 +46,11 @@ class GamesController final : public QObject
 public:
     // The registry of the roots given (the system's, the prefix the settings file names, or a
     // test's own folders); the starter starts a game (none: for real).
-    GamesController(SessionState &session, UserPrompts &prompts, DocumentFile &file,
-                    const GamesWidgets &widgets, RegistryRoots roots, GameLauncher::Starter starter,
-                    QObject *parent);
+    GamesController(SessionState &session, UserPrompts &prompts, Settings &settings,
+                    DocumentFile &file, const GamesWidgets &widgets, RegistryRoots roots,
+                    GameLauncher::Starter starter, QObject *parent);
     // The roots of the system, with the prefix the settings file names ("Main", "WinePrefix").
-    static RegistryRoots systemRoots();
+    static RegistryRoots systemRoots(const Settings &settings);
     ~GamesController() override;
     GamesController(const GamesController &) = delete;
     GamesController &operator=(const GamesController &) = delete;
@@ -126,10 +127,10 @@ private:
     void showStatus(const QString &text);
     void reportEndedAtOnce(const QString &command, int exitCode, int signal, const QString &output);
     GameEntry dialogTexts();
-    QString messageText(int number) const;
 
     SessionState &m_session;
     UserPrompts &m_prompts;
+    Settings &m_settings;
     DocumentFile &m_file;
     std::unique_ptr<Registry> m_registry;
     GameLauncher::Starter m_starter;

@@ -1,7 +1,6 @@
 #include "games/GamesList.h"
 
 #include "common/MessageTable.h"
-#include "common/Settings.h"
 #include "document/TextUtilities.h"
 #include "games/GamePaths.h"
 #include "platform/CodePage.h"
@@ -99,8 +98,11 @@ GameEntry GamesList::defaultEntry(const QString &personalDir, const QString &pro
     return entry;
 }
 
-GamesList::GamesList(const QString &path, const QString &programDir, const QString &personalDir)
-    : m_programDir(programDir), m_personalDir(personalDir)
+GamesList::GamesList(const MessageTable &messages) : m_messages(&messages) {}
+
+GamesList::GamesList(const MessageTable &messages, const QString &path, const QString &programDir,
+                     const QString &personalDir)
+    : m_messages(&messages), m_programDir(programDir), m_personalDir(personalDir)
 {
     setPath(path);
 }
@@ -273,9 +275,8 @@ void GamesList::forgetFile()
 bool GamesList::writeKeys(int index, ExeKey form)
 {
     if (!contains(index)) {
-        m_error =
-            fileError(m_path, Settings::instance().messages().text(MessageTable::NoGamesEntry) +
-                                  u' ' + QString::number(index));
+        m_error = fileError(m_path, m_messages->text(MessageTable::NoGamesEntry) + u' ' +
+                                        QString::number(index));
         return false;
     }
     const QByteArray section = CodePage::encode(m_names.at(index));
@@ -346,9 +347,8 @@ bool GamesList::eraseSection(const QString &name)
 bool GamesList::storeEdited(int index, const GameEntry &edited)
 {
     if (!contains(index)) {
-        m_error =
-            fileError(m_path, Settings::instance().messages().text(MessageTable::NoGamesEntry) +
-                                  u' ' + QString::number(index));
+        m_error = fileError(m_path, m_messages->text(MessageTable::NoGamesEntry) + u' ' +
+                                        QString::number(index));
         return false;
     }
     const QString oldName = m_names.at(index);

@@ -38,8 +38,9 @@ public:
     // The entry made when there is no games list file. programDir ends with its separator.
     static GameEntry defaultEntry(const QString &personalDir, const QString &programDir);
 
-    GamesList() = default;
-    GamesList(const QString &path, const QString &programDir,
+    // The messages name what went wrong; the table outlives the list.
+    explicit GamesList(const MessageTable &messages);
+    GamesList(const MessageTable &messages, const QString &path, const QString &programDir,
               const QString &personalDir = QString());
 
     // GamesListPath.
@@ -103,6 +104,7 @@ private:
     bool writeKeys(int index, ExeKey form);
     void fitLengths();
 
+    const MessageTable *m_messages;
     QString m_path;
     QString m_programDir;
     QString m_personalDir;

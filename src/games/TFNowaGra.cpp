@@ -33,7 +33,8 @@ QString joinPath(const QString &folder, const QString &name)
 
 } // namespace
 
-TFNowaGra::TFNowaGra(QWidget *parent) : QDialog(parent)
+TFNowaGra::TFNowaGra(const Settings &settings, UserPrompts &prompts, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("FNowaGra"));
     setWindowTitle(QStringLiteral("Nowa gra w menu"));
@@ -200,7 +201,7 @@ void TFNowaGra::prepareNew()
     m_save->setEnabled(false);
     m_add->setEnabled(false);
     m_editMode = false;
-    m_baseFolder = Settings::instance().programDir();
+    m_baseFolder = m_settings.programDir();
     // A picture left from another game would pass for this one's.
     m_preview->clear();
 }
@@ -217,7 +218,7 @@ void TFNowaGra::prepareEdit(const GameEntry &entry)
     m_add->setEnabled(false);
     m_save->setEnabled(true);
     m_editMode = true;
-    m_baseFolder = Settings::instance().programDir();
+    m_baseFolder = m_settings.programDir();
     m_preview->clear();
     if (PathResolver::fileExists(entry.iconPath))
         showPreview(entry.iconPath);
@@ -234,8 +235,7 @@ bool TFNowaGra::textsFitTheCodePage()
     const QString missing = CodePage::unencodable(texts.join(u'\n'));
     if (missing.isEmpty())
         return true;
-    UserPrompts::instance().warning(
-        Settings::instance().messages().text(MessageTable::UnencodableCharacters) + missing);
+    m_prompts.warning(m_settings.messages().text(MessageTable::UnencodableCharacters) + missing);
     for (QLineEdit *edit : boxes) {
         if (!CodePage::unencodable(edit->text()).isEmpty()) {
             edit->setFocus(Qt::OtherFocusReason);
@@ -321,19 +321,14 @@ QString TFNowaGra::icoFolder() const
     return m_baseFolder + QStringLiteral("Ico/");
 }
 
-namespace {
-
-// Asks for a file and puts it into the box; false when the user cancelled.
-bool browseInto(QLineEdit *box, const FileDialogRequest &request)
+bool TFNowaGra::browseInto(QLineEdit *box, const FileDialogRequest &request)
 {
-    const QString chosen = UserPrompts::instance().openFileName(request);
+    const QString chosen = m_prompts.openFileName(request);
     if (chosen.isEmpty())
         return false;
     box->setText(chosen);
     return true;
 }
-
-} // namespace
 
 QString TFNowaGra::pickerFolder(const QLineEdit *box) const
 {
@@ -385,7 +380,7 @@ void TFNowaGra::ChooseInstall()
 void TFNowaGra::BrowseExe()
 {
     FileDialogRequest request;
-    request.title = Settings::instance().messages().text(MessageTable::BrowseTitle);
+    request.title = m_settings.messages().text(MessageTable::BrowseTitle);
     request.directory = pickerFolder(m_exe);
     browseInto(m_exe, request);
     UpdateDodaj();
@@ -394,7 +389,7 @@ void TFNowaGra::BrowseExe()
 void TFNowaGra::BrowseIni()
 {
     FileDialogRequest request;
-    request.title = Settings::instance().messages().text(MessageTable::ConfigFileTitle);
+    request.title = m_settings.messages().text(MessageTable::ConfigFileTitle);
     request.directory = pickerFolder(m_config);
     request.filters = {QStringLiteral("*.ini (*.ini *.INI)"),
                        QStringLiteral("*.cfg (*.cfg *.CFG)")};
@@ -404,7 +399,7 @@ void TFNowaGra::BrowseIni()
 
 void TFNowaGra::BrowseIco()
 {
-    browseInto(m_icon, {Settings::instance().messages().text(MessageTable::GameIconTitle),
+    browseInto(m_icon, {m_settings.messages().text(MessageTable::GameIconTitle),
                         icoFolder(),
                         QString(),
                         {kBmpFilter},
@@ -415,7 +410,7 @@ void TFNowaGra::BrowseIco()
 
 void TFNowaGra::ImageIcoGameDblClick()
 {
-    if (browseInto(m_icon, {Settings::instance().messages().text(MessageTable::ChangeGameIconTitle),
+    if (browseInto(m_icon, {m_settings.messages().text(MessageTable::ChangeGameIconTitle),
                             icoFolder(),
                             QString(),
                             {kBmpFilter},

@@ -9,6 +9,9 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Settings;
+class UserPrompts;
+struct FileDialogRequest;
 
 // The game entry dialog: collects the six texts of a games list entry, for a new game or for
 // an existing one. It stores nothing itself; the caller takes the texts after "Dodaj" or
@@ -27,7 +30,7 @@ public:
 
     using InstalledFolderLookup = std::function<QString(const QString &registryName)>;
 
-    explicit TFNowaGra(QWidget *parent = nullptr);
+    TFNowaGra(const Settings &settings, UserPrompts &prompts, QWidget *parent = nullptr);
     ~TFNowaGra() override;
     TFNowaGra(const TFNowaGra &) = delete;
     TFNowaGra &operator=(const TFNowaGra &) = delete;
@@ -81,6 +84,8 @@ private:
     // False, after saying which characters, when a box holds one the code page cannot.
     bool textsFitTheCodePage();
     void showPreview(const QString &file);
+    // Asks for a file and puts it into the box; false when the user cancelled.
+    bool browseInto(QLineEdit *box, const FileDialogRequest &request);
     QString icoFolder() const;
     InstallChooser m_chooseInstall;
     QPushButton *m_installs = nullptr;
@@ -105,6 +110,8 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_save = nullptr;
 
+    const Settings &m_settings;
+    UserPrompts &m_prompts;
     bool m_editMode = false;
     QString m_baseFolder;
     QString m_personalDir;

@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandLineTexts.h"
+#include "common/MessageTable.h"
 
 namespace {
 
@@ -36,11 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fuzz::writeFile(b, parts[1]);
     const QByteArray &control = parts[2];
     const CommandLineTexts texts(false);
+    const MessageTable messages;
     const QString backups = Fuzz::path(QStringLiteral("program/"));
 
     const auto run = [&](const QStringList &arguments) {
-        const CommandLine::Result result =
-            CommandLine::run(QStringList{QStringLiteral("zantix_ini")} + arguments, texts, backups);
+        const CommandLine::Result result = CommandLine::run(
+            QStringList{QStringLiteral("zantix_ini")} + arguments, texts, messages, backups);
         Fuzz::check(result.exitCode >= 0 && result.exitCode <= 2, "exit code out of range");
         Fuzz::check(QString::fromUtf8(result.out).toUtf8() == result.out, "stdout not UTF-8");
         Fuzz::check(QString::fromUtf8(result.err).toUtf8() == result.err, "stderr not UTF-8");

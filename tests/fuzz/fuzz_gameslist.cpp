@@ -3,6 +3,7 @@
 // control characters around them are dropped and a-z folded) share their keys: those lists are
 // checked only for staying the same from the second read on.
 #include "FuzzSupport.h"
+#include "common/MessageTable.h"
 #include "games/GamePaths.h"
 #include "games/GamesList.h"
 #include "platform/CodePage.h"
@@ -52,13 +53,14 @@ bool namesShareSections(const QList<GameEntry> &list)
 QList<GameEntry> writeAndRead(const QList<GameEntry> &list, const QString &path)
 {
     QFile::remove(path);
-    GamesList out(path, Fuzz::scratch() + u'/');
+    const MessageTable messages;
+    GamesList out(messages, path, Fuzz::scratch() + u'/');
     for (const GameEntry &e : list)
         out.append(e);
     Fuzz::check(out.writeAll(), "writing every entry failed", out.errorString().toUtf8());
     if (list.isEmpty())
         return {}; // nothing written: there is no file to read
-    GamesList in(path, Fuzz::scratch() + u'/');
+    GamesList in(messages, path, Fuzz::scratch() + u'/');
     Fuzz::check(in.load().status == GamesList::LoadStatus::Loaded,
                 "the written list is unreadable");
     return entries(in);
@@ -70,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString source = Fuzz::path(QStringLiteral("GRY.INI"));
     Fuzz::writeFile(source, QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
-    GamesList list(source, Fuzz::scratch() + u'/');
+    const MessageTable messages;
+    GamesList list(messages, source, Fuzz::scratch() + u'/');
     Fuzz::check(list.load().status == GamesList::LoadStatus::Loaded, "the list is unreadable");
     const QList<GameEntry> first = entries(list);
 

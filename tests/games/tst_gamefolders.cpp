@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "common/MessageTable.h"
 #include "games/GameFolders.h"
 #include "games/GamesList.h"
 
@@ -175,7 +176,8 @@ void TestGameFolders::linksInsideAreRemovedNotFollowed()
 
 void TestGameFolders::deleteEntryKeepsFoldersOthersUse()
 {
-    GamesList games(program() + u"zantix.INI"_s, program());
+    const MessageTable messages;
+    GamesList games(messages, program() + u"zantix.INI"_s, program());
     games.append(GameEntry{u"A"_s, {}, {}, {}, u"Shared"_s, {}});
     games.append(GameEntry{u"B"_s, {}, {}, {}, u"Shared"_s, {}});
     games.append(GameEntry{u"C"_s, {}, {}, {}, u"Own"_s, {}});

@@ -87,7 +87,10 @@ private Q_SLOTS:
 private:
     QString dir() const { return m_dir->path() + u'/'; }
     QString listPath() const { return dir() + u"zantix.INI"_s; }
-    GamesList makeList() const { return GamesList(listPath(), dir(), u"/home/u/Docs"_s); }
+    GamesList makeList() const
+    {
+        return GamesList(m_messages, listPath(), dir(), u"/home/u/Docs"_s);
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     MessageTable m_messages;
@@ -131,7 +134,7 @@ void TestGamesList::missingFileCreatesDefaultEntry_data()
 void TestGamesList::missingFileCreatesDefaultEntry()
 {
     QFETCH(QString, personal);
-    GamesList games(listPath(), dir(), personal);
+    GamesList games(m_messages, listPath(), dir(), personal);
     const GamesList::LoadResult result = games.load();
     QCOMPARE(result.status, GamesList::LoadStatus::CreatedDefault);
     QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
@@ -512,7 +515,7 @@ void TestGamesList::unwritableFileReportsAndKeepsList()
     QCOMPARE(readAll(listPath()), file);
 
     // No file and a folder that takes none: the default entry is held, and the failure told.
-    GamesList fresh(dir() + u"other.INI"_s, dir(), u"/p"_s);
+    GamesList fresh(m_messages, dir() + u"other.INI"_s, dir(), u"/p"_s);
     const GamesList::LoadResult result = fresh.load();
     QCOMPARE(result.status, GamesList::LoadStatus::CreatedDefault);
     QVERIFY(!result.error.isEmpty());
@@ -555,7 +558,7 @@ void TestGamesList::fullDiskKeepsEveryEntry()
                   "\r\nikonka=/i/x.bmp\r\n";
     }
     makeFile(path, before);
-    GamesList games(path, folder, u"/home/u/Docs"_s);
+    GamesList games(m_messages, path, folder, u"/home/u/Docs"_s);
     games.load();
     QCOMPARE(games.entry(entries - 1), game(u"Game%1"_s.arg(entries - 1), u"x"_s));
 
@@ -578,7 +581,7 @@ void TestGamesList::fullDiskKeepsEveryEntry()
     const QString reason = tmpfs ? u"No space left on device"_s : u"File too large"_s;
     QVERIFY2(games.errorString().endsWith(reason), qPrintable(games.errorString()));
     QCOMPARE(readAll(path), before);
-    GamesList again(path, folder, u"/home/u/Docs"_s);
+    GamesList again(m_messages, path, folder, u"/home/u/Docs"_s);
     again.load();
     QCOMPARE(again.count(), entries);
     QCOMPARE(again.entry(entries - 1), game(u"Game%1"_s.arg(entries - 1), u"x"_s));

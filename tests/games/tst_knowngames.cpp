@@ -69,7 +69,7 @@ private:
     RegistryRoots roots() const;
     GamesList makeList(const QString &personal) const
     {
-        return GamesList(path(u"prog/zantix.INI"_s), path(u"prog/"_s), personal);
+        return GamesList(m_messages, path(u"prog/zantix.INI"_s), path(u"prog/"_s), personal);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

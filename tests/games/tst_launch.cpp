@@ -106,7 +106,7 @@ void TestLaunch::RunGameClick()
     QFETCH(QString, started);
 
     makeProgram(u"Game/run.sh"_s);
-    GamesList games;
+    GamesList games(m_messages);
     for (const QString &exe : exePaths)
         games.append(GameEntry{u"G"_s, path(exe), {}, {}, {}, {}});
     const QString currentPath = current.isEmpty() ? QString() : path(current);
@@ -132,7 +132,7 @@ void TestLaunch::firstEntryIsTakenAndKept()
 {
     makeProgram(u"A/a.sh"_s);
     makeProgram(u"B/b.sh"_s);
-    GamesList games;
+    GamesList games(m_messages);
     games.append(GameEntry{u"A"_s, path(u"A/a.sh"_s), {}, {}, {}, {}});
     const GameLauncher launcher = recordingLauncher();
     RunGameResult result = launcher.RunGameClick(QString(), games);
@@ -150,7 +150,8 @@ void TestLaunch::bareFileNameIsLookedUpInTheWorkingFolder()
 {
     makeProgram(u"Here/game.sh"_s);
     QVERIFY(QDir::setCurrent(path(u"Here"_s)));
-    const RunGameResult result = recordingLauncher().RunGameClick(u"game.sh"_s, GamesList());
+    const RunGameResult result =
+        recordingLauncher().RunGameClick(u"game.sh"_s, GamesList(m_messages));
     QCOMPARE(result.status, RunGameResult::Status::Started);
     QCOMPARE(result.currentExePath, u"game.sh"_s);
     QCOMPARE(QFileInfo(m_started.constFirst().program).canonicalFilePath(),
@@ -170,7 +171,8 @@ void TestLaunch::windowsProgramWithoutWineSaysWhy()
     context.environment.insert(u"PATH"_s, path(u"no-bin"_s)); // neither wine nor steam
     // The real starter: a plan of nothing starts nothing.
     const GameLauncher launcher(context, m_messages);
-    const RunGameResult result = launcher.RunGameClick(path(u"oblivion/OBLIVION.EXE"_s), {});
+    const RunGameResult result =
+        launcher.RunGameClick(path(u"oblivion/OBLIVION.EXE"_s), GamesList(m_messages));
     QCOMPARE(result.status, RunGameResult::Status::Failed);
     QVERIFY2(result.reason.contains(u"wine"_s), qPrintable(result.reason));
     QVERIFY(result.reason.contains(u"Oblivion.exe"_s));
@@ -180,7 +182,7 @@ void TestLaunch::starterFailureIsReported()
 {
     makeProgram(u"Game/run.sh"_s);
     const RunGameResult result =
-        recordingLauncher(false).RunGameClick(path(u"Game/run.sh"_s), GamesList());
+        recordingLauncher(false).RunGameClick(path(u"Game/run.sh"_s), GamesList(m_messages));
     QCOMPARE(result.status, RunGameResult::Status::Failed);
     QVERIFY2(result.reason.startsWith(m_messages.text(MessageTable::GameNotStarted)),
              qPrintable(result.reason));

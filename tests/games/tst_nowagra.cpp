@@ -63,7 +63,7 @@ void TestNowaGra::init()
     m_prompts = std::make_unique<ScriptedPrompts>();
     UserPrompts::install(m_prompts.get());
     Settings::instance().initialize(path(u"zantix_ini"_s));
-    m_dialog = std::make_unique<TFNowaGra>();
+    m_dialog = std::make_unique<TFNowaGra>(Settings::instance(), *m_prompts);
     m_dialog->setPersonalDir(u"/home/u/Documents"_s);
     m_dialog->setInstalledFolderLookup([](const QString &name) {
         if (name == u"Fallout3"_s)

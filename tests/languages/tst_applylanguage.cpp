@@ -219,7 +219,7 @@ void TestApplyLanguage::messageTableRules()
 void TestApplyLanguage::windowsMadeLaterSpeakTheActiveLanguage()
 {
     m_window->languageSwitch().ApplyLanguage(English, false);
-    TFNowaGra game(m_window);
+    TFNowaGra game(Settings::instance(), *m_fixture.prompts, m_window);
     TAboutBox about(m_window);
     TZAnulujClose closing(m_window);
     QCOMPARE(game.windowTitle(), QStringLiteral("New game in the menu"));

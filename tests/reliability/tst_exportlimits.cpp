@@ -41,10 +41,10 @@ void TestExportLimits::logUnderSizeLimit()
     log.truncate(logSize);
     makeFile(programDir + u"gry.txt"_s, log);
 
-    GamesList games(programDir + u"ZANTIX_INI.INI"_s, programDir);
+    const MessageTable messages;
+    GamesList games(messages, programDir + u"ZANTIX_INI.INI"_s, programDir);
     games.append(GameEntry{u"Oblivion"_s, u"/g/Oblivion.exe"_s, u"Bethesda"_s, u"/c/Oblivion.ini"_s,
                            u"Oblivion"_s, u"/i/Oblivion.bmp"_s});
-    const MessageTable messages;
     QString warning;
     {
         const FileSizeLimit limit(rlim_t(logSize + room));
