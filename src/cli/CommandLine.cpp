@@ -76,6 +76,9 @@ private:
 
     // Loads a file that must exist; false with the error given when it cannot be read.
     bool loadFile(const QString &path, FileLines &file);
+    // Loads the file args names first and encodes the section it names next, trimmed as the game
+    // trims names; Done, or the exit code when the names cannot go into the file.
+    int loadSection(const QStringList &args, FileLines &file, QByteArray &section);
     // Empty when the texts can go into the file, else why not.
     QString unencodable(const FileLines &file, const QStringList &texts) const;
     QString badName(QByteArrayView section, QByteArrayView key, QByteArrayView value) const;
@@ -112,6 +115,16 @@ bool Runner::loadFile(const QString &path, FileLines &file)
         return false;
     }
     return true;
+}
+
+int Runner::loadSection(const QStringList &args, FileLines &file, QByteArray &section)
+{
+    if (!loadFile(args.at(0), file))
+        return Error;
+    if (const QString why = unencodable(file, args.mid(1)); !why.isEmpty())
+        return fail(No, why);
+    section = ProfileNames::trimmed(file.encode(args.at(1))).toByteArray();
+    return Done;
 }
 
 QString Runner::unencodable(const FileLines &file, const QStringList &texts) const
@@ -190,11 +203,9 @@ int Runner::get(const QStringList &args)
 {
     const QString &section = args.at(1);
     FileLines file(m_messages);
-    if (!loadFile(args.at(0), file))
-        return Error;
-    if (const QString why = unencodable(file, args.mid(1)); !why.isEmpty())
-        return fail(No, why);
-    const QByteArray name = ProfileNames::trimmed(file.encode(section)).toByteArray();
+    QByteArray name;
+    if (const int code = loadSection(args, file, name); code != Done)
+        return code;
     const GameReading &reading = file.reading();
 
     if (args.size() == 3) {
@@ -267,12 +278,10 @@ int Runner::set(const QStringList &args)
 {
     const QString &path = args.at(0);
     FileLines file(m_messages);
-    if (!loadFile(path, file))
-        return Error;
-    if (const QString why = unencodable(file, args.mid(1)); !why.isEmpty())
-        return fail(No, why);
+    QByteArray section;
+    if (const int code = loadSection(args, file, section); code != Done)
+        return code;
     // Trimmed as the game trims names.
-    const QByteArray section = ProfileNames::trimmed(file.encode(args.at(1))).toByteArray();
     const QByteArray key = ProfileNames::trimmed(file.encode(args.at(2))).toByteArray();
     const QByteArray value = file.encode(args.at(3));
     if (const QString why = badName(section, key, value); !why.isEmpty())
@@ -343,11 +352,9 @@ int Runner::del(const QStringList &args)
 {
     const QString &path = args.at(0);
     FileLines file(m_messages);
-    if (!loadFile(path, file))
-        return Error;
-    if (const QString why = unencodable(file, args.mid(1)); !why.isEmpty())
-        return fail(No, why);
-    const QByteArray section = ProfileNames::trimmed(file.encode(args.at(1))).toByteArray();
+    QByteArray section;
+    if (const int code = loadSection(args, file, section); code != Done)
+        return code;
     const QByteArray &bytes = file.bytes();
     // Byte ranges to remove, in file order.
     QList<std::pair<qsizetype, qsizetype>> ranges;
