@@ -74,6 +74,9 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     Settings &settings = Settings::instance();
     m_session->setActiveGameIndex(settings.activeGame());
     connect(m_session, &SessionState::stateUpdated, this, &TFOblivionMain::showState);
+    connect(m_session, &SessionState::gameChanged, this, &TFOblivionMain::showCaption);
+    connect(m_session, &SessionState::runGameAllowedChanged, this,
+            &TFOblivionMain::showRunGameItem);
     connect(m_file.get(), &DocumentFile::pathChanged, this, &TFOblivionMain::showPath);
     connect(m_file.get(), &DocumentFile::loaded, this, &TFOblivionMain::showPath);
     connect(m_file.get(), &DocumentFile::modifiedChanged, this, &QWidget::setWindowModified);
@@ -320,9 +323,7 @@ void TFOblivionMain::showState(StateCode code)
 {
     switch (code) {
     case StateCode::Caption:
-        // "[*]" is where Qt shows the unsaved mark.
-        setWindowTitle(m_session->gameProducer() + QStringLiteral(": ") + m_session->gameName() +
-                       QStringLiteral("[*]"));
+        showCaption();
         break;
     case StateCode::StatusReset:
         m_statusNumber->setFixedWidth(32);
@@ -331,11 +332,23 @@ void TFOblivionMain::showState(StateCode code)
         m_statusBar->clearMessage();
         break;
     case StateCode::RunGameItem:
-        named<QAction>(ObjectNames::RunGame)->setEnabled(m_session->runGameAllowed());
+        showRunGameItem();
         break;
     case StateCode::Modified:
         break;
     }
+}
+
+void TFOblivionMain::showCaption()
+{
+    // "[*]" is where Qt shows the unsaved mark.
+    setWindowTitle(m_session->gameProducer() + QStringLiteral(": ") + m_session->gameName() +
+                   QStringLiteral("[*]"));
+}
+
+void TFOblivionMain::showRunGameItem()
+{
+    named<QAction>(ObjectNames::RunGame)->setEnabled(m_session->runGameAllowed());
 }
 
 IniDocument &TFOblivionMain::document()

@@ -122,6 +122,8 @@ private:
     // The path panel names the file and says when it is read-only.
     void showPath();
     void showState(StateCode code);
+    void showCaption();
+    void showRunGameItem();
     void createControllers();
     void createLanguageController();
     QAction *action(QLatin1String name, const QString &caption);

@@ -24,35 +24,8 @@ void SessionState::setRunGameAllowed(bool allowed)
 
 void SessionState::setActiveGame(int index, const GameEntry &entry)
 {
-    const bool changed = m_activeGame != index || !(m_activeEntry == entry);
     m_activeGame = index;
     m_activeEntry = entry;
-    if (changed)
-        Q_EMIT activeGameChanged(index);
-}
-
-void SessionState::setActiveGameIndex(int index)
-{
-    if (m_activeGame == index)
-        return;
-    m_activeGame = index;
-    Q_EMIT activeGameChanged(index);
-}
-
-void SessionState::setGameDir(const QString &dir)
-{
-    if (m_gameDir == dir)
-        return;
-    m_gameDir = dir;
-    Q_EMIT gameDirChanged(dir);
-}
-
-void SessionState::setDescriptionTableName(const QString &name)
-{
-    if (m_descriptionTableName == name)
-        return;
-    m_descriptionTableName = name;
-    Q_EMIT descriptionTableNameChanged(name);
 }
 
 void SessionState::setDefaultConfigFile(const QString &path)
@@ -65,11 +38,8 @@ void SessionState::setDefaultConfigFile(const QString &path)
 
 void SessionState::setCurrentLine(int position, const QByteArray &lookupKey)
 {
-    const bool changed = m_currentLine != position;
     m_currentLine = position;
     m_currentLookupKey = lookupKey;
-    if (changed)
-        Q_EMIT currentLineChanged(position);
 }
 
 void SessionState::UpdateState(StateCode code)

@@ -22,7 +22,8 @@ enum class StateCode
 
 // The state of one run of the main window, in one place: the active game, the caption's game,
 // the run-game flag and the current line. The window shows it; controllers read and change it.
-// Every setter emits its signal only on a change.
+// What the window shows announces its own change, once: the caption's game, the run-game flag
+// and the default configuration file.
 class SessionState final : public QObject
 {
     Q_OBJECT
@@ -46,11 +47,11 @@ public:
     GameEntry activeEntry() const { return m_activeEntry; }
     void setActiveGame(int index, const GameEntry &entry = {});
     // Only the index: the games list names the entry, or none is active.
-    void setActiveGameIndex(int index);
+    void setActiveGameIndex(int index) { m_activeGame = index; }
     QString gameDir() const { return m_gameDir; }
-    void setGameDir(const QString &dir);
+    void setGameDir(const QString &dir) { m_gameDir = dir; }
     QString descriptionTableName() const { return m_descriptionTableName; }
-    void setDescriptionTableName(const QString &name);
+    void setDescriptionTableName(const QString &name) { m_descriptionTableName = name; }
 
     // The active game's default configuration file ("Oblivion_default.ini"); empty without one.
     QString defaultConfigFile() const { return m_defaultConfigFile; }
@@ -73,11 +74,7 @@ public:
 Q_SIGNALS:
     void gameChanged(const QString &name, const QString &producer);
     void runGameAllowedChanged(bool allowed);
-    void activeGameChanged(int index);
-    void gameDirChanged(const QString &dir);
-    void descriptionTableNameChanged(const QString &name);
     void defaultConfigFileChanged(const QString &path);
-    void currentLineChanged(int position);
     void stateUpdated(StateCode code);
 
 private:

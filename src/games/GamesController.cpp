@@ -150,7 +150,6 @@ void GamesController::loadGamesList()
         const GameEntry entry = m_games.entry(0);
         m_file.setPath(GamePaths::trimmed(entry.configPath));
         m_session.setCurrentExePath(entry.exePath);
-        m_session.UpdateState(StateCode::RunGameItem);
         break;
     }
     case GamesList::LoadStatus::Unreadable:
@@ -231,8 +230,6 @@ void GamesController::ask(const KnownGamePrompt &prompt)
         return;
     }
     m_session.setCurrentExePath(answer.currentExePath);
-    if (answer.refreshRunGame)
-        m_session.UpdateState(StateCode::RunGameItem);
 }
 
 bool GamesController::chooseStartUpGame()
@@ -251,8 +248,6 @@ bool GamesController::chooseStartUpGame()
                             QStringLiteral("Oblivion.exe");
         m_session.setCurrentExePath(exe);
         m_session.setRunGameAllowed(GamePaths::fileExists(exe));
-        // The menu item follows the flag just set, not the one activation left.
-        m_session.UpdateState(StateCode::RunGameItem);
     }
     m_session.UpdateState(StateCode::StatusReset);
     setActiveGame(qMax(chosen, 0));
@@ -304,8 +299,6 @@ void GamesController::activate(int index)
     Q_EMIT descriptionTableChosen(m_session.gameDir(), m_session.descriptionTableName());
     m_file.reload();
     m_session.setGame(entry.name, entry.producer);
-    m_session.UpdateState(StateCode::Caption);
-    m_session.UpdateState(StateCode::RunGameItem);
 }
 
 void GamesController::OnClickPobierzGre(int index)
@@ -336,8 +329,6 @@ void GamesController::OnClickPobierzGre(int index)
                 QDir::toNativeSeparators(GamePaths::trimmed(m_games.entry(index).configPath)));
         }
     }
-    m_session.UpdateState(StateCode::RunGameItem);
-    m_session.UpdateState(StateCode::Caption);
 }
 
 GameEntry GamesController::dialogTexts()
@@ -359,7 +350,6 @@ void GamesController::refreshRunGame(const QString &exePath)
 {
     m_session.setCurrentExePath(exePath);
     m_session.setRunGameAllowed(GamePaths::fileExists(exePath));
-    m_session.UpdateState(StateCode::RunGameItem);
 }
 
 void GamesController::Add1Click()
@@ -384,12 +374,10 @@ void GamesController::Add1Click()
     const QString logWarning = m_games.appendToExportLog(added, m_settings.messages());
     if (!logWarning.isEmpty())
         m_prompts.warning(logWarning);
-    const QString shownGameDir = m_session.gameDir();
-    m_session.setGameDir(GamePaths::withTrailingSeparator(m_settings.programDir() + entry.subDir));
-    GameFolders::ZrobKatalogGry(m_session.gameDir());
-    // Kept unsaved changes keep the shown game, whose tables lie in its own folder.
-    if (!activateGame(added))
-        m_session.setGameDir(shownGameDir);
+    GameFolders::ZrobKatalogGry(
+        GamePaths::withTrailingSeparator(m_settings.programDir() + entry.subDir));
+    // Kept unsaved changes keep the shown game, and with it its tables' folder.
+    activateGame(added);
     m_menu->addEditAndDeleteItems(entry);
     refreshRunGame(m_games.entry(added).exePath);
 }
@@ -463,11 +451,9 @@ void GamesController::OnClickKasujGre(int index)
     const bool shownGameGoes = m_session.activeGame() == index;
     reportWriteFailure(m_games.eraseSection(entry.name));
     Q_EMIT descriptionTablesClosing();
-    const QString shownGameDir = m_session.gameDir();
     const bool shownFolderGoes =
-        GamePaths::withTrailingSeparator(shownGameDir) ==
+        GamePaths::withTrailingSeparator(m_session.gameDir()) ==
         GamePaths::withTrailingSeparator(m_settings.programDir() + entry.subDir);
-    m_session.setGameDir(m_settings.programDir() + entry.subDir);
     GameFolders::KasujKatalogGry(m_games, index);
     m_games.removeAt(index);
     m_menu->removeItems(index);
@@ -502,7 +488,6 @@ void GamesController::OnClickKasujGre(int index)
         return;
     }
     // The shown game stays: its tables were closed only for the deletion.
-    m_session.setGameDir(shownGameDir);
     Q_EMIT descriptionTablesReopenRequested();
 }
 
@@ -515,8 +500,6 @@ void GamesController::showNoGame()
     m_session.setRunGameAllowed(false);
     m_session.UpdateState(StateCode::StatusReset);
     m_session.setGame(QString(), QString());
-    m_session.UpdateState(StateCode::Caption);
-    m_session.UpdateState(StateCode::RunGameItem);
 }
 
 void GamesController::EdycjaListyGameClick()

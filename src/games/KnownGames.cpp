@@ -253,8 +253,7 @@ KnownGameAnswer KnownGames::accept(const KnownGamePrompt &prompt)
     case KnownGamePrompt::Kind::NoPersonalFolder:
         return answer;
     }
-    // Writing an entry makes its executable the current one and refreshes "Uruchom grę".
-    answer.refreshRunGame = true;
+    // Writing an entry makes its executable the current one.
     answer.written = m_games.writeEntry(prompt.entry, GamesList::ExeKey::Upper);
     if (!answer.written)
         answer.error = m_games.errorString();

@@ -55,11 +55,10 @@ struct KnownGameCheck
 // What accepting a correction did.
 struct KnownGameAnswer
 {
-    bool written = false;        // the entry was written to the games list file
-    QString error;               // why it was not
-    QString currentExePath;      // CurrentExePath after the write (the entry's executable)
-    bool refreshRunGame = false; // UpdateState code 7 is due (after every correction)
-    bool createdConfig = false;  // the configuration file was made from the default file
+    bool written = false;       // the entry was written to the games list file
+    QString error;              // why it was not
+    QString currentExePath;     // CurrentExePath after the write (the entry's executable)
+    bool createdConfig = false; // the configuration file was made from the default file
 };
 
 // Oblivion, Morrowind and Fallout 3: where their setups put the configuration file and the

@@ -262,6 +262,13 @@ void TestMainWindow::updateStateCodes()
     window.UpdateState(StateCode(99));
     QCOMPARE(int(window.session().lastStateCode()), 99);
     QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion[*]"));
+
+    // A change of the game or the flag shows without a code.
+    window.session().setGame(QStringLiteral("Morrowind"), QStringLiteral("Bethesda"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Morrowind[*]"));
+    window.session().setRunGameAllowed(true);
+    QVERIFY(run->isEnabled());
+    QCOMPARE(int(window.session().lastStateCode()), 99);
 }
 
 void TestMainWindow::hintsReachTheStatusBarOnlyWhenWanted()

@@ -12,7 +12,7 @@ class TestSessionState : public QObject
 private Q_SLOTS:
     void updateState_data();
     void updateState();
-    void signalsOnlyOnAChange();
+    void changesAreAnnouncedOnce();
 };
 
 void TestSessionState::updateState_data()
@@ -45,30 +45,36 @@ void TestSessionState::updateState()
     QCOMPARE(int(code), number);
 }
 
-// A controller that reloads on a change must not reload for a value set again.
-void TestSessionState::signalsOnlyOnAChange()
+// The window redraws its caption, "Uruchom grę" and "Porównaj z domyślnym" on these signals; a
+// value set again is no change to redraw. The values without a signal are kept as set.
+void TestSessionState::changesAreAnnouncedOnce()
 {
     GameEntry oblivion;
     oblivion.name = QStringLiteral("Oblivion");
-    GameEntry morrowind = oblivion;
-    morrowind.name = QStringLiteral("Morrowind");
     SessionState state;
-    QSignalSpy game(&state, &SessionState::activeGameChanged);
-    QSignalSpy dir(&state, &SessionState::gameDirChanged);
-    QSignalSpy line(&state, &SessionState::currentLineChanged);
+    QSignalSpy game(&state, &SessionState::gameChanged);
+    QSignalSpy run(&state, &SessionState::runGameAllowedChanged);
+    QSignalSpy defaultFile(&state, &SessionState::defaultConfigFileChanged);
 
+    state.setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
+    state.setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
+    state.setGame(QStringLiteral("Oblivion"), QString());
+    state.setRunGameAllowed(true);
+    state.setRunGameAllowed(true);
+    state.setDefaultConfigFile(QStringLiteral("/g/Oblivion_default.ini"));
+    state.setDefaultConfigFile(QStringLiteral("/g/Oblivion_default.ini"));
     state.setActiveGame(1, oblivion);
-    state.setActiveGame(1, oblivion);
-    state.setActiveGame(1, morrowind);
     state.setGameDir(QStringLiteral("/p/Oblivion"));
-    state.setGameDir(QStringLiteral("/p/Oblivion"));
-    state.setCurrentLine(3, "ilanguage");
     state.setCurrentLine(3, "ilanguage");
 
     QCOMPARE(game.count(), 2);
-    QCOMPARE(state.activeEntry().name, QStringLiteral("Morrowind"));
-    QCOMPARE(dir.count(), 1);
-    QCOMPARE(line.count(), 1);
+    QCOMPARE(game.last().at(1).toString(), QString());
+    QCOMPARE(run.count(), 1);
+    QCOMPARE(defaultFile.count(), 1);
+    QCOMPARE(state.activeGame(), 1);
+    QCOMPARE(state.activeEntry().name, QStringLiteral("Oblivion"));
+    QCOMPARE(state.gameDir(), QStringLiteral("/p/Oblivion"));
+    QCOMPARE(state.currentLine(), 3);
     QCOMPARE(state.currentLookupKey(), QByteArray("ilanguage"));
 }
 

@@ -178,7 +178,6 @@ void TestKnownGames::defaultEntryAsksOnlyForTheExecutable()
     const KnownGameAnswer answer = known.accept(prompt);
     QVERIFY2(answer.written, qPrintable(answer.error));
     QCOMPARE(answer.currentExePath, exe);
-    QVERIFY(answer.refreshRunGame);
     QCOMPARE(games.entry(0).exePath, exe);
     QCOMPARE(ProfileFile(games.path()).value("Oblivion", "EXE"), exe.toUtf8());
 
@@ -260,7 +259,6 @@ void TestKnownGames::configurationCorrectionThenExecutable()
     KnownGameAnswer answer = known.accept(*check->config);
     QVERIFY(answer.written);
     QCOMPARE(answer.currentExePath, u"/old/Oblivion.exe"_s);
-    QVERIFY(answer.refreshRunGame);
     ProfileFile file(games.path());
     QCOMPARE(file.value("oblivion", "sciezka"), ini.toUtf8());
     QCOMPARE(file.value("oblivion", "EXE"), QByteArray("/old/Oblivion.exe"));
