@@ -123,7 +123,7 @@ void TFVerLanguage::buildStrip()
                     QStringLiteral("Tekst dla pustego opisu klucza|[]Tekst dla pustego opisu "
                                    "klucza"));
     m_fileLabel = label("VerPlikXMLL", QStringLiteral("Plik tłumaczenia"));
-    m_path = new FileNameEdit(UserPrompts::instance(), m_strip);
+    m_path = new FileNameEdit(m_prompts, m_strip);
     field(m_path, "VerPlikXMLE",
           QStringLiteral("Ścieżka|[]Ścieżka dostępu do pliku  tłumaczenia  *.XML"));
     m_path->setDialogTitle(QStringLiteral("Przeglądaj"));
