@@ -139,6 +139,20 @@ Run start(const QString &program, const QStringList &arguments, const QString &i
     if (::link(QFile::encodeName(program).constData(), QFile::encodeName(copy).constData()) != 0 &&
         !QFile::copy(program, copy))
         return run;
+    // The shipped language files and descriptions beside it, as an installed program has them.
+    const QString shipped = QFileInfo(program).absolutePath();
+    for (const QString &folder : {QStringLiteral("LANGUAGE"), QStringLiteral("DESCRIPTIONS")}) {
+        const QDir from(shipped + u'/' + folder);
+        if (!from.exists())
+            continue;
+        const QString to = root.filePath(QStringLiteral("program/") + folder);
+        if (!QDir().mkpath(to))
+            return run;
+        for (const QString &file : from.entryList(QDir::Files)) {
+            if (!QFile::copy(from.filePath(file), to + u'/' + file))
+                return run;
+        }
+    }
     if (!iniPath.isEmpty() &&
         !writeFile(root.filePath(QStringLiteral("program/") +
                                  QFileInfo(program).completeBaseName() + QStringLiteral(".INI")),
@@ -246,22 +260,29 @@ int main(int argc, char **argv)
     cases.push_back({"empty Qt Widgets window", minimal, {}, {}});
     cases.push_back({"zantix_ini, first start", program, {}, {}});
     cases.push_back({"the window with one label", minimal, {QStringLiteral("text")}, {}});
-    const QString empty = files.filePath(QStringLiteral("empty.ini"));
-    writeFile(empty, "[General]\r\n");
-    // The small table: the one the program makes for a one-line file.
-    const QString small = files.filePath(QStringLiteral("tables"));
-    if (!start(program, {}, empty, {}, small).ok) {
-        std::fprintf(stderr, "the program did not start\n");
-        return 1;
-    }
-    cases.push_back({"zantix_ini, a one-line file", program, {}, empty, small, 1});
+    cases.push_back({"a label and a tree view", minimal, {QStringLiteral("tree")}, {}});
+    // "--start-up" measures the start-up rows alone, for a quick comparison.
+    const bool startUpOnly = app.arguments().contains(QStringLiteral("--start-up"));
     struct Size
     {
         int lines;
         std::size_t smallCase, ownCase, firstOpenCase;
     };
     std::vector<Size> sizes;
+    const QString empty = files.filePath(QStringLiteral("empty.ini"));
+    writeFile(empty, "[General]\r\n");
+    // The small table: the one the program makes for a one-line file.
+    const QString small = files.filePath(QStringLiteral("tables"));
+    if (!startUpOnly && !start(program, {}, empty, {}, small).ok) {
+        std::fprintf(stderr, "the program did not start\n");
+        return 1;
+    }
+    const std::size_t baseCase = cases.size();
+    if (!startUpOnly)
+        cases.push_back({"zantix_ini, a one-line file", program, {}, empty, small, 1});
     for (int lines : {10'000, 100'000, 1'000'000}) {
+        if (startUpOnly)
+            break;
         const QString path = files.filePath(QStringLiteral("lines%1.ini").arg(lines));
         const QByteArray bytes = generateIni(lines, lines / 50);
         if (!writeFile(path, bytes))
@@ -346,16 +367,26 @@ int main(int argc, char **argv)
     std::printf("Start-up to the first painted main window (offscreen; fresh program folder, home "
                 "and runtime folder each run; questions answered No); medians of %d rounds:\n",
                 kRounds);
-    for (int i = 0; i < 3; ++i) {
-        std::vector<double> ratios;
-        for (int r = 0; r < kRounds; ++r)
+    const Case &treeWindow = cases[3];
+    for (int i = 0; i < 4; ++i) {
+        std::vector<double> ratios, treeRatios;
+        for (int r = 0; r < kRounds; ++r) {
             ratios.push_back(cases[i].ms[r] / window.ms[r]);
-        std::printf("  %-28s %7.1f ms   peak %6.1f MB   %5.2fx the empty window%s\n", cases[i].name,
-                    median(cases[i].ms), median(cases[i].peakMb), median(ratios),
-                    i == 1 ? "  (goal: at most 2x)" : "");
+            treeRatios.push_back(cases[i].ms[r] / treeWindow.ms[r]);
+        }
+        std::printf("  %-28s %7.1f ms   peak %6.1f MB   %5.2fx the empty window", cases[i].name,
+                    median(cases[i].ms), median(cases[i].peakMb), median(ratios));
+        if (i == 1) {
+            const auto [lo, hi] = spread(treeRatios);
+            std::printf("   %5.2fx (%.2f-%.2f) a label and a tree view (goal: at most 1.5x)",
+                        median(treeRatios), lo, hi);
+        }
+        std::printf("\n");
     }
+    if (startUpOnly)
+        return 0;
 
-    const Case &base = cases[3];
+    const Case &base = cases[baseCase];
     std::printf("\nLoad of the file the games list names, to the painted tree: start-up with the "
                 "file less start-up with a one-line file (both with a small description table), "
                 "beside reading and splitting the file in this process (goal: at most 1.5x):\n");
