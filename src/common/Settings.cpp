@@ -218,6 +218,8 @@ int Settings::readSettings(const QString &uiLanguage)
 {
     using namespace SettingsTable;
     const bool firstStart = !QFileInfo::exists(m_settingsPath);
+    // What start-up completes goes to the file in one write.
+    m_file.holdWrites();
     m_activeGame = readOrComplete(ActiveGame);
     m_verLangActive = readOrComplete(VerLangActive);
     int languageIndex = LangActive.defaultValue;
@@ -235,6 +237,8 @@ int Settings::readSettings(const QString &uiLanguage)
             writeText(EnglishLanguage.section, QString::fromLatin1(EnglishLanguage.key),
                       QString::fromUtf16(EnglishLanguage.defaultValue));
     }
+    // Records that could not be written are not offered: the file is read as it stands.
+    m_file.writeHeld();
     const QList<QByteArray> keys = m_file.keyNames(LanguageSection);
     for (const QByteArray &key : keys) {
         if (!m_file.hasKey(LanguageSection, key))

@@ -262,7 +262,15 @@ GamesList::LoadResult GamesList::load()
 bool GamesList::writeEntry(int index, ExeKey form)
 {
     forgetFile();
-    return writeKeys(index, form);
+    // The entry's keys replace the file once.
+    m_file.holdWrites();
+    const bool written = writeKeys(index, form);
+    if (!m_file.writeHeld()) {
+        if (written)
+            m_error = m_file.errorString();
+        return false;
+    }
+    return written;
 }
 
 void GamesList::forgetFile()

@@ -197,6 +197,8 @@ bool ProfileFile::renameSection(QByteArrayView section, QByteArrayView newName)
 
 void ProfileFile::refresh() const
 {
+    if (m_heldChanges)
+        return;
     const QFileInfo info(m_path);
     if (m_loaded && info.exists() == m_existed && info.size() == m_size &&
         info.lastModified() == m_modified)
@@ -212,6 +214,8 @@ void ProfileFile::refresh() const
 
 bool ProfileFile::loadForWrite()
 {
+    if (m_heldChanges)
+        return true;
     const QFileInfo info(m_path);
     QByteArray bytes;
     if (info.exists()) {
@@ -332,11 +336,34 @@ bool ProfileFile::checkEntry(QByteArrayView section, QByteArrayView key, QByteAr
 
 bool ProfileFile::commit(const QByteArray &bytes)
 {
+    if (bytes == m_bytes && (m_existed || m_heldChanges))
+        return true;
+    if (m_holding) {
+        load(bytes);
+        m_heldChanges = true;
+        return true;
+    }
     if (const QString reason = SafeSave::writeFile(m_path, bytes); !reason.isEmpty()) {
         m_error = fileError(m_path, reason);
         return false;
     }
     load(bytes);
+    rememberStamp();
+    return true;
+}
+
+bool ProfileFile::writeHeld()
+{
+    m_holding = false;
+    if (!m_heldChanges)
+        return true;
+    m_heldChanges = false;
+    if (const QString reason = SafeSave::writeFile(m_path, m_bytes); !reason.isEmpty()) {
+        m_error = fileError(m_path, reason);
+        // Reads go back to what the file holds.
+        m_loaded = false;
+        return false;
+    }
     rememberStamp();
     return true;
 }

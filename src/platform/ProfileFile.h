@@ -13,7 +13,8 @@
 //
 // Every write goes to the file at once and changes only the lines it concerns; every other byte
 // of the file stays as it was. The file is replaced through SafeSave, so a failed write leaves
-// the old file whole; the failure is returned as false and described by errorString().
+// the old file whole; the failure is returned as false and described by errorString(). A write
+// that would change no byte leaves the file alone.
 //
 // Reads work on a copy of the file that is read again whenever the file on disk changes.
 // Lines before the first section belong to no section and are never found.
@@ -55,6 +56,12 @@ public:
     // there is no such section or a section of the new name exists already.
     bool renameSection(QByteArrayView section, QByteArrayView newName);
 
+    // Between holdWrites() and writeHeld() the writes change only the copy in memory, which reads
+    // see, so a run of them replaces the file once; writeHeld() writes it if anything changed and
+    // returns false, the file as it was, when that fails.
+    void holdWrites() { m_holding = true; }
+    bool writeHeld();
+
     // What went wrong in the last failed write: the file name and the system's reason.
     const QString &errorString() const { return m_error; }
 
@@ -89,6 +96,8 @@ private:
     mutable QList<Line> m_lines;
     mutable QList<Section> m_sections;
     mutable bool m_loaded = false;
+    bool m_holding = false;
+    bool m_heldChanges = false; // the copy in memory is ahead of the file
     mutable bool m_existed = false;
     mutable qint64 m_size = -1;
     mutable QDateTime m_modified;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,13 @@ QByteArray languageSection(int records)
         text += "Language_" + QByteArray::number(i) + "=L" + QByteArray::number(i) + ";lang;lang" +
                 QByteArray::number(i) + ".xml\r\n";
     return text;
+}
+
+// Changes whenever the file is replaced, even by the same bytes within one time stamp.
+ino_t inode(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 } // namespace
@@ -115,11 +123,16 @@ void TestSettings::noSettingsFile()
     QCOMPARE(settings.reportBaseName(), QStringLiteral("DescriptionKey"));
     QCOMPARE(settings.messages().count(), MessageTable::BuiltInCount);
 
-    // The second start keeps the choice, whatever the system says then.
+    // The second start keeps the choice, whatever the system says then, and finds nothing to
+    // write; nor does storing what the file holds.
+    const ino_t written = inode(settingsFile());
     Settings again;
     again.initialize(executable(), userDir(), langActive == 0 ? u"en-US"_s : u"pl-PL"_s);
     QCOMPARE(again.langActive(), quint8(langActive));
     QCOMPARE(again.languages().count(), 2);
+    QVERIFY(again.writeActiveGame(0));
+    QVERIFY(again.writeInt(SettingsTable::LangActive, langActive));
+    QCOMPARE(inode(settingsFile()), written);
 }
 
 void TestSettings::languageSelection_data()

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +28,13 @@ QByteArray untruncated(const QByteArray &input, const QByteArray &key, const QBy
             return line.mid(key.size() + 1);
     }
     return def;
+}
+
+// Changes whenever the file is replaced, even by the same bytes within one time stamp.
+ino_t inode(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 QByteArray show(const QList<QByteArray> &list)
@@ -57,6 +65,10 @@ private Q_SLOTS:
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
     void nothingToRemoveWritesNothing();
+    void unchangedValueWritesNothing();
+    void heldWritesReplaceTheFileOnce_data();
+    void heldWritesReplaceTheFileOnce();
+    void failedHeldWriteKeepsTheFile();
     void readOnlyFolderReportsFailure();
     void unreadablePathIsNeverReplaced();
 };
@@ -448,6 +460,89 @@ void TestProfileFile::nothingToRemoveWritesNothing()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(ini.sectionNames(), QList<QByteArray>());
     QVERIFY(!ini.hasKey("S", "k"));
+}
+
+void TestProfileFile::unchangedValueWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    QVERIFY(writeAll(path, "[S]\r\nk = \"1\"\r\n"));
+    const ino_t before = inode(path);
+    ProfileFile ini(path);
+    QVERIFY(ini.setValue("S", "k", "\"1\""));
+    QCOMPARE(inode(path), before);
+    // A value that reads the same but is spelt otherwise is a change.
+    QVERIFY(ini.setValue("S", "k", "1"));
+    QCOMPARE(readAll(path), QByteArray("[S]\r\nk = 1\r\n"));
+    QVERIFY(inode(path) != before);
+}
+
+void TestProfileFile::heldWritesReplaceTheFileOnce_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("no file yet") << QByteArray();
+    QTest::newRow("file with entries") << QByteArray("[S]\nk=0\n; note\n[T]\ngone=1\n");
+}
+
+void TestProfileFile::heldWritesReplaceTheFileOnce()
+{
+    QFETCH(QByteArray, before);
+    QTemporaryDir dir;
+    const QString held = dir.filePath(QStringLiteral("held.ini"));
+    const QString direct = dir.filePath(QStringLiteral("direct.ini"));
+    if (!before.isEmpty()) {
+        QVERIFY(writeAll(held, before));
+        QVERIFY(writeAll(direct, before));
+    }
+    const ino_t original = inode(held);
+    const auto edit = [](ProfileFile &ini) {
+        QVERIFY(ini.setValue("S", "k", "1"));
+        QVERIFY(ini.setValue("S", "added", "2"));
+        QVERIFY(ini.setValue("New", "k", "3"));
+        QVERIFY(ini.removeKey("T", "gone"));
+        QVERIFY(ini.setValue("S", "k", "4"));
+    };
+    ProfileFile directIni(direct);
+    edit(directIni);
+
+    ProfileFile ini(held);
+    ini.holdWrites();
+    edit(ini);
+    // Reads see the held writes; the file has none of them yet.
+    QCOMPARE(ini.value("S", "k"), QByteArray("4"));
+    QCOMPARE(ini.keyNames("S"), (QList<QByteArray>{"k", "added"}));
+    QCOMPARE(inode(held), original);
+    QCOMPARE(QFile::exists(held), !before.isEmpty());
+    QVERIFY(ini.writeHeld());
+    QCOMPARE(readAll(held), readAll(direct));
+    // Writes after writeHeld() go out at once again.
+    QVERIFY(ini.setValue("S", "k", "5"));
+    QCOMPARE(ProfileFile(held).value("S", "k"), QByteArray("5"));
+}
+
+void TestProfileFile::failedHeldWriteKeepsTheFile()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/a.ini");
+    const QByteArray before("[S]\r\nk=1\r\n");
+    QVERIFY(writeAll(path, before));
+    ProfileFile ini(path);
+    {
+        ReadOnlyFolder readOnly(folder);
+        if (!readOnly.isEffective())
+            QSKIP("the folder cannot be made read-only here");
+        ini.holdWrites();
+        QVERIFY(ini.setValue("S", "k", "2"));
+        QVERIFY(ini.setValue("S", "new", "3"));
+        QVERIFY(!ini.writeHeld());
+        QVERIFY(ini.errorString().startsWith(QDir::toNativeSeparators(path) + u':'));
+    }
+    QCOMPARE(readAll(path), before);
+    // What could not be written is not read back as if it had been.
+    QCOMPARE(ini.value("S", "k"), QByteArray("1"));
+    QVERIFY(!ini.hasKey("S", "new"));
 }
 
 void TestProfileFile::readOnlyFolderReportsFailure()
