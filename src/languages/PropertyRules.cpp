@@ -295,8 +295,10 @@ QRect screenArea(const QWidget *widget)
 void setCaption(QObject *object, const QString &text)
 {
     auto *widget = qobject_cast<QWidget *>(object);
+    // A hidden panel fits itself when it shows; its size hint would lay out all it holds.
+    const bool hiddenPanel = qobject_cast<DragPanel *>(widget) && widget->isHidden();
     const bool fitted = widget && !widget->isWindow() && !qobject_cast<QMenu *>(widget) &&
-                        widget->size() == widget->sizeHint();
+                        !hiddenPanel && widget->size() == widget->sizeHint();
     setCaptionOnly(object, text);
     if (fitted)
         widget->adjustSize();
