@@ -25,4 +25,6 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/common/ElidedLabel.cpp
     src/common/FileNameEdit.h
     src/common/FileNameEdit.cpp
+    src/common/LazyIcon.h
+    src/common/LazyIcon.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "common/AccessibleTexts.h"
 #include "common/DragPanel.h"
+#include "common/LazyIcon.h"
 #include "common/MessageTable.h"
 #include "common/WidgetHints.h"
 #include "document/GameReadingText.h"
@@ -136,7 +137,8 @@ KeyEditorPanel::KeyEditorPanel(DragPanel *frame, IniDocument &document,
 
     m_pickAction = new QAction(this);
     m_pickAction->setObjectName(QStringLiteral("WykonajValueKey"));
-    m_pickAction->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    // Read when the hidden panel first shows.
+    m_pickAction->setIcon(lazyStandardIcon(QStyle::SP_DirOpenIcon, this));
     applyHint(m_pickAction, QStringLiteral("|Wybierz czionkę / plik muzyki /"));
     connect(m_pickAction, &QAction::triggered, this, &KeyEditorPanel::WykonajValueKeyExecute);
     m_picker = new QToolButton(this);

@@ -2,6 +2,7 @@
 
 #include "common/AccessibleTexts.h"
 #include "common/DragPanel.h"
+#include "common/LazyIcon.h"
 #include "common/WidgetHints.h"
 
 #include <QAccessible>
@@ -19,7 +20,8 @@ QPushButton *arrowButton(const char *name, QStyle::StandardPixmap icon, const QS
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(parent->style()->standardIcon(icon));
+    // The panel is hidden until a move is asked for.
+    button->setIcon(lazyStandardIcon(icon, button));
     applyHint(button, hint);
     button->setAccessibleName(hint);
     return button;

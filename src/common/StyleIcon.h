@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QIcon>
+#include <QStyle>
+#include <functional>
+
+class QWidget;
+
+// An icon that is made only when it is first drawn or measured: the buttons of a hidden panel
+// and the items of a closed menu cost nothing at start-up.
+QIcon lazyIcon(std::function<QIcon()> make);
+// One of the style's own icons, so made; the style is the widget's while it lives, the
+// application's after.
+QIcon lazyStandardIcon(QStyle::StandardPixmap which, const QWidget *widget);
