@@ -620,6 +620,11 @@ private Q_SLOTS:
                 gone.insert(quint32(i + 1));
         }
         QTest::newRow("many keys, long runs") << many << gone;
+        // Enough to be placed by the first two bytes before the sort, on one thread.
+        QList<QByteArray> placed;
+        for (int i = 0; i < 5'000; ++i)
+            placed.append(many.at(i % many.size()).left(random.bounded(1, 40)));
+        QTest::newRow("placed table") << placed << QSet<quint32>{3, 4'096, 4'097};
         // Enough records for the index to be sorted on several threads.
         QList<QByteArray> large;
         for (int i = 0; i < 70'000; ++i) {

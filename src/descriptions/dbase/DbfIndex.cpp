@@ -42,6 +42,8 @@ DbfIndex::Prefix prefixOf(QByteArrayView key)
 // Tables this large have their index sorted on up to this many threads.
 constexpr size_t kThreadedSort = 1 << 16;
 constexpr unsigned kSortThreads = 4;
+// Smaller tables are sorted as one part, larger ones placed by their first two bytes first.
+constexpr quint32 kPlacedSort = 4096;
 
 // Runs work(0) .. work(threads - 1), each on a thread of its own but the first, which runs
 // here; a thread that cannot be had leaves its share to this one.
@@ -225,11 +227,15 @@ void DbfIndex::sortAll(const DbfTable &table)
     // Placed by their first two bytes, each part then fits the cache for the byte-by-byte
     // steps. The records are counted and placed, and the parts sorted, on a few threads for a
     // large table: they share nothing but the keys, which are only read.
-    const auto part = [](QByteArrayView key) {
+    // A small table is one part: counting 65,536 would cost more than its whole sort.
+    const bool onePart = m_indexed < kPlacedSort;
+    const auto part = [onePart](QByteArrayView key) {
+        if (onePart)
+            return size_t(0);
         return size_t((key.size() > 0 ? quint8(key[0]) << 8 : 0) |
                       (key.size() > 1 ? quint8(key[1]) : 0));
     };
-    constexpr size_t kParts = 65536;
+    const size_t partCount = onePart ? 1 : 65536;
     const unsigned threads = m_indexed >= kThreadedSort
                                  ? std::clamp(std::thread::hardware_concurrency(), 1u, kSortThreads)
                                  : 1u;
@@ -238,7 +244,7 @@ void DbfIndex::sortAll(const DbfTable &table)
                          quint32(quint64(m_indexed) * (t + 1) / threads));
     };
     // Per thread and part: how many, then where the next one goes.
-    std::vector<std::vector<quint32>> cursor(threads, std::vector<quint32>(kParts, 0));
+    std::vector<std::vector<quint32>> cursor(threads, std::vector<quint32>(partCount, 0));
     runOnThreads(threads, [&](unsigned t) {
         const auto [from, to] = rangeOf(t);
         for (quint32 recno = from; recno <= to; ++recno) {
@@ -246,8 +252,8 @@ void DbfIndex::sortAll(const DbfTable &table)
                 ++cursor[t][part(keyOf(recno))];
         }
     });
-    std::vector<quint32> starts(kParts + 1, 0);
-    for (size_t i = 0; i < kParts; ++i) {
+    std::vector<quint32> starts(partCount + 1, 0);
+    for (size_t i = 0; i < partCount; ++i) {
         quint32 at = starts[i];
         for (unsigned t = 0; t < threads; ++t)
             at += std::exchange(cursor[t][i], at);
@@ -275,7 +281,7 @@ void DbfIndex::sortAll(const DbfTable &table)
     });
     // The largest parts first, so that no thread is left with one at the end.
     std::vector<size_t> parts;
-    for (size_t i = 0; i < kParts; ++i) {
+    for (size_t i = 0; i < partCount; ++i) {
         if (starts[i + 1] - starts[i] > 1)
             parts.push_back(i);
     }
@@ -286,7 +292,8 @@ void DbfIndex::sortAll(const DbfTable &table)
     runOnThreads(threads, [&](unsigned) {
         for (size_t k = taken++; k < parts.size(); k = taken++) {
             const size_t i = parts[k];
-            sortEntries(entries.get() + starts[i], entries.get() + starts[i + 1], 2, before);
+            sortEntries(entries.get() + starts[i], entries.get() + starts[i + 1], onePart ? 0 : 2,
+                        before);
         }
     });
     m_order.resize(qsizetype(live));
