@@ -1,5 +1,6 @@
 #include "games/GamesMenu.h"
 
+#include "common/LazyIcon.h"
 #include "common/WidgetHints.h"
 #include "games/GamePaths.h"
 #include "platform/PathResolver.h"
@@ -96,7 +97,8 @@ QIcon GamesMenu::pictureFor(const GameEntry &entry, bool trimIconPath)
         if (!found.isEmpty() && PathResolver::fileExists(found) && picture.load(found))
             return QIcon(picture);
     }
-    return isOblivion(entry.name) ? menuImage(ImageOblivion) : QIcon();
+    // Drawn when a menu first shows it.
+    return isOblivion(entry.name) ? lazyIcon([] { return menuImage(ImageOblivion); }) : QIcon();
 }
 
 QString GamesMenu::hintFor(const GameEntry &entry)
