@@ -59,8 +59,8 @@ void LanguageController::retakeGameNames()
     const GameEntry entry = m_session.activeEntry();
     if (entry.name.isEmpty())
         return;
+    // The caption follows the game's own change; the switch before has shown it anew already.
     m_session.setGame(entry.name, entry.producer);
-    m_session.UpdateState(StateCode::Caption);
 }
 
 void LanguageController::OnClikMenuLang(QAction *entry)
