@@ -5,3 +5,4 @@ zantix_add_test(NAME tst_gamescontroller SOURCES tst_gamescontroller.cpp LIBS za
 zantix_add_test(NAME tst_gamesstartup SOURCES tst_gamesstartup.cpp LIBS zantix_test_support)
 zantix_add_test(NAME tst_gamespickers SOURCES tst_gamespickers.cpp LIBS zantix_test_support)
 zantix_add_test(NAME tst_rungame SOURCES tst_rungame.cpp LIBS zantix_test_support)
+zantix_add_test(NAME tst_gamesalone SOURCES tst_gamesalone.cpp LIBS zantix_test_support)

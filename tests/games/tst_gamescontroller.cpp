@@ -1,4 +1,5 @@
 #include "DiskLimits.h"
+#include "GamesFiles.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
@@ -98,17 +99,7 @@ void TestGamesController::cleanup()
 
 void TestGamesController::writeGames(const QStringList &names)
 {
-    QByteArray text;
-    for (const QString &name : names) {
-        const QByteArray n = name.toUtf8();
-        const QByteArray game = path(u"games/"_s + name).toUtf8();
-        text += "[" + n + "]\r\nnazwa=" + n + "\r\nExe=" + game + "/game.exe\r\nproducent=P" + n +
-                "\r\nsciezka=" + game + "/game.ini\r\nSubDir=" + n + "\r\nikonka=\r\n";
-        makeFile(path(u"games/"_s + name + u"/game.exe"_s), "MZ");
-        makeFile(path(u"games/"_s + name + u"/game.ini"_s), "[" + n + "]\r\nkey=1\r\n");
-        makeFile(path(name + u"/"_s + name + u"_PLK.dbf"_s), "table");
-    }
-    makeFile(gamesListPath(), text);
+    writeGamesList(m_dir->path() + u'/', gamesListPath(), names, true);
 }
 
 void TestGamesController::start()
