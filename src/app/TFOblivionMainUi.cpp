@@ -39,6 +39,26 @@ const QColor kTreeBackground(240, 251, 255);
 const QColor kTeal(0, 128, 128);
 const QColor kNavy(0, 0, 128);
 
+// The bar between the tree and the description area, in the window's teal. Painted here: a
+// style sheet on the splitter would send every widget below it through the style-sheet style.
+class TealHandle final : public QSplitterHandle
+{
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kTeal); }
+};
+
+class TealSplitter final : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle *createHandle() override { return new TealHandle(orientation(), this); }
+};
+
 QMenu *subMenu(QMenu *parent, QLatin1String name, const QString &caption)
 {
     QMenu *menu = parent->addMenu(caption);
@@ -317,12 +337,10 @@ void TFOblivionMain::buildCentralArea()
     centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->setSpacing(0);
 
-    m_splitter = new QSplitter(Qt::Vertical, central);
+    m_splitter = new TealSplitter(Qt::Vertical, central);
     m_splitter->setObjectName(ObjectNames::SplitterINI);
     m_splitter->setHandleWidth(9);
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setStyleSheet(
-        QStringLiteral("QSplitter#SplitterINI::handle { background: %1; }").arg(kTeal.name()));
 
     auto *upper = new QWidget(m_splitter);
     upper->setObjectName(ObjectNames::RPG20);

@@ -12,8 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -231,6 +233,13 @@ void TestMainWindow::layoutAndLook()
     window.resize(1100, 800);
     QTRY_COMPARE(diff->height(), area->height() - 10);
     QCOMPARE(diff->y(), 10);
+    // The bar between the tree and the description area is the window's teal.
+    auto *splitter = window.findChild<QSplitter *>(QStringLiteral("SplitterINI"));
+    QCOMPARE(splitter->handleWidth(), 9);
+    const QImage bar = splitter->handle(1)->grab().toImage();
+    QCOMPARE(bar.height(), 9);
+    for (const QPoint at : {QPoint(0, 0), QPoint(bar.width() / 2, 4), QPoint(bar.width() - 1, 8)})
+        QCOMPARE(bar.pixelColor(at), QColor(0, 128, 128));
 }
 
 void TestMainWindow::updateStateCodes()
