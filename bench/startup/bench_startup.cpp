@@ -50,10 +50,12 @@ QByteArray gamesList(const QString &iniPath, const QString &gameDir)
 
 // Puts the files of the folders in from into to, folder by folder: hard links where they can be
 // (start-up only reads a table that has its placeholder), copies where they cannot.
-bool copyFolders(const QString &from, const QString &to)
+bool copyFolders(const QString &from, const QString &to, const QStringList &skip = {})
 {
     const QDir source(from);
     for (const QString &dir : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (skip.contains(dir))
+            continue;
         if (!QDir(to).mkpath(dir))
             return false;
         for (const QString &file : QDir(source.filePath(dir)).entryList(QDir::Files)) {
@@ -141,7 +143,8 @@ Run start(const QString &program, const QStringList &arguments, const QString &i
         return run;
     // The shipped language files and descriptions beside it, as an installed program has them.
     const QString shipped = QFileInfo(program).absolutePath();
-    for (const QString &folder : {QStringLiteral("LANGUAGE"), QStringLiteral("DESCRIPTIONS")}) {
+    const QStringList shippedFolders{QStringLiteral("LANGUAGE"), QStringLiteral("DESCRIPTIONS")};
+    for (const QString &folder : shippedFolders) {
         const QDir from(shipped + u'/' + folder);
         if (!from.exists())
             continue;
@@ -187,7 +190,9 @@ Run start(const QString &program, const QStringList &arguments, const QString &i
     const QList<QByteArray> words = out.trimmed().split(' ');
     run.ok = words.size() == 2 && words[0] == "painted";
     run.peakMb = run.ok ? words[1].toDouble() / 1024 : 0;
-    if (!keep.isEmpty() && !copyFolders(root.filePath(QStringLiteral("program")), keep))
+    // Only the game's tables: the shipped folders come with every start.
+    if (!keep.isEmpty() &&
+        !copyFolders(root.filePath(QStringLiteral("program")), keep, shippedFolders))
         run.ok = false;
     return run;
 }
