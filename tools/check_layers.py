@@ -6,7 +6,8 @@ Floors, each using only those below it:
 A file is logic or widget by the list its CMake fragment puts it in (ZANTIX_CORE_SOURCES or
 ZANTIX_GUI_SOURCES). Subsystem folders may use one another's logic and widgets, but the folders
 must not include one another in a circle. A controller includes no other controller and looks up
-no widget by its name.
+no widget by its name. Below app, nothing reaches the program-wide singletons through instance():
+what a class needs comes in through its constructor (the singletons' own files excepted).
 
 Prints every fault and a summary; exits 1 when there is any.
     tools/check_layers.py [--summary] [SOURCE_DIR]
@@ -21,6 +22,9 @@ FLOORS = {"platform": 0, "common": 1, "app": 4}
 SUBSYSTEM_LOGIC, SUBSYSTEM_WIDGETS = 2, 3
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 LIST_BLOCK = re.compile(r"list\s*\(\s*APPEND\s+(\w+)([^)]*)\)", re.DOTALL)
+SINGLETON_CALL = re.compile(r"\b(?:Settings|UserPrompts)::instance\s*\(")
+SINGLETON_HOMES = {"common/Settings.cpp", "common/Settings.h", "platform/UserPrompts.h",
+                   "platform/UserPrompts.cpp", "platform/RealPrompts.cpp"}
 FIND_CHILD_BY_NAME = re.compile(r"findChild(?:ren)?\s*<[^>]*>\s*\(\s*(?:QStringLiteral|QLatin1String|u?\")")
 
 
@@ -109,6 +113,10 @@ def main(argv: list[str]) -> int:
                 faults["upward include"].append(f"{path} -> {target} (logic includes widgets)")
             if is_controller(path) and is_controller(target) and Path(target).stem != Path(path).stem:
                 faults["controller includes another controller"].append(f"{path} -> {target}")
+        if folder_of(path) != "app" and path not in SINGLETON_HOMES:
+            for line_number, line in enumerate(text.splitlines(), 1):
+                if SINGLETON_CALL.search(line):
+                    faults["singleton reached below app"].append(f"{path}:{line_number}")
         if is_controller(path):
             for line_number, line in enumerate(text.splitlines(), 1):
                 if FIND_CHILD_BY_NAME.search(line):
@@ -122,7 +130,7 @@ def main(argv: list[str]) -> int:
             for line in lines:
                 print(f"{kind}: {line}")
     names = ["upward include", "circle between folders", "controller includes another controller",
-             "widget looked up by name in a controller"]
+             "widget looked up by name in a controller", "singleton reached below app"]
     print("; ".join(f"{name}: {len(faults.get(name, []))}" for name in names))
     return 1 if faults else 0
 
