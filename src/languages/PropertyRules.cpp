@@ -291,14 +291,23 @@ QRect screenArea(const QWidget *widget)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// A hidden panel fits itself and lays out what it holds when it shows: measuring them now would
+// lay out the panel and load their fonts at every start.
+bool inHiddenPanel(const QWidget *widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (qobject_cast<const DragPanel *>(widget) && widget->isHidden())
+            return true;
+    }
+    return false;
+}
+
 // A control sized to its text, as controls placed by hand are, grows or shrinks with the new one.
 void setCaption(QObject *object, const QString &text)
 {
     auto *widget = qobject_cast<QWidget *>(object);
-    // A hidden panel fits itself when it shows; its size hint would lay out all it holds.
-    const bool hiddenPanel = qobject_cast<DragPanel *>(widget) && widget->isHidden();
     const bool fitted = widget && !widget->isWindow() && !qobject_cast<QMenu *>(widget) &&
-                        !hiddenPanel && widget->size() == widget->sizeHint();
+                        !inHiddenPanel(widget) && widget->size() == widget->sizeHint();
     setCaptionOnly(object, text);
     if (fitted)
         widget->adjustSize();

@@ -9,6 +9,7 @@
 #include "document/DocumentController.h"
 #include "document/IniDocument.h"
 #include "document/KeyEditorPanel.h"
+#include "document/MovePanel.h"
 #include "document/TreeHistory.h"
 #include "games/TFNowaGra.h"
 #include "languages/LanguageSwitch.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void messageTableRules();
     void windowsMadeLaterSpeakTheActiveLanguage();
     void anOpenKeyEditorFollows();
+    void hiddenPanelsFitTheirTextsWhenTheyShow();
     void theHistoryCommandsFollow();
     void aHostileFileLeavesTheWindowUsable_data();
     void aHostileFileLeavesTheWindowUsable();
@@ -238,6 +240,27 @@ void TestApplyLanguage::anOpenKeyEditorFollows()
     QCOMPARE(editor->valueKinds()->currentText(), QStringLiteral("Music"));
     QVERIFY(editor->frame()->width() >= editor->frame()->sizeHint().width());
     QCOMPARE(editor->frame()->titleStrip()->text(), QStringLiteral("Edit key"));
+}
+
+void TestApplyLanguage::hiddenPanelsFitTheirTextsWhenTheyShow()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->languageSwitch().ApplyLanguage(English, false);
+    KeyEditorPanel *editor = m_window->documentController()->keyEditor();
+    editor->open(nullptr);
+    QTRY_VERIFY(editor->frame()->isVisible());
+    QCOMPARE(editor->frame()->titleStrip()->text(), QStringLiteral("Edit key"));
+    QVERIFY(editor->frame()->width() >= editor->frame()->sizeHint().width());
+    for (QWidget *child : editor->findChildren<QWidget *>()) {
+        if (child->isVisible())
+            QVERIFY2(child->width() >= child->minimumSizeHint().width(),
+                     qPrintable(child->objectName()));
+    }
+    MovePanel *move = m_window->documentController()->movePanel();
+    move->showPanel();
+    QVERIFY(move->frame()->width() >= move->frame()->sizeHint().width());
+    QVERIFY(move->closeButton()->width() >= move->closeButton()->sizeHint().width());
 }
 
 void TestApplyLanguage::theHistoryCommandsFollow()
