@@ -278,13 +278,12 @@ int main(int argc, char **argv)
     writeFile(empty, "[General]\r\n");
     // The small table: the one the program makes for a one-line file.
     const QString small = files.filePath(QStringLiteral("tables"));
-    if (!startUpOnly && !start(program, {}, empty, {}, small).ok) {
+    if (!start(program, {}, empty, {}, small).ok) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
     const std::size_t baseCase = cases.size();
-    if (!startUpOnly)
-        cases.push_back({"zantix_ini, a one-line file", program, {}, empty, small, 1});
+    cases.push_back({"zantix_ini, a one-line file", program, {}, empty, small, 1});
     for (int lines : {10'000, 100'000, 1'000'000}) {
         if (startUpOnly)
             break;
@@ -373,7 +372,9 @@ int main(int argc, char **argv)
                 "and runtime folder each run; questions answered No); medians of %d rounds:\n",
                 kRounds);
     const Case &treeWindow = cases[3];
-    for (int i = 0; i < 4; ++i) {
+    // The first start, the floors, and a start with a games list, settings and a small table.
+    for (const std::size_t i :
+         {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), baseCase}) {
         std::vector<double> ratios, treeRatios;
         for (int r = 0; r < kRounds; ++r) {
             ratios.push_back(cases[i].ms[r] / window.ms[r]);
@@ -381,7 +382,7 @@ int main(int argc, char **argv)
         }
         std::printf("  %-28s %7.1f ms   peak %6.1f MB   %5.2fx the empty window", cases[i].name,
                     median(cases[i].ms), median(cases[i].peakMb), median(ratios));
-        if (i == 1) {
+        if (cases[i].program == program) {
             const auto [lo, hi] = spread(treeRatios);
             std::printf("   %5.2fx (%.2f-%.2f) a label and a tree view (goal: at most 1.5x)",
                         median(treeRatios), lo, hi);
