@@ -95,7 +95,7 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     };
     languageHooks.refillValueKinds = [this] {
         m_documentController->retranslate();
-        m_compareController->panel()->retranslate();
+        m_compareController->retranslate();
     };
     auto *activeLanguage = new ActiveLanguage(this);
     m_languageSwitch = std::make_unique<LanguageSwitch>(Settings::instance(), *activeLanguage,

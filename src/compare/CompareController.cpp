@@ -128,6 +128,11 @@ void CompareController::compareWith(const QString &path)
     }
 }
 
+void CompareController::retranslate()
+{
+    m_panel->retranslate();
+}
+
 void CompareController::Pokawyniki1Click()
 {
     m_panel->show();

@@ -38,6 +38,8 @@ public:
     CompareController &operator=(const CompareController &) = delete;
 
     DifferencesPanel *panel() const { return m_panel; }
+    // After a language switch: the panel's texts from the message table in force.
+    void retranslate();
     // The file compared with the open one; kept for the whole run once chosen.
     QString secondFilePath() const { return m_secondFilePath; }
 
