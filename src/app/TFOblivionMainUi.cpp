@@ -15,12 +15,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -77,12 +79,17 @@ QPixmap webBadge()
     painter.setBrush(kTeal);
     painter.setPen(QPen(kNavy, 3));
     painter.drawEllipse(4, 4, 56, 56);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(18);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QStringLiteral("www"));
+    // The interface font's outlines, enlarged and thickened: a bold font of its own would be
+    // loaded for this one word at every start.
+    QPainterPath letters;
+    letters.addText(0, 0, painter.font(), QStringLiteral("www"));
+    const qreal scale = 18.0 / qMax(1, QFontInfo(painter.font()).pixelSize());
+    painter.translate(32, 32);
+    painter.scale(scale, scale);
+    painter.translate(-letters.boundingRect().center());
+    painter.setPen(QPen(Qt::white, 0.9));
+    painter.setBrush(Qt::white);
+    painter.drawPath(letters);
     return pixmap;
 }
 
