@@ -107,7 +107,7 @@ void IniDocument::releaseTree()
 {
     m_arena = std::make_unique<Arena>();
     m_root = m_arena->nodes.allocate(1);
-    layOut(m_root, nullptr, 0, IniNode::kRoot);
+    layOut(m_root, nullptr, 0, 0, IniNode::kRoot);
     m_buffer.clear();
     m_encoding = Encoding::CodePage;
 }
@@ -125,7 +125,7 @@ IniNode *IniDocument::newNode(IniNode *parent, IniLine line)
     IniNode::Own &own = *m_arena->owns.allocate(1);
     own.parent = parent;
     own.line = std::move(line);
-    node->setOwn(&own);
+    node->setOwn(&own, 0);
     return node;
 }
 
@@ -137,9 +137,15 @@ IniNode::Own &IniDocument::ownOf(IniNode *node)
     const QByteArrayView text = node->text();
     own.line = IniLine::fromSpan(text.data(), text.size());
     own.parent = node->loadedParent();
-    own.links.setLeafRow(node->slot());
-    node->setOwn(&own);
+    node->setOwn(&own, node->storedRow());
     return own;
+}
+
+IniNode::Children &IniDocument::childrenOf(IniNode::Own &own)
+{
+    if (!own.children)
+        own.children = std::make_unique<IniNode::Children>();
+    return *own.children;
 }
 
 void IniDocument::settleChildren(IniNode *parent)
@@ -152,19 +158,19 @@ void IniDocument::settleChildren(IniNode *parent)
         ownOf(parent->child(row));
 }
 
-IniNode::Own &IniDocument::layOut(IniNode *nodes, const QByteArrayView *lines, int count,
+IniNode::Own &IniDocument::layOut(IniNode *nodes, const QByteArrayView *lines, int count, int row,
                                   quint32 flags)
 {
     IniNode::Own &own = *m_arena->owns.allocate(1);
-    nodes[0].setOwn(&own, flags);
-    IniNode::Children &children = own.links.makeChildren();
+    nodes[0].setOwn(&own, row, flags);
+    IniNode::Children &children = childrenOf(own);
     children.count = count;
     children.size = 1 + count;
     if (count == 0)
         return own;
     const char *const base = lines[0].data();
     nodes[1].setPointer(base);
-    nodes[1].m_word = IniNode::kOwn;
+    nodes[1].m_word = quint32(count);
     for (int i = 0; i < count; ++i) {
         IniNode &node = nodes[i + 2];
         const qsizetype offset = lines[i].data() - base;
@@ -178,8 +184,7 @@ IniNode::Own &IniDocument::layOut(IniNode *nodes, const QByteArrayView *lines, i
         IniNode::Own &line = *m_arena->owns.allocate(1);
         line.line = IniLine::fromSpan(lines[i].data(), size);
         line.parent = nodes;
-        line.links.setLeafRow(i);
-        node.setOwn(&line);
+        node.setOwn(&line, i);
     }
     return own;
 }
@@ -258,19 +263,17 @@ void IniDocument::setContent(QByteArray fileBytes, Encoding encoding)
         if (header.isNull()) {
             if (n > 0) {
                 m_root = m_arena->nodes.allocate(n + 2);
-                layOut(m_root, lines.data(), n, IniNode::kRoot);
+                layOut(m_root, lines.data(), n, 0, IniNode::kRoot);
                 for (int i = 0; i < n; ++i)
                     top.push_back(m_root + 2 + i);
             }
         } else {
             IniNode *section = m_arena->nodes.allocate(n > 0 ? n + 2 : 1);
-            IniNode::Own &own = layOut(section, lines.data(), n, 0);
+            IniNode::Own &own = layOut(section, lines.data(), n, int(top.size()), 0);
             own.line = IniLine::fromSpan(header.data(), header.size());
             own.parent = m_root;
-            IniNode::Children &children = *own.links.children();
-            children.row = int(top.size());
             if (n > 0)
-                children.run = section + 2;
+                own.children->run = section + 2;
             top.push_back(section);
             ++total;
         }
@@ -345,12 +348,20 @@ IniNode *IniDocument::next(const IniNode *node) const
 {
     if (!node)
         return nullptr;
-    if (node->hasChildren())
+    // Most lines are loaded ones, followed by the next of their run.
+    if (node->isLoaded()) {
+        if (IniNode *sibling = node->nextLoaded())
+            return sibling;
+    } else if (node->hasChildren()) {
         return node->child(0);
-    for (const IniNode *n = node; n != m_root; n = n->up()) {
+    }
+    for (const IniNode *n = node; n != m_root;) {
         const IniNode *p = n->up();
-        if (n->row() + 1 < p->childCount())
-            return p->child(n->row() + 1);
+        const IniNode::Children &siblings = *p->children();
+        const int row = n->storedRow() + 1;
+        if (row < siblings.count)
+            return siblings.run ? siblings.run + row : siblings.list[row];
+        n = p;
     }
     return nullptr;
 }
@@ -451,7 +462,7 @@ void IniDocument::attach(IniNode *parent, int row, IniNode *node)
 {
     markRunChanged(parent);
     settleChildren(parent);
-    IniNode::Children &siblings = ownOf(parent).links.makeChildren();
+    IniNode::Children &siblings = childrenOf(ownOf(parent));
     reserve(siblings, siblings.count + 1);
     IniNode **list = siblings.list.get();
     std::copy_backward(list + row, list + siblings.count, list + siblings.count + 1);
@@ -513,11 +524,11 @@ void IniDocument::remove(IniNode *node)
         for (int i = 0; i < n->childCount(); ++i)
             pending.push_back(n->child(i));
         if (IniNode::Own *own = n->isLoaded() ? nullptr : n->own()) {
-            own->links.reset();
+            own->children.reset();
             own->line = IniLine();
             own->parent = nullptr;
         }
-        n->setOwn(nullptr);
+        n->setOwn(nullptr, 0);
     }
     notify([&](IniDocumentObserver *o) { o->nodeRemoved(parent, row); });
 }

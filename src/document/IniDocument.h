@@ -89,7 +89,10 @@ private:
     // Before the order of the children changes: each loaded line among them gets its Own.
     void settleChildren(IniNode *parent);
     // Lays out a parent's node and its loaded lines (see IniNode) at nodes; returns the Own.
-    IniNode::Own &layOut(IniNode *nodes, const QByteArrayView *lines, int count, quint32 flags);
+    IniNode::Own &layOut(IniNode *nodes, const QByteArrayView *lines, int count, int row,
+                         quint32 flags);
+    // Made when the node gets its first child.
+    static IniNode::Children &childrenOf(IniNode::Own &own);
     // Room for count children, as a list of pointers.
     static void reserve(IniNode::Children &children, int count);
     // Adds delta to the sizes of parent and of every node above it.
