@@ -8,6 +8,7 @@
 #include "descriptions/DescriptionFileCommands.h"
 #include "descriptions/DescriptionTable.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void mergeWritesNothingWhenItCannotBackUp();
     void mergeFailingHalfWayLeavesTheOwnTableAsItWas();
     void mergeKeepsLinksAndPermissions();
+    void mergedPairHasTheBytesOfOneWriteAtATime();
     void copyTablePair_data();
     void copyTablePair();
     void failedSecondCopyLeavesNoHalfPair_data();
@@ -406,6 +408,48 @@ void TestDescriptionFiles::mergeKeepsLinksAndPermissions()
              QStringList({u"Oblivion_PLK.dbf"_s, u"Oblivion_PLK.dbt"_s}));
     QCOMPARE(QDir(path(u"Oblivion"_s)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList({u"Oblivion_PLK.dbf"_s, u"Oblivion_PLK.dbt"_s}));
+}
+
+void TestDescriptionFiles::mergedPairHasTheBytesOfOneWriteAtATime()
+{
+    // Texts around a block's end: stored with two end marks, 510 bytes fill one block exactly.
+    const auto text = [](char c, int size) {
+        return QByteArray(size, c);
+    };
+    const Records own{
+        {"FITS", text('a', 300)},   // 300 + 206 and both line ends: 512 stored, written over
+        {"MOVES", text('b', 300)},  // one byte more: to the end of the memo file
+        {"FULL", text('c', 510)},   // a whole block, extended
+        {"LONGER", text('d', 511)}, // two blocks, extended
+        {"GONE", "usunięty"},       // deleted below: the other's text comes as a new record
+        {"EMPTIED", " "},           {"SAME", "ten sam"}, {"SHORT", "krótki"},
+    };
+    const Records other{
+        {"FITS", text('A', 206)},   {"MOVES", text('B', 207)},  {"FULL", "dalej"},
+        {"LONGER", "dalej"},        {"GONE", "nowy"},           {"EMPTIED", "nic"},
+        {"SAME", "TEN  SAM"},       {"NEW510", text('e', 510)}, {"NEW511", text('f', 511)},
+        {"NEW512", text('g', 512)}, {"SHORT", "pierwszy"},      {"SHORT", "drugi"},
+        {"NEW510", "raz jeszcze"},
+    };
+    QVERIFY(makeTable(ownPath(), own));
+    QVERIFY(makeTable(otherPath(), other));
+    QByteArray table = readAll(ownPath());
+    const int headerLength = uchar(table[8]) | uchar(table[9]) << 8;
+    const int recordLength = uchar(table[10]) | uchar(table[11]) << 8;
+    table[headerLength + 4 * recordLength] = '*';
+    QVERIFY(writeAll(ownPath(), table));
+    QVERIFY(openIndexed(m_tables->uwagiSet(), ownPath(), u"UwagiSet.cdx"_s));
+    QVERIFY(openIndexed(m_tables->activeSet(), otherPath(), u"ActiveSe.cdx"_s));
+
+    const auto result = m_files->merge(history(), {kDefault});
+    QCOMPARE(int(result.outcome), int(DescriptionFileCommands::MergeResult::Outcome::Merged));
+    QCOMPARE(countsOf(result), u"added 4, extended 7, same 1, ownEmpty 1"_s);
+    // The bytes the merge gave when it wrote each record and memo through the engine, the
+    // date of the last change left out.
+    QByteArray merged = pairBytes(ownPath());
+    merged.replace(1, 3, QByteArray(3, '\0'));
+    QCOMPARE(QCryptographicHash::hash(merged, QCryptographicHash::Sha256).toHex(),
+             QByteArray("92fcd7f73dd866a1eda5f05177a67debe67c9c08ddd1ae5c05774ccaee258617"));
 }
 
 void TestDescriptionFiles::copyTablePair_data()
