@@ -304,8 +304,8 @@ DescriptionFileCommands::merge(const QString &historyDir, const QByteArrayList &
     QList<QByteArray> defaultsCompared;
     for (const QByteArray &text : defaults)
         defaultsCompared.append(comparable(text));
-    const auto isDefault = [&defaultsCompared](const QByteArray &text) {
-        return defaultsCompared.contains(comparable(text));
+    const auto isDefault = [&defaultsCompared](const QByteArray &compared) {
+        return defaultsCompared.contains(compared);
     };
     const auto holdsDefault = [&defaults](const QByteArray &text) {
         return std::any_of(defaults.cbegin(), defaults.cend(),
@@ -369,12 +369,12 @@ DescriptionFileCommands::merge(const QString &historyDir, const QByteArrayList &
             continue;
         }
         QByteArray merged;
-        if (!mine.isEmpty() && isDefault(mine)) {
+        const QByteArray mineComparable = comparable(mine);
+        if (!mine.isEmpty() && isDefault(mineComparable)) {
             // A placeholder nobody changed is no description of its own.
             merged = other;
         } else {
             // A description the user emptied stays empty.
-            const QByteArray mineComparable = comparable(mine);
             if (mineComparable.isEmpty()) {
                 ++result.ownEmpty;
                 continue;
@@ -412,7 +412,8 @@ DescriptionFileCommands::merge(const QString &historyDir, const QByteArrayList &
     {
         DbfDataset merged;
         merged.setFileName(replacement.newTable());
-        if (!merged.open())
+        // The new pair is private until it takes the own pair's place.
+        if (!merged.open() || !merged.holdWrites())
             return stop(merged.errorString());
         size_t done = 0;
         for (const Write &write : writes) {
@@ -429,6 +430,8 @@ DescriptionFileCommands::merge(const QString &historyDir, const QByteArrayList &
             if (++done % 256 == 0)
                 checkpoint();
         }
+        if (!merged.writeHeld())
+            return stop(merged.errorString());
     }
     if (QString error = replaceOwnPair(replacement); !error.isEmpty())
         return stop(error);

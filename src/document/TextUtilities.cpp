@@ -11,13 +11,15 @@ bool isLowCharacter(char c, unsigned char highest)
 
 QByteArray withoutBytes(QByteArrayView text, unsigned char highest, bool blankOnly)
 {
-    QByteArray result;
-    result.reserve(text.size());
+    // Written through a pointer: appending byte by byte checks the capacity each time.
+    QByteArray result(text.size(), Qt::Uninitialized);
+    char *out = result.data();
     for (char c : text) {
         const bool drop = blankOnly ? c == ' ' : isLowCharacter(c, highest);
         if (!drop)
-            result.append(c);
+            *out++ = c;
     }
+    result.truncate(out - result.constData());
     return result;
 }
 

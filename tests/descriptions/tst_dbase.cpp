@@ -779,6 +779,63 @@ private Q_SLOTS:
         QVERIFY(appendOne(reader, rows.first()));
     }
 
+    // Writes held in memory must leave the bytes of writing each at once, also on a memo file
+    // that does not end on a block; a failure putting them on disk leaves the table read-only.
+    void heldWritesHaveTheBytesOfSingleWrites()
+    {
+        QStringList paths;
+        for (const QString &name : {u"single"_s, u"held"_s}) {
+            const QString from = copyFixture(m_dir, u"small"_s);
+            QVERIFY(QFile::rename(from, m_dir.filePath(name + u".dbf"_s)));
+            QVERIFY(QFile::rename(from.chopped(3) + u"dbt"_s, m_dir.filePath(name + u".dbt"_s)));
+            paths.append(m_dir.filePath(name + u".dbf"_s));
+        }
+        const auto change = [](DbfDataset &ds) {
+            const auto rewrite = [&ds](quint32 recno, const QByteArray &text) {
+                return goToRecord(ds, recno) && ds.edit() && ds.writeMemo(u"tekst"_s, text) &&
+                       ds.post();
+            };
+            return rewrite(3, "krótszy") && rewrite(2, longText(1500)) &&
+                   appendRecord(ds, "i510", QByteArray(510, 'a')) &&
+                   appendRecord(ds, "i511", QByteArray(511, 'b')) &&
+                   appendRecord(ds, "i512", QByteArray(512, 'c')) && rewrite(7, "x") &&
+                   goToRecord(ds, 2) && memoOf(ds) == longText(1500);
+        };
+        DbfDataset single;
+        single.setFileName(paths[0]);
+        QVERIFY(single.open() && change(single));
+        single.close();
+
+        const QString heldMemo = paths[1].chopped(3) + u"dbt"_s;
+        const QByteArray before = readAll(paths[1]) + readAll(heldMemo);
+        DbfDataset held;
+        held.setFileName(paths[1]);
+        QVERIFY(held.open() && held.holdWrites());
+        QVERIFY2(change(held), qPrintable(held.errorString()));
+        QCOMPARE(readAll(paths[1]) + readAll(heldMemo), before);
+        QVERIFY2(held.writeHeld(), qPrintable(held.errorString()));
+        held.close();
+        QCOMPARE(readAll(paths[1]), readAll(paths[0]));
+        QCOMPARE(readAll(heldMemo), readAll(paths[0].chopped(3) + u"dbt"_s));
+
+#ifdef Q_OS_UNIX
+        QVERIFY(held.open() && held.holdWrites() && appendRecord(held, "big", longText(5000)));
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = QFileInfo(heldMemo).size() + 512;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool written = held.writeHeld();
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!written);
+        QVERIFY2(held.errorString().contains(u"write failed"_s), qPrintable(held.errorString()));
+        QVERIFY(held.isReadOnly());
+        QVERIFY(!held.append());
+#endif
+    }
+
     void recordsAtOnceAreAllOrNone()
     {
         DbfDataset ds;

@@ -188,6 +188,18 @@ bool DbfDataset::appendRecords(qsizetype count, const DbfTable::FieldText &textO
     return m_table->appendRecords(count, textOf, &m_error);
 }
 
+bool DbfDataset::holdWrites()
+{
+    m_error.clear();
+    return requireOpen() && toBrowse() && m_table->holdWrites(&m_error);
+}
+
+bool DbfDataset::writeHeld()
+{
+    m_error.clear();
+    return requireOpen() && toBrowse() && m_table->writeHeld(&m_error);
+}
+
 bool DbfDataset::edit()
 {
     m_error.clear();

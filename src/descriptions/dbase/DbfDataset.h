@@ -93,6 +93,11 @@ public:
     // the table. A table that holds no record yet is written anew in large writes and takes all
     // of them or none. The cursor stays where it was.
     bool appendRecords(qsizetype count, const DbfTable::FieldText &textOf);
+    // For a table this dataset alone has open, one nobody reads before it is whole: writes
+    // from here on stay in memory until writeHeld() puts both files on disk at once. A failure
+    // there leaves the table read-only.
+    bool holdWrites();
+    bool writeHeld();
     bool edit();
     // Writes the pending record, its memos first, and flushes both files. On failure the edit
     // stays pending.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -313,6 +314,16 @@ bool DbfTable::refuseWrite(QString *error) const
 
 bool DbfTable::writeAt(QFile &file, qint64 pos, QByteArrayView bytes, QString *error)
 {
+    if (m_holding) {
+        QByteArray &image = &file == &m_dbf ? m_heldDbf : m_heldDbt;
+        // A write past the end leaves a hole, which reads as zeros.
+        if (pos > image.size())
+            image.append(QByteArray(pos - image.size(), '\0'));
+        if (pos + bytes.size() > image.size())
+            image.resize(pos + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), image.begin() + pos);
+        return true;
+    }
     errno = 0;
     if (!file.seek(pos) || file.write(bytes.data(), bytes.size()) != bytes.size() ||
         !file.flush()) {
@@ -332,8 +343,7 @@ bool DbfTable::appendRecord(const QByteArray &bytes, quint32 *recno, QString *er
     const qint64 pos = m_header.headerLength + qint64(m_header.recordCount) * m_header.recordLength;
     // Record and end mark first, then the count that makes the record part of the table.
     if (!writeAt(m_dbf, pos, bytes + DbfFormat::kEndOfFile, error) ||
-        !writeAt(m_dbf, 1, DbfFormat::dateBytes(QDate::currentDate()) + DbfFormat::uint32Le(count),
-                 error)) {
+        !writeAt(m_dbf, 1, today() + DbfFormat::uint32Le(count), error)) {
         // An uncounted record left before the end mark would make the next open take the table
         // for damaged; the mark goes back where it was.
         QString ignored;
@@ -353,7 +363,7 @@ bool DbfTable::appendRecords(qsizetype count, const FieldText &textOf, QString *
         return false;
     if (count == 0)
         return true;
-    if (isPristine())
+    if (!m_holding && isPristine())
         return writeAnew(count, textOf, error);
     // As a dataset posts them: the memos first, then the record.
     const QList<DbfField> fields = m_header.fields;
@@ -517,6 +527,9 @@ bool DbfTable::reload(QString *error)
     m_cachedBlock = 0;
     m_cachedMemo.clear();
     m_sharedIndex.reset();
+    m_holding = false;
+    m_heldDbf.clear();
+    m_heldDbt.clear();
     if (load(m_path, error))
         return true;
     setReadOnly(*error);
@@ -530,7 +543,7 @@ bool DbfTable::writeRecord(quint32 recno, const QByteArray &bytes, QString *erro
         return false;
     const qint64 offset = qint64(recno - 1) * m_header.recordLength;
     if (!writeAt(m_dbf, m_header.headerLength + offset, bytes, error) ||
-        !writeAt(m_dbf, 1, DbfFormat::dateBytes(QDate::currentDate()), error))
+        !writeAt(m_dbf, 1, today(), error))
         return false;
     m_records.replace(offset, bytes.size(), bytes);
     m_changeLog.push_back(recno);
@@ -551,7 +564,7 @@ std::optional<QByteArray> DbfTable::readMemo(quint32 block, QString *error)
         *error = describe(m_dbt.fileName(), problem);
         return std::nullopt;
     }
-    if (!m_dbt.seek(start)) {
+    if (!m_holding && !m_dbt.seek(start)) {
         *error = describe(m_dbt.fileName(), m_dbt.errorString());
         return std::nullopt;
     }
@@ -559,7 +572,8 @@ std::optional<QByteArray> DbfTable::readMemo(quint32 block, QString *error)
     const qint64 end = next ? std::min(*next, m_memoSize) : m_memoSize;
     QByteArray text;
     for (qint64 pos = start; pos < end;) {
-        const QByteArray chunk = m_dbt.read(std::min<qint64>(8 * kBlock, end - pos));
+        const qint64 wanted = std::min<qint64>(8 * kBlock, end - pos);
+        const QByteArray chunk = m_holding ? m_heldDbt.mid(pos, wanted) : m_dbt.read(wanted);
         if (chunk.isEmpty())
             break;
         const qsizetype mark = chunk.indexOf(DbfFormat::kEndOfFile);
@@ -628,4 +642,53 @@ std::optional<quint32> DbfTable::writeMemo(quint32 oldBlock, const QByteArray &t
     m_cachedBlock = quint32(block);
     m_cachedMemo = text;
     return quint32(block);
+}
+
+QByteArray DbfTable::today() const
+{
+    // Looking the date up reads the time zone each time; held writes are one change.
+    return m_holding ? m_heldDate : DbfFormat::dateBytes(QDate::currentDate());
+}
+
+bool DbfTable::holdWrites(QString *error)
+{
+    if (refuseWrite(error))
+        return false;
+    if (m_holding)
+        return true;
+    const auto readWhole = [&](QFile &file, QByteArray *image) {
+        if (!file.isOpen())
+            return true;
+        if (file.seek(0))
+            *image = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return true;
+        *error = describe(file.fileName(),
+                          DbfTexts::text(DbfTexts::Id::TableNotRead).arg(file.errorString()));
+        return false;
+    };
+    if (!readWhole(m_dbf, &m_heldDbf) || !readWhole(m_dbt, &m_heldDbt)) {
+        m_heldDbf.clear();
+        m_heldDbt.clear();
+        return false;
+    }
+    m_heldDate = DbfFormat::dateBytes(QDate::currentDate());
+    m_holding = true;
+    return true;
+}
+
+bool DbfTable::writeHeld(QString *error)
+{
+    if (!m_holding)
+        return true;
+    m_holding = false;
+    const QByteArray dbf = std::exchange(m_heldDbf, {});
+    const QByteArray dbt = std::exchange(m_heldDbt, {});
+    // The memo file first, as every record write does. The images only grew, so writing them
+    // from the start gives the bytes the single writes would have left.
+    if ((m_dbt.isOpen() && !writeAt(m_dbt, 0, dbt, error)) || !writeAt(m_dbf, 0, dbf, error)) {
+        setReadOnly(*error);
+        return false;
+    }
+    return true;
 }

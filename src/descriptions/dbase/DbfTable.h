@@ -73,6 +73,12 @@ public:
     // fits the blocks of the old one is written over it, any other goes to the end of the file.
     std::optional<quint32> writeMemo(quint32 oldBlock, const QByteArray &text, QString *error);
 
+    // For a private copy nobody reads until it is whole: from here on writes go to memory
+    // images of both files, with the same bytes, and writeHeld() puts them on disk in two large
+    // writes. A failure there leaves the table read-only; closing without it drops them.
+    bool holdWrites(QString *error);
+    bool writeHeld(QString *error);
+
 private:
     DbfTable() = default;
     bool load(const QString &path, QString *error);
@@ -89,6 +95,7 @@ private:
     void setReadOnly(const QString &reason);
     QString describe(const QString &file, const QString &problem) const;
     bool writeAt(QFile &file, qint64 pos, QByteArrayView bytes, QString *error);
+    QByteArray today() const;
     bool refuseWrite(QString *error) const;
 
     QString m_path;
@@ -107,4 +114,8 @@ private:
     std::optional<DbfIndex> m_sharedIndex;
     quint32 m_cachedBlock = 0;
     QByteArray m_cachedMemo;
+    bool m_holding = false;
+    QByteArray m_heldDbf;
+    QByteArray m_heldDbt;
+    QByteArray m_heldDate;
 };
