@@ -68,7 +68,11 @@ DocumentController::DocumentController(SessionState &session, UserPrompts &promp
 
     m_movePanel = new MovePanel(widgets.movePanel);
     file.setEditSettler([this] { return m_keyEditor->settleUnwrittenEdit(); });
-    m_commands = new TreeCommands(*this, prompts, settings, file, m_widgets, this);
+    m_commands = new TreeCommands(*this, *m_keyEditor, *m_movePanel, prompts, settings, file,
+                                  m_widgets, this);
+    // A search from the box starts at the first line only until another line is selected.
+    connect(this, &DocumentController::lineSelected, m_commands,
+            &TreeCommands::searchFromSelection);
 
     // Whatever moves the selection (a click of either button, keys, a command) makes the
     // selected line the current one; a click that moved it needs no second lookup.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/CurrentLine.h"
+#include "document/DocumentWidgets.h"
 #include "document/IniDocumentObserver.h"
 
 #include <QByteArray>
@@ -7,60 +9,21 @@
 #include <functional>
 
 class DocumentFile;
-class DragPanel;
 class IniDocument;
 class IniNode;
 class IniTreeModel;
 class KeyEditorPanel;
 class MovePanel;
-class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeView;
-class QWidget;
 class SessionState;
 class Settings;
 class TreeCommands;
 class TreeHistory;
 class UserPrompts;
 
-// The widgets of the main window the document's commands drive.
-struct DocumentWidgets
-{
-    // The scope of the window-wide shortcuts (F3, Shift+F3, Ctrl+F).
-    QWidget *window = nullptr;
-    QTreeView *tree = nullptr;
-    DragPanel *keyPanel = nullptr;
-    DragPanel *movePanel = nullptr;
-    QLineEdit *searchText = nullptr;
-    QCheckBox *caseSensitive = nullptr;
-    QCheckBox *wholeLine = nullptr;
-    QPushButton *previous = nullptr;
-    QPushButton *next = nullptr;
-    QLabel *statusNumber = nullptr;
-    QLabel *statusKey = nullptr;
-    // Why the game skips the current line.
-    QLabel *statusReason = nullptr;
-    // The tree's pop-up menu.
-    QAction *expandAll = nullptr;
-    QAction *collapseAll = nullptr;
-    QAction *duplicate = nullptr;
-    QAction *addLine = nullptr;
-    QAction *addSubLine = nullptr;
-    QAction *deleteLine = nullptr;
-    QAction *moveLine = nullptr;
-    QAction *goToGameLine = nullptr;
-    // The history commands, in the pop-up menu and as the window's shortcuts.
-    QAction *undo = nullptr;
-    QAction *redo = nullptr;
-};
-
 // The handlers of the document in the main window: selecting a line and making it current, the
 // key editor, the history and the shortcuts. The tree's commands that add, move, delete and
 // search lines are TreeCommands, which this controller owns.
-class DocumentController final : public QObject, private IniDocumentObserver
+class DocumentController final : public QObject, public CurrentLine, private IniDocumentObserver
 {
     Q_OBJECT
 
@@ -72,9 +35,9 @@ public:
     DocumentController &operator=(const DocumentController &) = delete;
 
     // The line last selected; nullptr when none (or it was removed).
-    IniNode *currentNode() const { return m_current; }
+    IniNode *currentNode() const override { return m_current; }
     // Takes node as the current line as it stands; the status bar and the description stay.
-    void setCurrentNode(IniNode *node) { m_current = node; }
+    void setCurrentNode(IniNode *node) override { m_current = node; }
     QByteArray lookupKey() const { return m_lookupKey; }
     KeyEditorPanel *keyEditor() const { return m_keyEditor; }
     MovePanel *movePanel() const { return m_movePanel; }
@@ -87,20 +50,20 @@ public:
     void retranslate();
 
     // The highlighted line; nullptr when none.
-    IniNode *selectedNode() const;
+    IniNode *selectedNode() const override;
     // Highlights node and opens the blocks above it; the caller makes it current.
-    void selectNode(const IniNode *node);
-    std::function<bool(const IniNode *)> isExpanded() const;
+    void selectNode(const IniNode *node) override;
+    std::function<bool(const IniNode *)> isExpanded() const override;
 
     // Selecting a line.
     void TreeViewINIClick();
     // The selected line becomes the current one: the status bar, the move panel and the
     // description follow it.
-    void syncCurrentLine();
+    void syncCurrentLine() override;
     // A key released in the tree.
     void TreeViewINIKeyUp(int key);
     // False when the key editor kept an edit of another line that could not be written back.
-    bool TreeViewINIDblClick();
+    bool TreeViewINIDblClick() override;
 
     void CofnijClick();
     void PonowClick();

@@ -2,8 +2,9 @@
 
 #include "common/DragPanel.h"
 #include "common/Settings.h"
-#include "document/DocumentController.h"
+#include "document/CurrentLine.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentWidgets.h"
 #include "document/GameReading.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
@@ -23,11 +24,12 @@
 #include <QTreeView>
 #include <utility>
 
-TreeCommands::TreeCommands(DocumentController &lines, UserPrompts &prompts, Settings &settings,
-                           DocumentFile &file, const DocumentWidgets &widgets, QObject *parent)
+TreeCommands::TreeCommands(CurrentLine &lines, KeyEditorPanel &keyEditor, MovePanel &movePanel,
+                           UserPrompts &prompts, Settings &settings, DocumentFile &file,
+                           const DocumentWidgets &widgets, QObject *parent)
     : QObject(parent), m_lines(lines), m_prompts(prompts), m_settings(settings), m_file(file),
-      m_widgets(widgets), m_tree(widgets.tree), m_keyEditor(*lines.keyEditor()),
-      m_movePanel(*lines.movePanel()), m_history(file.history()), m_searchText(widgets.searchText),
+      m_widgets(widgets), m_tree(widgets.tree), m_keyEditor(keyEditor), m_movePanel(movePanel),
+      m_history(file.history()), m_searchText(widgets.searchText),
       m_caseSensitive(widgets.caseSensitive), m_wholeLine(widgets.wholeLine),
       m_prev(widgets.previous), m_next(widgets.next)
 {
@@ -42,9 +44,12 @@ TreeCommands::TreeCommands(DocumentController &lines, UserPrompts &prompts, Sett
     connect(m_searchText, &QLineEdit::returnPressed, this, [this] { search(true, false); });
     connect(m_next, &QPushButton::clicked, this, &TreeCommands::ButtonININextClick);
     connect(m_prev, &QPushButton::clicked, this, &TreeCommands::ButtonINIPrevClick);
-    // A search from the box starts at the first line only until another line is selected.
-    connect(&lines, &DocumentController::lineSelected, this, [this] { m_searchFromFirst = false; });
     wireMenu();
+}
+
+void TreeCommands::searchFromSelection()
+{
+    m_searchFromFirst = false;
 }
 
 IniDocument &TreeCommands::document() const

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class DocumentController;
+class CurrentLine;
 class DocumentFile;
 class IniDocument;
 class IniNode;
@@ -43,8 +43,9 @@ public:
     };
 
     // widgets are the controller's, which outlives these commands.
-    TreeCommands(DocumentController &lines, UserPrompts &prompts, Settings &settings,
-                 DocumentFile &file, const DocumentWidgets &widgets, QObject *parent);
+    TreeCommands(CurrentLine &lines, KeyEditorPanel &keyEditor, MovePanel &movePanel,
+                 UserPrompts &prompts, Settings &settings, DocumentFile &file,
+                 const DocumentWidgets &widgets, QObject *parent);
     TreeCommands(const TreeCommands &) = delete;
     TreeCommands &operator=(const TreeCommands &) = delete;
 
@@ -74,6 +75,8 @@ public:
     bool searchForward();
     void ButtonINIPrevClick();
     void focusSearchText();
+    // Another line was selected: a search from the box no longer starts at the first line.
+    void searchFromSelection();
 
     // Finds the key in the tree from its first line, as typed into the search box; true when a
     // line was found.
@@ -95,7 +98,7 @@ private:
     // A new line selected and opened in the key editor as a new line.
     void openNewLine(IniNode *node, TreeHistory::Step &step);
 
-    DocumentController &m_lines;
+    CurrentLine &m_lines;
     UserPrompts &m_prompts;
     Settings &m_settings;
     DocumentFile &m_file;

@@ -26,6 +26,8 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/document/KeyEditorPanel.cpp
     src/document/MovePanel.h
     src/document/MovePanel.cpp
+    src/document/CurrentLine.h
+    src/document/DocumentWidgets.h
     src/document/DocumentController.h
     src/document/DocumentController.cpp
     src/document/TreeCommands.h
