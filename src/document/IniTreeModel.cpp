@@ -65,14 +65,16 @@ void IniTreeModel::emitMarksChanged()
     // One signal for each run of siblings in a range.
     for (const auto &[first, last] : std::exchange(m_changedMarks, {})) {
         const IniNode *runStart = first;
-        for (const IniNode *n = first; n; n = m_document->next(n)) {
+        const IniNode *runParent = first->parent();
+        for (const IniNode *n = first; n;) {
             const IniNode *next = n == last ? nullptr : m_document->next(n);
-            if (!next || next->parent() != runStart->parent()) {
+            const IniNode *nextParent = next ? next->parent() : nullptr;
+            if (!next || nextParent != runParent) {
                 Q_EMIT dataChanged(indexOf(runStart), indexOf(n), {GameSkipsRole});
                 runStart = next;
+                runParent = nextParent;
             }
-            if (!next)
-                break;
+            n = next;
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "document/GameReading.h"
 #include "document/IniDocument.h"
 #include "document/IniTreeModel.h"
 #include "platform/CodePage.h"
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void shapeAndData();
     void testerThroughMixOfEdits();
     void signalsOfEdits();
+    void marksOfAWholeSectionAreToldRunByRun();
     void persistentIndexesFollowTheirNodes();
     void idsHashApart();
     void documentDestroyedFirst();
@@ -81,6 +83,33 @@ void TestIniTreeModel::testerThroughMixOfEdits()
     doc.setContent(sample());
     QCOMPARE(model.rowCount(), 3);
     QVERIFY(!QTest::currentTestFailed());
+}
+
+void TestIniTreeModel::marksOfAWholeSectionAreToldRunByRun()
+{
+    IniDocument doc;
+    IniTreeModel model(&doc);
+    doc.setContent("[A]\r\nk=1\r\n[A]\r\nk=2\r\nj=3\r\n[C]\r\nc=1\r\n");
+    IniNode *repeated = doc.child(nullptr, 1);
+    QCOMPARE(model.indexOf(repeated->child(1)).data(IniTreeModel::GameSkipsRole).toInt(),
+             int(GameReading::Reason::RepeatedSection));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    doc.setText(doc.first(), QByteArray("[B]"));
+    // The second [A] and its lines are read now: each is told, in ranges of siblings.
+    QSet<const IniNode *> told;
+    for (const QList<QVariant> &signal : changed) {
+        const QModelIndex from = signal.at(0).toModelIndex();
+        const QModelIndex to = signal.at(1).toModelIndex();
+        QCOMPARE(from.parent(), to.parent());
+        QVERIFY(from.row() <= to.row());
+        for (int row = from.row(); row <= to.row(); ++row)
+            told.insert(model.node(model.index(row, 0, from.parent())));
+    }
+    for (const IniNode *n : {repeated, repeated->child(0), repeated->child(1)}) {
+        QVERIFY(told.contains(n));
+        QCOMPARE(model.indexOf(n).data(IniTreeModel::GameSkipsRole).toInt(), 0);
+    }
 }
 
 void TestIniTreeModel::signalsOfEdits()
