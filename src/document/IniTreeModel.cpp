@@ -62,19 +62,21 @@ IniTreeModel::~IniTreeModel()
 
 void IniTreeModel::emitMarksChanged()
 {
-    // One signal for each run of siblings in a range.
+    // One signal for each run of siblings in a range, walked row by row: the tree order leaves a
+    // run where a node has children or its siblings end.
     for (const auto &[first, last] : std::exchange(m_changedMarks, {})) {
-        const IniNode *runStart = first;
-        const IniNode *runParent = first->parent();
         for (const IniNode *n = first; n;) {
-            const IniNode *next = n == last ? nullptr : m_document->next(n);
-            const IniNode *nextParent = next ? next->parent() : nullptr;
-            if (!next || nextParent != runParent) {
-                Q_EMIT dataChanged(indexOf(runStart), indexOf(n), {GameSkipsRole});
-                runStart = next;
-                runParent = nextParent;
+            const IniNode *parent = n->parent();
+            const int count = m_document->childCount(parent);
+            const IniNode *runStart = n;
+            for (int row = n->row();;) {
+                if (n == last || n->hasChildren() || row + 1 == count) {
+                    Q_EMIT dataChanged(indexOf(runStart), indexOf(n), {GameSkipsRole});
+                    n = n == last ? nullptr : m_document->next(n);
+                    break;
+                }
+                n = m_document->child(parent, ++row);
             }
-            n = next;
         }
     }
 }
