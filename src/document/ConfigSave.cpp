@@ -43,7 +43,9 @@ ConfigSave::WriteResult ConfigSave::writeWith(const QString &path, const QString
                                               const std::function<QString()> &save)
 {
     WriteResult result;
-    result.backupError = m_guard.backUpOnce(path, backupFolder);
+    // SafeSave never writes the old file: it puts a new one in its place.
+    result.backupError = m_guard.backUpOnce(path, backupFolder, QDateTime::currentDateTime(),
+                                            SaveGuard::NextSave::ReplacesIt);
     if (!result.backupError.isEmpty())
         return result;
     // The new file takes the old one's permission bits, so a read-only file is made writable
@@ -57,6 +59,7 @@ ConfigSave::WriteResult ConfigSave::writeWith(const QString &path, const QString
     result.writeError = save();
     if (readOnly)
         QFile::setPermissions(path, permissions);
+    m_guard.saveFinished(path, result.writeError.isEmpty());
     if (result.writeError.isEmpty())
         m_guard.rememberWritten(path);
     return result;

@@ -9,6 +9,7 @@
 #include <QHashFunctions>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -153,25 +154,34 @@ QString SaveGuard::backupName(const QString &fileName, const QDateTime &when)
     return fileName + u'.' + when.toString(QLatin1String(kTimeFormat)) + u".ini"_s;
 }
 
-QString SaveGuard::backUpOnce(const QString &path, const QString &folder, const QDateTime &when)
+QString SaveGuard::backUpOnce(const QString &path, const QString &folder, const QDateTime &when,
+                              NextSave next)
 {
     const QString key = QFileInfo(path).absoluteFilePath();
     if (m_backedUp.contains(key) || !QFileInfo(path).isFile())
         return {};
-    const QString error = backUp(path, folder, when);
+    const QString error = backUp(path, folder, when, next);
     if (error.isEmpty())
         m_backedUp.insert(key);
     return error;
 }
 
-QString SaveGuard::backUp(const QString &path, const QString &folder, const QDateTime &when) const
+void SaveGuard::saveFinished(const QString &path, bool written)
 {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        return source.errorString();
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return source.errorString();
+    if (!m_shared || m_shared->file != QFileInfo(path).absoluteFilePath())
+        return;
+    const SharedBackup shared = *std::exchange(m_shared, std::nullopt);
+    if (written)
+        return;
+    QFile::remove(shared.backup);
+    // Should the copy fail too, the next save tries again.
+    if (!backUp(path, shared.folder, shared.when, NextSave::MayWriteIt).isEmpty())
+        m_backedUp.remove(shared.file);
+}
+
+QString SaveGuard::backUp(const QString &path, const QString &folder, const QDateTime &when,
+                          NextSave next)
+{
     if (!QDir().mkpath(folder))
         return m_messages.text(MessageTable::FolderNotMade) + u' ' +
                QDir::toNativeSeparators(folder);
@@ -183,9 +193,21 @@ QString SaveGuard::backUp(const QString &path, const QString &folder, const QDat
     for (int n = 1; QFileInfo::exists(target); ++n)
         target = dir.filePath(backupName(fileName, when).chopped(4) + u'_' + QString::number(n) +
                               u".ini"_s);
-    const QString error = SafeSave::writeFile(target, bytes);
-    if (!error.isEmpty())
-        return error;
+
+    // A save that replaces the file never writes the old one: a second name of it is a backup
+    // at no cost, once the save has put the new file in its place.
+    if (next == NextSave::ReplacesIt && SafeSave::addName(path, target)) {
+        m_shared = SharedBackup{QFileInfo(path).absoluteFilePath(), target, folder, when};
+    } else {
+        QFile source(path);
+        if (!source.open(QIODevice::ReadOnly))
+            return source.errorString();
+        const QByteArray bytes = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            return source.errorString();
+        if (const QString error = SafeSave::writeFile(target, bytes); !error.isEmpty())
+            return error;
+    }
     dropOldBackups(fileName, folder);
     return {};
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 class MessageTable;
 
@@ -69,17 +70,31 @@ public:
     // An existing file this user may not write.
     static bool isReadOnly(const QString &path);
 
+    // What the save after a backup does to the old file.
+    enum class NextSave
+    {
+        MayWriteIt,
+        ReplacesIt
+    };
+
     // Before the first save over path in this run, copies the file as it is into folder, named
     // after it and the time, and keeps only the first and the newest backups. Empty on success or
-    // when nothing needs backing up, else why it failed.
+    // when nothing needs backing up, else why it failed. Before a save that puts a new file in
+    // place of the old one, the backup may be a second name of the old file instead of a copy;
+    // saveFinished() must then follow the save.
     QString backUpOnce(const QString &path, const QString &folder,
-                       const QDateTime &when = QDateTime::currentDateTime());
+                       const QDateTime &when = QDateTime::currentDateTime(),
+                       NextSave next = NextSave::MayWriteIt);
+    // After the save that followed backUpOnce(): a failed one left the old file in place, so a
+    // backup sharing it is made a copy, as a later write to the file must not reach it.
+    void saveFinished(const QString &path, bool written);
     static QString backupName(const QString &fileName, const QDateTime &when);
     // The backups of the file named fileName in folder, newest first.
     static QList<Backup> backups(const QString &fileName, const QString &folder);
 
 private:
-    QString backUp(const QString &path, const QString &folder, const QDateTime &when) const;
+    QString backUp(const QString &path, const QString &folder, const QDateTime &when,
+                   NextSave next);
     static void dropOldBackups(const QString &fileName, const QString &folder);
     // The names of the file's backups in folder, oldest first.
     static QStringList backupNames(const QString &fileName, const QString &folder);
@@ -89,4 +104,13 @@ private:
     // A check may find that the times alone will tell.
     mutable Stamp m_stamp;
     QSet<QString> m_backedUp;
+    // The backup that is still a second name of the file, until the save replaces the file.
+    struct SharedBackup
+    {
+        QString file;
+        QString backup;
+        QString folder;
+        QDateTime when;
+    };
+    std::optional<SharedBackup> m_shared;
 };

@@ -196,6 +196,33 @@ void SafeSave::keepAttributesOfOldFile()
     ::fchmod(m_fd, old.st_mode & 07777);
 }
 
+bool SafeSave::addName(const QString &path, const QString &newName)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat old;
+    // The game may have written it without a sync; a copy would have been synced.
+    bool ok = ::fstat(fd, &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1 &&
+              (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
+    // Through the descriptor: the very file checked, even if its name was taken meanwhile.
+    const QByteArray name = QFile::encodeName(newName);
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    ok = ok &&
+         ::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    ::close(fd);
+    if (!ok)
+        return false;
+    const int folder = ::open(QFile::encodeName(QFileInfo(newName).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && (::fsync(folder) == 0 || errno == EINVAL || errno == EROFS);
+    if (folder >= 0)
+        ::close(folder);
+    if (!synced)
+        ::unlink(name.constData());
+    return synced;
+}
+
 #else
 
 SafeSave::SafeSave(const QString &path) : m_path(path), m_file(path) {}
@@ -263,6 +290,11 @@ void SafeSave::discard()
 {
     if (m_file.isOpen())
         m_file.cancelWriting();
+}
+
+bool SafeSave::addName(const QString &, const QString &)
+{
+    return false;
 }
 
 void SafeSave::keepAttributesOfOldFile()

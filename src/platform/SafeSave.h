@@ -41,6 +41,12 @@ public:
     // The whole save in one call: an empty text on success, else the reason.
     static QString writeFile(const QString &path, QByteArrayView bytes);
 
+    // Gives the file at path (a link's target) a second name, its bytes and the name on disk,
+    // so that the old file outlives a save that replaces it without being copied. False where
+    // only a copy will do: the file has another name already (a save would break that one off
+    // from it), or the new name is on another file system or one without such names.
+    static bool addName(const QString &path, const QString &newName);
+
     // The prefix of the names a save's temporary file may be left under beside path.
     static QString leftoverPrefix(const QString &path);
 

@@ -1,5 +1,7 @@
+#include "DiskLimits.h"
 #include "TestFiles.h"
 #include "common/MessageTable.h"
+#include "document/ConfigSave.h"
 #include "document/SaveGuard.h"
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 #include <functional>
+#include <sys/stat.h>
 
 class TestSaveGuard : public QObject
 {
@@ -21,6 +24,10 @@ private Q_SLOTS:
     void backupIsTheOldFileOncePerRun();
     void firstAndTenNewestBackupsOfAFileAreKept();
     void failedBackupSaysWhy();
+    void firstSaveKeepsTheOldFileApart_data();
+    void firstSaveKeepsTheOldFileApart();
+    void failedSaveLeavesNoBackupSharingTheFile_data();
+    void failedSaveLeavesNoBackupSharingTheFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -230,6 +237,145 @@ void TestSaveGuard::failedBackupSaysWhy()
     // Not marked as done: the next save tries again.
     QVERIFY(QFile::remove(path(QStringLiteral("Backups"))));
     QCOMPARE(guard.backUpOnce(file, path(QStringLiteral("Backups/Oblivion"))), QString());
+}
+
+namespace {
+
+struct stat statOf(const QString &path)
+{
+    struct stat st
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        st.st_ino = 0;
+    return st;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_ino != 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// What the game does: writes the file where it lies, through its own name.
+void gameWritesInPlace(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.write("game") == 4);
+}
+
+} // namespace
+
+void TestSaveGuard::firstSaveKeepsTheOldFileApart_data()
+{
+    QTest::addColumn<QString>("setup");
+    // Whether the backup may cost no copy: the old file just takes the backup's name.
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("one name") << "" << true;
+    QTest::newRow("read-only") << "read-only" << true;
+    QTest::newRow("through a symbolic link") << "symlink" << true;
+    // The save breaks the other name off; that one must not write into the backup later.
+    QTest::newRow("a second hard link") << "hard link" << false;
+    QTest::newRow("backups on another file system") << "tmpfs" << false;
+}
+
+void TestSaveGuard::firstSaveKeepsTheOldFileApart()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, renamed);
+    const QString real = path(QStringLiteral("game/Oblivion.ini"));
+    const QByteArray old = "[General]\r\nsLanguage=POLISH\r\n";
+    makeFile(real, old);
+    QString file = real;
+    QString folder = path(QStringLiteral("Backups/Oblivion"));
+    std::unique_ptr<SmallTmpfs> disk;
+    if (setup == QLatin1String("symlink")) {
+        file = path(QStringLiteral("Oblivion.ini"));
+        QVERIFY(QFile::link(real, file));
+    } else if (setup == QLatin1String("hard link")) {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("mods"))));
+        QCOMPARE(::link(QFile::encodeName(real).constData(),
+                        QFile::encodeName(path(QStringLiteral("mods/Oblivion.ini"))).constData()),
+                 0);
+    } else if (setup == QLatin1String("tmpfs")) {
+        disk = std::make_unique<SmallTmpfs>(path(QStringLiteral("disk")), 1024 * 1024);
+        if (!disk->isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        folder = disk->folder() + QStringLiteral("/Oblivion");
+    } else if (setup == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::ReadGroup));
+    }
+    const struct stat before = statOf(real);
+
+    ConfigSave save(m_messages);
+    QVERIFY(
+        save.write(QByteArrayView("[General]\r\nsLanguage=ENGLISH\r\n"), file, folder).written());
+    const QStringList made = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(made.size(), 1);
+    const QString backup = QDir(folder).filePath(made.first());
+    QCOMPARE(readAll(backup), old);
+    QCOMPARE(sameFile(statOf(backup), before), renamed);
+    QVERIFY(!sameFile(statOf(backup), statOf(real)));
+    QCOMPARE(QFileInfo(file).isSymLink(), setup == QLatin1String("symlink"));
+    QCOMPARE(SaveGuard::isReadOnly(real), setup == QLatin1String("read-only"));
+
+    // Later writes by the game, through any name the file had, leave the backup as it was.
+    if (setup == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+    gameWritesInPlace(file);
+    if (setup == QLatin1String("hard link"))
+        gameWritesInPlace(path(QStringLiteral("mods/Oblivion.ini")));
+    QCOMPARE(readAll(backup), old);
+
+    // Later saves of the run make no backup.
+    QVERIFY(save.write(QByteArrayView("[General]\r\n"), file, folder).written());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), made);
+    QCOMPARE(readAll(backup), old);
+}
+
+void TestSaveGuard::failedSaveLeavesNoBackupSharingTheFile_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("backedUp");
+    // The new file does not fit, the old one does: the backup is a copy of it.
+    QTest::newRow("copy fits") << qint64(4096) << true;
+    // Nothing fits: no backup, so the next save makes one.
+    QTest::newRow("nothing fits") << qint64(16) << false;
+}
+
+void TestSaveGuard::failedSaveLeavesNoBackupSharingTheFile()
+{
+    QFETCH(qint64, limit);
+    QFETCH(bool, backedUp);
+    const QString file = path(QStringLiteral("Oblivion.ini"));
+    const QString folder = path(QStringLiteral("Backups/Oblivion"));
+    const QByteArray old = "[General]\r\nsLanguage=POLISH\r\n";
+    makeFile(file, old);
+    QVERIFY(QDir().mkpath(folder));
+    ConfigSave save(m_messages);
+    {
+        FileSizeLimit full{rlim_t(limit)};
+        if (!full.isSet())
+            QSKIP("no file size limit here");
+        const ConfigSave::WriteResult result = save.write(QByteArray(64 * 1024, 'x'), file, folder);
+        QVERIFY(result.backupError.isEmpty());
+        QVERIFY(!result.writeError.isEmpty());
+    }
+    QCOMPARE(readAll(file), old);
+    const QStringList made = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(made.size(), backedUp ? 1 : 0);
+    if (backedUp) {
+        const QString backup = QDir(folder).filePath(made.first());
+        QVERIFY(!sameFile(statOf(backup), statOf(file)));
+        QCOMPARE(statOf(file).st_nlink, nlink_t(1));
+        gameWritesInPlace(file);
+        QCOMPARE(readAll(backup), old);
+    }
+
+    // The next save makes a backup only when the failed one left none.
+    QVERIFY(save.write(QByteArrayView("[General]\r\n"), file, folder).written());
+    const QStringList after = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(readAll(QDir(folder).filePath(after.first())), old);
 }
 
 QTEST_GUILESS_MAIN(TestSaveGuard)
