@@ -129,8 +129,9 @@ Memory measureMemory()
     IniDocument &document = *doc.document;
     QUndoStack &stack = doc.history->stack();
 
-    // Key writes on lines spread over the whole document.
-    const int stride = kLines / kSteps;
+    // Key writes on lines spread over the whole document; its blank lines are not lines of the
+    // tree, so it holds fewer than kLines.
+    const int stride = int(document.count()) / kSteps;
     for (int i = 0; i < kSteps; ++i) {
         IniNode *node = document.nodeAt(i * stride + 1);
         document.setText(node, node->line().toByteArray() + "1");
