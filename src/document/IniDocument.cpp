@@ -253,6 +253,8 @@ void IniDocument::setContent(QByteArray fileBytes, Encoding encoding)
 
     std::vector<IniNode *> top;
     int total = 0;
+    // Top-level lines with lines under them.
+    int nested = 0;
     // The lines of the section being read (or of the top level before the first section), laid
     // out as a run of nodes once it ends.
     std::vector<QByteArrayView> lines;
@@ -272,8 +274,10 @@ void IniDocument::setContent(QByteArray fileBytes, Encoding encoding)
             IniNode::Own &own = layOut(section, lines.data(), n, int(top.size()), 0);
             own.line = IniLine::fromSpan(header.data(), header.size());
             own.parent = m_root;
-            if (n > 0)
+            if (n > 0) {
                 own.children->run = section + 2;
+                ++nested;
+            }
             top.push_back(section);
             ++total;
         }
@@ -307,6 +311,7 @@ void IniDocument::setContent(QByteArray fileBytes, Encoding encoding)
     std::copy(top.begin(), top.end(), roots.list.get());
     roots.count = roots.capacity = int(top.size());
     roots.size = 1 + total;
+    roots.nested = nested;
     notify([](IniDocumentObserver *o) { o->documentReset(); });
 }
 
@@ -383,8 +388,12 @@ int IniDocument::position(const IniNode *node) const
     int pos = 0;
     for (const IniNode *n = node; n != m_root; n = n->up()) {
         const IniNode *p = n->up();
-        for (int i = 0; i < n->row(); ++i)
-            pos += p->child(i)->size();
+        const int row = n->storedRow();
+        if (p->children()->nested == 0)
+            pos += row;
+        else
+            for (int i = 0; i < row; ++i)
+                pos += p->child(i)->size();
         if (p != m_root)
             ++pos;
     }
@@ -397,6 +406,8 @@ IniNode *IniDocument::nodeAt(int position) const
         return nullptr;
     const IniNode *p = m_root;
     for (;;) {
+        if (p->children()->nested == 0)
+            return p->child(position);
         for (int i = 0;; ++i) {
             IniNode *c = p->child(i);
             if (position < c->size()) {
@@ -462,7 +473,11 @@ void IniDocument::attach(IniNode *parent, int row, IniNode *node)
 {
     markRunChanged(parent);
     settleChildren(parent);
-    IniNode::Children &siblings = childrenOf(ownOf(parent));
+    IniNode::Own &own = ownOf(parent);
+    // A leaf that gets its first child is one more nested node under its own parent.
+    if ((!own.children || own.children->count == 0) && own.parent)
+        ++own.parent->children()->nested;
+    IniNode::Children &siblings = childrenOf(own);
     reserve(siblings, siblings.count + 1);
     IniNode **list = siblings.list.get();
     std::copy_backward(list + row, list + siblings.count, list + siblings.count + 1);
@@ -471,6 +486,8 @@ void IniDocument::attach(IniNode *parent, int row, IniNode *node)
     for (int i = row; i < siblings.count; ++i)
         list[i]->setRow(i);
     node->own()->parent = parent;
+    if (node->hasChildren())
+        ++siblings.nested;
     resize(parent, node->size());
 }
 
@@ -486,6 +503,10 @@ void IniDocument::detach(IniNode *node)
     --siblings.count;
     for (int i = row; i < siblings.count; ++i)
         list[i]->setRow(i);
+    if (node->hasChildren())
+        --siblings.nested;
+    if (siblings.count == 0 && parent->own()->parent)
+        --parent->own()->parent->children()->nested;
     resize(parent, -node->size());
     node->own()->parent = nullptr;
 }

@@ -42,6 +42,8 @@ private:
         int capacity = 0; // of list
         // The node that has these children and every node under it.
         int size = 1;
+        // Children that have children: with none, a child's row tells its position.
+        int nested = 0;
         // A line of the run was edited or given lines of its own: the run no longer shows the
         // file's bytes in order.
         bool runChanged = false;

@@ -420,6 +420,20 @@ void TestIniDocument::editedAndLongLinesCopiedOut()
     QCOMPARE(longCopy.size(), longLine.size());
 }
 
+// Every node is where its parent, its row and its position say.
+static void verifyLinks(const IniDocument &doc)
+{
+    int position = 0;
+    for (const IniNode *n = doc.first(); n; n = doc.next(n), ++position) {
+        QCOMPARE(doc.child(n->parent(), n->row()), n);
+        QCOMPARE(doc.nodeAt(position), n);
+        QCOMPARE(doc.position(n), position);
+        for (int i = 0; i < n->childCount(); ++i)
+            QCOMPARE(n->child(i)->parent(), n);
+    }
+    QCOMPARE(position, doc.count());
+}
+
 void TestIniDocument::nodesGainingAndLosingChildrenKeepTheirRows()
 {
     IniDocument doc;
@@ -438,6 +452,7 @@ void TestIniDocument::nodesGainingAndLosingChildrenKeepTheirRows()
     QCOMPARE(j->row(), 0);
     QCOMPARE(deep->row(), 1);
     QCOMPARE(j->parent(), k);
+    verifyLinks(doc);
     QVERIFY(doc.move(k, b, 0)); // with everything under it
     QCOMPARE(k->row(), 0);
     QCOMPARE(b->row(), 1);
@@ -447,6 +462,7 @@ void TestIniDocument::nodesGainingAndLosingChildrenKeepTheirRows()
     doc.remove(deep);
     QVERIFY(!k->hasChildren());
     QCOMPARE(k->row(), 0);
+    verifyLinks(doc);
     doc.insert(nullptr, 0, IniLine(QByteArray("top")));
     QCOMPARE(a->row(), 1);
     QCOMPARE(b->row(), 2);
@@ -455,20 +471,7 @@ void TestIniDocument::nodesGainingAndLosingChildrenKeepTheirRows()
     QCOMPARE(b->row(), -1);
     QCOMPARE(k->row(), -1);
     QCOMPARE(doc.count(), 3);
-}
-
-// Every node is where its parent, its row and its position say.
-static void verifyLinks(const IniDocument &doc)
-{
-    int position = 0;
-    for (const IniNode *n = doc.first(); n; n = doc.next(n), ++position) {
-        QCOMPARE(doc.child(n->parent(), n->row()), n);
-        QCOMPARE(doc.nodeAt(position), n);
-        QCOMPARE(doc.position(n), position);
-        for (int i = 0; i < n->childCount(); ++i)
-            QCOMPARE(n->child(i)->parent(), n);
-    }
-    QCOMPARE(position, doc.count());
+    verifyLinks(doc);
 }
 
 void TestIniDocument::everyNodeFindsItselfInLargeDocuments()
