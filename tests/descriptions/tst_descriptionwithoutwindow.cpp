@@ -1,6 +1,6 @@
 // The description area's controller on a bare host widget, with its own settings in a scratch
 // program folder, scripted prompts and the shown file: no main window.
-#include "ScriptedPrompts.h"
+#include "ProgramParts.h"
 #include "StoredDescriptions.h"
 #include "TestFiles.h"
 #include "TestText.h"
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void engineReasonsFollowTheAreaLeft();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString path(const QString &name) const { return m_parts.path(name); }
     QString table(const QString &language = u"PLK"_s) const
     {
         return path(u"Oblivion/Oblivion_"_s + language + u".dbf"_s);
@@ -127,29 +127,20 @@ private:
     void openTable();
     QColor statusColour() const { return m_area->statusBar->palette().color(QPalette::WindowText); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<SessionState> m_session;
-    std::unique_ptr<DocumentFile> m_file;
+    ProgramParts m_parts;
     std::unique_ptr<DescriptionArea> m_area;
     std::unique_ptr<DescriptionController> m_controller;
 };
 
 void TestDescriptionWithoutWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_settings = std::make_unique<Settings>();
-    m_settings->initialize(path(u"zantix_ini"_s));
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_session = std::make_unique<SessionState>();
-    m_file = std::make_unique<DocumentFile>(*m_session, *m_prompts, *m_settings);
+    QVERIFY(m_parts.make());
     m_area = std::make_unique<DescriptionArea>();
-    m_controller = std::make_unique<DescriptionController>(*m_session, *m_prompts, *m_settings,
-                                                           *m_file, m_area->widgets, nullptr);
+    m_controller = std::make_unique<DescriptionController>(*m_parts.session, *m_parts.prompts,
+                                                           *m_parts.settings, *m_parts.file,
+                                                           m_area->widgets, nullptr);
     QVERIFY(writeAll(path(u"Oblivion.ini"_s), kIni));
-    m_file->setPath(path(u"Oblivion.ini"_s));
+    m_parts.file->setPath(path(u"Oblivion.ini"_s));
 }
 
 void TestDescriptionWithoutWindow::cleanup()
@@ -158,19 +149,14 @@ void TestDescriptionWithoutWindow::cleanup()
         popup->close();
     m_controller.reset();
     m_area.reset();
-    m_file.reset();
-    m_session.reset();
-    const QString problems = m_prompts->problems();
-    m_prompts.reset();
-    m_settings.reset();
-    m_dir.reset();
+    const QString problems = m_parts.release();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestDescriptionWithoutWindow::openTable()
 {
     m_controller->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
-    m_file->reload();
+    m_parts.file->reload();
     m_area->window.resize(400, 300);
     m_area->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_area->window));
@@ -191,15 +177,15 @@ void TestDescriptionWithoutWindow::reloadOpensTheGamesTableInTheSettingsLanguage
     QFETCH(QString, code);
     QFETCH(QString, defaultText);
     if (english) {
-        m_settings->languages().append(u"Language_1"_s,
-                                       {u"ENU"_s, u"english"_s, u"english.xml"_s, kEnglishDefault});
-        m_settings->setLangActive(1);
+        m_parts.settings->languages().append(
+            u"Language_1"_s, {u"ENU"_s, u"english"_s, u"english.xml"_s, kEnglishDefault});
+        m_parts.settings->setLangActive(1);
     }
     QSignalSpy opened(m_controller.get(), &DescriptionController::activeTableOpened);
     openTable();
 
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(m_session->gameDir(), m_settings->programDir() + u"Oblivion/"_s);
+    QCOMPARE(m_parts.session->gameDir(), m_parts.settings->programDir() + u"Oblivion/"_s);
     QCOMPARE(m_controller->tables().activeSet().tablePath(), table(code));
     // Made from the shown file: a record for each key and the placeholder.
     for (const QByteArray key : {"SLANGUAGE", "IFOO", "{"})
@@ -264,14 +250,14 @@ void TestDescriptionWithoutWindow::textTheTableCannotTakeIsNotStored()
     QCOMPARE(m_area->memo->toPlainText(), pasted);
     QSignalSpy lineKept(m_controller.get(), &DescriptionController::lineKept);
 
-    m_prompts->expectWarning(
-        kept ? m_settings->messages().text(MessageTable::UnencodableCharacters) + warning
+    m_parts.prompts->expectWarning(
+        kept ? m_parts.settings->messages().text(MessageTable::UnencodableCharacters) + warning
              : warning);
     m_controller->describeLine("IFOO");
     QCOMPARE(lineKept.size(), kept ? 1 : 0);
     QCOMPARE(m_area->memo->toPlainText(), kept ? pasted : kPolishDefault);
     QCOMPARE(storedText(table(), "SLANGUAGE"), cp(kPolishDefault));
-    QCOMPARE(m_prompts->shownTexts().size(), 1);
+    QCOMPARE(m_parts.prompts->shownTexts().size(), 1);
 }
 
 void TestDescriptionWithoutWindow::tableThatCannotBeOpenedLeavesTheMemoShut()
@@ -283,7 +269,7 @@ void TestDescriptionWithoutWindow::tableThatCannotBeOpenedLeavesTheMemoShut()
     QVERIFY(writeAll(table(), dbf));
     QSignalSpy opened(m_controller.get(), &DescriptionController::activeTableOpened);
 
-    m_prompts->expectWarning(u"plik jest obcięty"_s);
+    m_parts.prompts->expectWarning(u"plik jest obcięty"_s);
     openTable();
     QCOMPARE(opened.size(), 0);
     QVERIFY(!m_controller->tables().activeSet().isOpen());
@@ -304,13 +290,14 @@ void TestDescriptionWithoutWindow::loadingATableWithoutItsMemoFileKeepsTheOwnOne
     QVERIFY(QFile::remove(path(u"nomemo/T.dbt"_s)));
     QSignalSpy released(m_controller.get(), &DescriptionController::statusBarReleased);
 
-    m_prompts->answerOpenFile(lone);
-    m_prompts->expectWarning(m_settings->messages().text(MessageTable::DescriptionFilesMissing));
+    m_parts.prompts->answerOpenFile(lone);
+    m_parts.prompts->expectWarning(
+        m_parts.settings->messages().text(MessageTable::DescriptionFilesMissing));
     m_area->menu->popup(m_area->memo->mapToGlobal(QPoint(20, 10)));
     QVERIFY(QTest::qWaitForWindowExposed(m_area->menu));
     QTest::mouseClick(m_area->menu, Qt::LeftButton, {},
                       m_area->menu->actionGeometry(m_area->load).center());
-    QCOMPARE(m_prompts->fileRequests().constLast().directory, m_settings->programDir());
+    QCOMPARE(m_parts.prompts->fileRequests().constLast().directory, m_parts.settings->programDir());
     QCOMPARE(m_controller->tables().activeSet().tablePath(), table());
     QCOMPARE(m_area->memo->toPlainText(), kPolishDefault);
     QCOMPARE(released.size(), 1);
@@ -318,12 +305,13 @@ void TestDescriptionWithoutWindow::loadingATableWithoutItsMemoFileKeepsTheOwnOne
 
 void TestDescriptionWithoutWindow::engineReasonsFollowTheAreaLeft()
 {
-    const QString polish = m_settings->messages().text(MessageTable::DbfMemoFull);
+    const QString polish = m_parts.settings->messages().text(MessageTable::DbfMemoFull);
     QCOMPARE(DbfTexts::text(DbfTexts::Id::MemoFull), polish);
     // A new area built before the old one goes, as when a window replaces another.
     DescriptionArea area;
-    auto next = std::make_unique<DescriptionController>(*m_session, *m_prompts, *m_settings,
-                                                        *m_file, area.widgets, nullptr);
+    auto next = std::make_unique<DescriptionController>(*m_parts.session, *m_parts.prompts,
+                                                        *m_parts.settings, *m_parts.file,
+                                                        area.widgets, nullptr);
     m_controller.reset();
     QCOMPARE(DbfTexts::text(DbfTexts::Id::MemoFull), polish);
     next.reset();

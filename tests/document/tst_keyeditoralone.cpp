@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "ProgramParts.h"
 #include "TestFiles.h"
 #include "common/DragPanel.h"
 #include "common/MessageTable.h"
@@ -43,18 +43,14 @@ private Q_SLOTS:
     void refusedValueStaysInThePanel();
 
 private:
-    QString file() const { return m_dir->filePath(u"Game.ini"_s); }
+    QString file() const { return m_parts.dir->filePath(u"Game.ini"_s); }
     // Opens the key editor as the user does: a double-click on the key's row.
     void editKey(int row);
     void typeValue(const QString &value);
     void clickSave();
     QByteArray lineText(int row) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<SessionState> m_session;
-    std::unique_ptr<DocumentFile> m_file;
+    ProgramParts m_parts;
     std::unique_ptr<QWidget> m_window;
     QTreeView *m_tree = nullptr;
     DocumentController *m_controller = nullptr;
@@ -62,23 +58,14 @@ private:
 
 void TestKeyEditorAlone::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_settings = std::make_unique<Settings>();
-    m_settings->initialize(m_dir->filePath(u"zantix_ini"_s));
-    // Texts only these settings hold: a message read from anywhere else shows.
-    QStringList entries = m_settings->messages().entries();
-    entries[MessageTable::NotLogical] = u"own: 0 or 1"_s;
-    entries[MessageTable::NotWholeNumber] = u"own: a whole number"_s;
-    m_settings->messages().replaceEntries(entries);
-    m_session = std::make_unique<SessionState>();
-    m_file = std::make_unique<DocumentFile>(*m_session, *m_prompts, *m_settings);
+    QVERIFY(m_parts.make());
+    m_parts.setOwnMessage(MessageTable::NotLogical, u"own: 0 or 1"_s);
+    m_parts.setOwnMessage(MessageTable::NotWholeNumber, u"own: a whole number"_s);
 
     m_window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(m_window.get());
     m_tree = new QTreeView(m_window.get());
-    m_tree->setModel(&m_file->model());
+    m_tree->setModel(&m_parts.file->model());
     layout->addWidget(m_tree);
     DocumentWidgets widgets;
     widgets.window = m_window.get();
@@ -99,11 +86,11 @@ void TestKeyEditorAlone::init()
              widgets.searchText, widgets.caseSensitive, widgets.wholeLine, widgets.previous,
              widgets.next, widgets.statusNumber, widgets.statusKey})
         layout->addWidget(widget);
-    m_controller = new DocumentController(*m_session, *m_prompts, *m_settings, *m_file, widgets,
-                                          m_window.get());
+    m_controller = new DocumentController(*m_parts.session, *m_parts.prompts, *m_parts.settings,
+                                          *m_parts.file, widgets, m_window.get());
 
     makeFile(file(), kFile);
-    QVERIFY(m_file->open(file()));
+    QVERIFY(m_parts.file->open(file()));
     m_tree->expandAll();
     m_window->resize(600, 400);
     m_window->show();
@@ -114,19 +101,14 @@ void TestKeyEditorAlone::init()
 void TestKeyEditorAlone::cleanup()
 {
     m_window.reset();
-    m_file.reset();
-    m_session.reset();
-    const QString problems = m_prompts->problems();
-    m_prompts.reset();
-    m_settings.reset();
-    m_dir.reset();
+    const QString problems = m_parts.release();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void TestKeyEditorAlone::editKey(int row)
 {
-    const QModelIndex section = m_file->model().index(0, 0);
-    const QRect rect = m_tree->visualRect(m_file->model().index(row, 0, section));
+    const QModelIndex section = m_parts.file->model().index(0, 0);
+    const QRect rect = m_tree->visualRect(m_parts.file->model().index(row, 0, section));
     QVERIFY(rect.isValid());
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(m_tree->viewport(), Qt::LeftButton, {}, rect.center());
@@ -149,7 +131,7 @@ void TestKeyEditorAlone::clickSave()
 
 QByteArray TestKeyEditorAlone::lineText(int row) const
 {
-    const IniDocument &document = m_file->document();
+    const IniDocument &document = m_parts.file->document();
     return document.child(document.child(nullptr, 0), row)->text().toByteArray();
 }
 
@@ -163,13 +145,13 @@ void TestKeyEditorAlone::typedValueIsWrittenBackAndSaved()
 
     QCOMPARE(lineText(0), QByteArray("iSize W=640"));
     QVERIFY(m_controller->keyEditor()->frame()->isHidden());
-    QVERIFY(m_file->modified());
+    QVERIFY(m_parts.file->modified());
     QCOMPARE(commits.count(), 1);
     QCOMPARE(commits.constFirst().constFirst().toByteArray(), QByteArray("iSize W"));
 
-    QVERIFY(m_file->save());
+    QVERIFY(m_parts.file->save());
     QCOMPARE(readAll(file()), QByteArray("[General]\r\niSize W=640\r\nbFull Screen=0\r\n"));
-    QVERIFY(!m_file->modified());
+    QVERIFY(!m_parts.file->modified());
 }
 
 void TestKeyEditorAlone::refusedValueStaysInThePanel_data()
@@ -190,15 +172,15 @@ void TestKeyEditorAlone::refusedValueStaysInThePanel()
     editKey(row);
     typeValue(value);
     QCOMPARE(m_controller->keyEditor()->valueCheckLabel()->text(), said);
-    m_prompts->expectWarning(said);
+    m_parts.prompts->expectWarning(said);
     clickSave();
 
     QCOMPARE(lineText(row), before);
     QVERIFY(m_controller->keyEditor()->frame()->isVisible());
     QCOMPARE(m_controller->keyEditor()->valueBox()->text(), value);
-    QVERIFY(!m_file->modified());
+    QVERIFY(!m_parts.file->modified());
     // Closing asks about the edit left in the panel; No drops it.
-    m_prompts->answerQuestion(false);
+    m_parts.prompts->answerQuestion(false);
     QTest::keyClick(m_controller->keyEditor()->valueBox(), Qt::Key_Escape);
     QVERIFY(m_controller->keyEditor()->frame()->isHidden());
     QCOMPARE(lineText(row), before);

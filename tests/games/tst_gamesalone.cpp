@@ -1,6 +1,6 @@
 #include "DiskLimits.h"
 #include "GamesFiles.h"
-#include "ScriptedPrompts.h"
+#include "ProgramParts.h"
 #include "TestFiles.h"
 #include "common/MessageTable.h"
 #include "common/SessionState.h"
@@ -43,16 +43,12 @@ private Q_SLOTS:
     void addingAGame();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString path(const QString &relative) const { return m_parts.path(relative); }
     QString gamesList() const { return path(u"zantix_ini.INI"_s); }
     // Opens the "Gra" menu and clicks the item, as the user does.
     void clickItem(QAction *item);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<SessionState> m_session;
-    std::unique_ptr<DocumentFile> m_file;
+    ProgramParts m_parts;
     std::unique_ptr<QWidget> m_window;
     QMenu *m_gameMenu = nullptr;
     QAction *m_add = nullptr;
@@ -62,20 +58,10 @@ private:
 
 void TestGamesAlone::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    writeGamesList(m_dir->path() + u'/', gamesList(), {u"Gothic"_s, u"Risen"_s});
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_settings = std::make_unique<Settings>();
-    m_settings->initialize(path(u"zantix_ini"_s));
-    // A text only these settings hold: a message read from anywhere else shows.
-    QStringList entries = m_settings->messages().entries();
-    while (entries.size() <= MessageTable::GameConfigMissing)
-        entries.append(m_settings->messages().text(int(entries.size())));
-    entries[MessageTable::GameConfigMissing] = u"own: no configuration file"_s;
-    m_settings->messages().replaceEntries(entries);
-    m_session = std::make_unique<SessionState>();
-    m_file = std::make_unique<DocumentFile>(*m_session, *m_prompts, *m_settings);
+    QVERIFY(m_parts.make([](const QString &folder) {
+        writeGamesList(folder, folder + u"zantix_ini.INI"_s, {u"Gothic"_s, u"Risen"_s});
+    }));
+    m_parts.setOwnMessage(MessageTable::GameConfigMissing, u"own: no configuration file"_s);
 
     m_window = std::make_unique<QWidget>();
     m_gameMenu = new QMenu(u"Gra"_s, m_window.get());
@@ -96,7 +82,7 @@ void TestGamesAlone::init()
     roots.documentsFolder = path(u"Documents"_s);
     m_started.clear();
     m_games = std::make_unique<GamesController>(
-        *m_session, *m_prompts, *m_settings, *m_file, widgets, roots,
+        *m_parts.session, *m_parts.prompts, *m_parts.settings, *m_parts.file, widgets, roots,
         [this](const LaunchPlan &plan, QString *) {
             m_started.append(plan);
             return true;
@@ -110,12 +96,7 @@ void TestGamesAlone::cleanup()
 {
     m_games.reset();
     m_window.reset();
-    m_file.reset();
-    m_session.reset();
-    m_settings.reset();
-    const QString problems = m_prompts->problems();
-    m_prompts.reset();
-    m_dir.reset();
+    const QString problems = m_parts.release();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
@@ -143,27 +124,27 @@ void TestGamesAlone::choosingTheActiveGame()
     QFETCH(UserPrompts::Answer, answer);
     QFETCH(bool, activated);
     clickItem(m_games->menu().gameItems().at(0));
-    QCOMPARE(m_file->path(), path(u"games/Gothic/game.ini"_s));
+    QCOMPARE(m_parts.file->path(), path(u"games/Gothic/game.ini"_s));
     if (edited) {
-        m_file->document().setText(m_file->document().nodeAt(1), "key=2");
-        QVERIFY(m_file->modified());
-        m_prompts->answerQuestion(answer);
+        m_parts.file->document().setText(m_parts.file->document().nodeAt(1), "key=2");
+        QVERIFY(m_parts.file->modified());
+        m_parts.prompts->answerQuestion(answer);
     }
-    QSignalSpy caption(m_session.get(), &SessionState::gameChanged);
+    QSignalSpy caption(m_parts.session.get(), &SessionState::gameChanged);
     QSignalSpy chosen(m_games.get(), &GamesController::descriptionTableChosen);
 
     clickItem(m_games->menu().gameItems().at(1));
 
     const QString game = activated ? u"Risen"_s : u"Gothic"_s;
-    QCOMPARE(m_file->path(), path(u"games/"_s + game + u"/game.ini"_s));
-    QCOMPARE(m_file->document().first()->text().toByteArray(), "[" + game.toUtf8() + "]");
-    QCOMPARE(m_file->modified(), !activated);
-    QCOMPARE(m_session->activeGame(), activated ? 1 : 0);
-    QCOMPARE(m_session->gameName(), game);
-    QCOMPARE(m_session->gameProducer(), u'P' + game);
-    QCOMPARE(m_session->currentExePath(), path(u"games/"_s + game + u"/game.exe"_s));
-    QVERIFY(m_session->runGameAllowed());
-    QCOMPARE(m_session->gameDir(), m_settings->programDir() + game);
+    QCOMPARE(m_parts.file->path(), path(u"games/"_s + game + u"/game.ini"_s));
+    QCOMPARE(m_parts.file->document().first()->text().toByteArray(), "[" + game.toUtf8() + "]");
+    QCOMPARE(m_parts.file->modified(), !activated);
+    QCOMPARE(m_parts.session->activeGame(), activated ? 1 : 0);
+    QCOMPARE(m_parts.session->gameName(), game);
+    QCOMPARE(m_parts.session->gameProducer(), u'P' + game);
+    QCOMPARE(m_parts.session->currentExePath(), path(u"games/"_s + game + u"/game.exe"_s));
+    QVERIFY(m_parts.session->runGameAllowed());
+    QCOMPARE(m_parts.session->gameDir(), m_parts.settings->programDir() + game);
     QCOMPARE(m_games->descriptionTableName(), game + u"_PLK.dbf"_s);
     // The caption hears of the new game once.
     QCOMPARE(caption.size(), activated ? 1 : 0);
@@ -175,14 +156,14 @@ void TestGamesAlone::choosingAGameWithoutItsFile()
 {
     clickItem(m_games->menu().gameItems().at(0));
     QVERIFY(QFile::remove(path(u"games/Risen/game.ini"_s)));
-    m_prompts->expectWarning(u"own: no configuration file"_s);
+    m_parts.prompts->expectWarning(u"own: no configuration file"_s);
 
     clickItem(m_games->menu().gameItems().at(1));
 
-    QVERIFY(m_prompts->shownTexts().constLast().contains(
+    QVERIFY(m_parts.prompts->shownTexts().constLast().contains(
         QDir::toNativeSeparators(path(u"games/Risen/game.ini"_s))));
-    QCOMPARE(m_file->path(), path(u"games/Gothic/game.ini"_s));
-    QCOMPARE(m_session->gameName(), u"Gothic"_s);
+    QCOMPARE(m_parts.file->path(), path(u"games/Gothic/game.ini"_s));
+    QCOMPARE(m_parts.session->gameName(), u"Gothic"_s);
 }
 
 void TestGamesAlone::addingAGame_data()
@@ -198,7 +179,7 @@ void TestGamesAlone::addingAGame()
     clickItem(m_games->menu().gameItems().at(0));
     makeFile(path(u"new/new.ini"_s), "[New]\r\n");
     const QByteArray before = readAll(gamesList());
-    m_prompts->fillDialog = [this](QDialog &dialog) {
+    m_parts.prompts->fillDialog = [this](QDialog &dialog) {
         const auto box = [&dialog](const char *name) {
             return dialog.findChild<QLineEdit *>(QLatin1String(name));
         };
@@ -207,9 +188,9 @@ void TestGamesAlone::addingAGame()
         QTest::keyClicks(box("ENowaSciezkaINI"), path(u"new/new.ini"_s));
         QTest::keyClicks(box("ENowaSubKatalog"), u"Gothic3"_s);
     };
-    m_prompts->answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
+    m_parts.prompts->answerDialog(TFNowaGra::Add, u"FNowaGra"_s);
     if (diskFull)
-        m_prompts->expectWarning(QDir::toNativeSeparators(gamesList()));
+        m_parts.prompts->expectWarning(QDir::toNativeSeparators(gamesList()));
     std::optional<FileSizeLimit> limit;
     if (diskFull) {
         limit.emplace(rlim_t(before.size()));
@@ -222,13 +203,14 @@ void TestGamesAlone::addingAGame()
     QCOMPARE(m_games->menu().gameItems().size(), diskFull ? 2 : 3);
     QCOMPARE(readAll(gamesList()).contains("[Gothic 3]\r\nnazwa=Gothic 3\r\n"), !diskFull);
     QCOMPARE(QFileInfo(path(u"Gothic3"_s)).isDir(), !diskFull);
-    QCOMPARE(m_session->activeGame(), diskFull ? 0 : 2);
-    QCOMPARE(m_file->path(), diskFull ? path(u"games/Gothic/game.ini"_s) : path(u"new/new.ini"_s));
-    QCOMPARE(m_session->gameName(), diskFull ? u"Gothic"_s : u"Gothic 3"_s);
-    QCOMPARE(m_session->gameDir(),
-             m_settings->programDir() + (diskFull ? u"Gothic"_s : u"Gothic3"_s));
+    QCOMPARE(m_parts.session->activeGame(), diskFull ? 0 : 2);
+    QCOMPARE(m_parts.file->path(),
+             diskFull ? path(u"games/Gothic/game.ini"_s) : path(u"new/new.ini"_s));
+    QCOMPARE(m_parts.session->gameName(), diskFull ? u"Gothic"_s : u"Gothic 3"_s);
+    QCOMPARE(m_parts.session->gameDir(),
+             m_parts.settings->programDir() + (diskFull ? u"Gothic"_s : u"Gothic3"_s));
     // The new game's executable is not there: "Uruchom grę" has nothing to start.
-    QCOMPARE(m_session->runGameAllowed(), diskFull);
+    QCOMPARE(m_parts.session->runGameAllowed(), diskFull);
     if (diskFull)
         QCOMPARE(readAll(gamesList()), before);
 }
