@@ -6,12 +6,21 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandLineTexts.h"
 #include "common/MessageTable.h"
+#include "platform/CodePage.h"
+#include "platform/ProfileNames.h"
 
 namespace {
 
 QString argument(const QList<QByteArray> &fields, int i)
 {
     return QString::fromUtf8(fields.value(i));
+}
+
+// A section the game can ask for: not empty once trimmed as the game trims names (0x1A, VT and FF
+// count as blanks there).
+bool namesASection(const QString &section)
+{
+    return !ProfileNames::trimmed(CodePage::encode(section)).isEmpty();
 }
 
 // A value that reads back as itself: no blanks around it, no enclosing quotes.
@@ -84,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Fuzz::check(Fuzz::readFile(a) == parts[0], "a refused --set changed the file");
             break;
         }
-        if (section.trimmed().isEmpty() || !readsAsItself(value))
+        if (!namesASection(section) || !readsAsItself(value))
             break;
         const CommandLine::Result get = run({QStringLiteral("--get"), a, section, key});
         Fuzz::check(get.exitCode == 0 && get.out == value.toUtf8() + '\n',
@@ -107,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Fuzz::check(Fuzz::readFile(a) == parts[0], "a refused --del changed the file");
             break;
         }
-        if (!section.trimmed().isEmpty())
+        if (namesASection(section))
             Fuzz::check(run({QStringLiteral("--get"), a, section}).exitCode == 1,
                         "a section --del removed is still there");
         break;
