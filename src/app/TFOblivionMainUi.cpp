@@ -4,6 +4,7 @@
 #include "app/TZAnulujClose.h"
 #include "common/AccessibleTexts.h"
 #include "common/DragPanel.h"
+#include "common/DrawnIcon.h"
 #include "common/ElidedLabel.h"
 #include "common/HintText.h"
 #include "common/ObjectNames.h"
@@ -105,14 +106,14 @@ QAction *TFOblivionMain::action(QLatin1String name, const QString &caption)
 void TFOblivionMain::buildActions()
 {
     QAction *open = action(ObjectNames::CzytajZANTIXIni, QStringLiteral("Wczytaj"));
-    open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    open->setIcon(drawnIcon(DrawnPicture::OpenFolder));
     open->setShortcut(QKeySequence::Open);
     applyHint(open, QStringLiteral("Wczytaj plik konfiguracyjny"));
     connect(open, &QAction::triggered, this, &TFOblivionMain::CzytajZANTIXIniExecute);
     addAction(open);
 
     QAction *save = action(ObjectNames::Zapisz_INI, QStringLiteral("Zapisz"));
-    save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    save->setIcon(drawnIcon(DrawnPicture::Floppy));
     save->setShortcut(QKeySequence::Save);
     applyHint(save, QStringLiteral("Zapisz plik konfiguracyjny"));
     connect(save, &QAction::triggered, this, [this] { Zapisz_INIExecute(); });

@@ -27,4 +27,6 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/common/FileNameEdit.cpp
     src/common/LazyIcon.h
     src/common/LazyIcon.cpp
+    src/common/DrawnIcon.h
+    src/common/DrawnIcon.cpp
 )

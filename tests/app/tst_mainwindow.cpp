@@ -240,6 +240,22 @@ void TestMainWindow::layoutAndLook()
     QCOMPARE(bar.height(), 9);
     for (const QPoint at : {QPoint(0, 0), QPoint(bar.width() / 2, 4), QPoint(bar.width() - 1, 8)})
         QCOMPARE(bar.pixelColor(at), QColor(0, 128, 128));
+    // The open and the save button each show a picture, and not the same one.
+    QList<QImage> pictures;
+    for (const char *name : {"BWczytajPolik", "BZapiszPolik"}) {
+        const QImage button = window.findChild<QWidget *>(QLatin1String(name))
+                                  ->grab()
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QRgb background = button.pixel(1, 1);
+        int drawn = 0;
+        for (int y = 0; y < button.height(); ++y)
+            for (int x = 0; x < button.width(); ++x)
+                drawn += button.pixel(x, y) != background;
+        QVERIFY2(drawn > 80, name);
+        pictures.append(button);
+    }
+    QVERIFY(pictures[0] != pictures[1]);
 }
 
 void TestMainWindow::updateStateCodes()
