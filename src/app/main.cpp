@@ -1,3 +1,4 @@
+#include "app/FontWarmUp.h"
 #include "app/Startup.h"
 #include "cli/CommandLine.h"
 #include "common/Settings.h"
@@ -18,7 +19,14 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return CommandLine::main(Settings::instance().messages());
     }
+    FontWarmUp fonts;
     QApplication app(argc, argv);
+    // The warm-up ends before the application that uses the fonts does.
+    struct EndWarmUp
+    {
+        FontWarmUp &fonts;
+        ~EndWarmUp() { fonts.wait(); }
+    } endWarmUp{fonts};
     Startup startup;
     if (!startup.run())
         return startup.handOverFailed() ? 1 : 0;

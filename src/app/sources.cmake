@@ -9,4 +9,6 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/app/TFOblivionMainUi.cpp
     src/app/Startup.h
     src/app/Startup.cpp
+    src/app/FontWarmUp.h
+    src/app/FontWarmUp.cpp
 )

@@ -1,0 +1,39 @@
+#include "app/FontWarmUp.h"
+
+#include <system_error>
+
+#if __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#define ZANTIX_HAS_DLFCN 1
+#endif
+
+FontWarmUp::FontWarmUp()
+{
+#ifdef ZANTIX_HAS_DLFCN
+    // Only a library Qt already brought in is used: where Qt draws without fontconfig, nothing is
+    // done. Calls of the library from two threads are safe; a race only repeats its work.
+    void *library = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        return;
+    using Init = int (*)();
+    auto init = reinterpret_cast<Init>(dlsym(library, "FcInit"));
+    if (!init) {
+        dlclose(library);
+        return;
+    }
+    try {
+        m_thread = std::thread([library, init] {
+            init();
+            dlclose(library);
+        });
+    } catch (const std::system_error &) {
+        dlclose(library); // no thread to be had: the first text loads it as it always did
+    }
+#endif
+}
+
+void FontWarmUp::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
