@@ -257,7 +257,13 @@ int main(int argc, char **argv)
     QTemporaryDir files;
     if (!files.isValid())
         return 1;
-    const QString program = QStringLiteral(ZANTIX_PROGRAM);
+    // "--program=PATH" starts another build of the program (its LANGUAGE and DESCRIPTIONS beside
+    // it), so that two builds can be measured in turn with the same floors.
+    QString program = QStringLiteral(ZANTIX_PROGRAM);
+    for (const QString &argument : app.arguments()) {
+        if (argument.startsWith(QStringLiteral("--program=")))
+            program = QFileInfo(argument.mid(10)).absoluteFilePath();
+    }
     const QString minimal = QStringLiteral(ZANTIX_MINIMAL_WINDOW);
     const QString scratchFile = files.filePath(QStringLiteral("floor.bin"));
 
@@ -268,6 +274,8 @@ int main(int argc, char **argv)
     cases.push_back({"a label and a tree view", minimal, {QStringLiteral("tree")}, {}});
     // "--start-up" measures the start-up rows alone, for a quick comparison.
     const bool startUpOnly = app.arguments().contains(QStringLiteral("--start-up"));
+    // "--own-table" measures the starts with the largest file alone, with either table.
+    const bool ownTableOnly = app.arguments().contains(QStringLiteral("--own-table"));
     struct Size
     {
         int lines;
@@ -287,6 +295,8 @@ int main(int argc, char **argv)
     for (int lines : {10'000, 100'000, 1'000'000}) {
         if (startUpOnly)
             break;
+        if (ownTableOnly && lines != 1'000'000)
+            continue;
         const QString path = files.filePath(QStringLiteral("lines%1.ini").arg(lines));
         const QByteArray bytes = generateIni(lines, lines / 50);
         if (!writeFile(path, bytes))
@@ -316,7 +326,7 @@ int main(int argc, char **argv)
                          mb,
                          Floor::ReadTables,
                          folderBytes(own)});
-        if (lines >= 100'000) {
+        if (lines >= 100'000 && !ownTableOnly) {
             size.firstOpenCase = cases.size();
             cases.push_back({"with the file, no table yet",
                              program,
@@ -392,38 +402,43 @@ int main(int argc, char **argv)
     if (startUpOnly)
         return 0;
 
-    const Case &base = cases[baseCase];
-    std::printf("\nLoad of the file the games list names, to the painted tree: start-up with the "
-                "file less start-up with a one-line file (both with a small description table), "
-                "beside reading and splitting the file in this process (goal: at most 1.5x):\n");
-    for (const Size &size : sizes) {
-        const Case &c = cases[size.smallCase];
-        std::vector<double> extra, ratios;
-        for (int r = 0; r < kRounds; ++r) {
-            extra.push_back(c.ms[r] - base.ms[r]);
-            ratios.push_back(extra.back() / c.floorMs[r]);
+    // The load rows need the smaller files.
+    if (!ownTableOnly) {
+        const Case &base = cases[baseCase];
+        std::printf(
+            "\nLoad of the file the games list names, to the painted tree: start-up with the "
+            "file less start-up with a one-line file (both with a small description table), "
+            "beside reading and splitting the file in this process (goal: at most 1.5x):\n");
+        for (const Size &size : sizes) {
+            const Case &c = cases[size.smallCase];
+            std::vector<double> extra, ratios;
+            for (int r = 0; r < kRounds; ++r) {
+                extra.push_back(c.ms[r] - base.ms[r]);
+                ratios.push_back(extra.back() / c.floorMs[r]);
+            }
+            std::printf("  %8d lines (%5.1f MB)  load %7.1f ms   read + split %7.1f ms   %5.2fx   "
+                        "peak %6.1f MB = %4.2fx the file\n",
+                        c.lines, c.fileMb, median(extra), median(c.floorMs), median(ratios),
+                        median(c.peakMb), median(c.peakMb) / c.fileMb);
         }
-        std::printf("  %8d lines (%5.1f MB)  load %7.1f ms   read + split %7.1f ms   %5.2fx   "
-                    "peak %6.1f MB = %4.2fx the file\n",
-                    c.lines, c.fileMb, median(extra), median(c.floorMs), median(ratios),
-                    median(c.peakMb), median(c.peakMb) / c.fileMb);
+        const Case &largest = cases[sizes.back().smallCase];
+        std::vector<double> growth, vimRatios;
+        for (int r = 0; r < kRounds; ++r) {
+            growth.push_back((largest.peakMb[r] - base.peakMb[r]) / largest.fileMb);
+            if (largest.vimMs[r] > 0)
+                vimRatios.push_back(largest.ms[r] / largest.vimMs[r]);
+        }
+        std::printf("  peak memory with the largest file shown: %.1f MB, %.2fx its size; above the "
+                    "start with a one-line file (%.1f MB): %.2fx its size (goal: at most 1.5x)\n",
+                    median(largest.peakMb), median(largest.peakMb) / largest.fileMb,
+                    median(base.peakMb), median(growth));
+        if (!vimRatios.empty())
+            std::printf(
+                "  the whole start to the painted tree with the largest file: %.1f ms, %.2fx "
+                "vim -u NONE -es opening the file and quitting (%.1f ms) (goal: at most "
+                "1x)\n",
+                median(largest.ms), median(vimRatios), median(largest.vimMs));
     }
-    const Case &largest = cases[sizes.back().smallCase];
-    std::vector<double> growth, vimRatios;
-    for (int r = 0; r < kRounds; ++r) {
-        growth.push_back((largest.peakMb[r] - base.peakMb[r]) / largest.fileMb);
-        if (largest.vimMs[r] > 0)
-            vimRatios.push_back(largest.ms[r] / largest.vimMs[r]);
-    }
-    std::printf("  peak memory with the largest file shown: %.1f MB, %.2fx its size; above the "
-                "start with a one-line file (%.1f MB): %.2fx its size (goal: at most 1.5x)\n",
-                median(largest.peakMb), median(largest.peakMb) / largest.fileMb,
-                median(base.peakMb), median(growth));
-    if (!vimRatios.empty())
-        std::printf("  the whole start to the painted tree with the largest file: %.1f ms, %.2fx "
-                    "vim -u NONE -es opening the file and quitting (%.1f ms) (goal: at most "
-                    "1x)\n",
-                    median(largest.ms), median(vimRatios), median(largest.vimMs));
 
     std::printf("\nThe same starts with the game's own description table, the one the program made "
                 "for the file at its first open, beside the start with a small table (goal at "
@@ -446,6 +461,8 @@ int main(int argc, char **argv)
                     median(own.peakMb));
     }
 
+    if (ownTableOnly)
+        return 0;
     std::printf("\nFirst open of the file with no description table yet (the program makes it, a "
                 "record per key line): start-up less the start with the table made, beside "
                 "writing as many bytes in 1 MiB writes and an fsync (goal: at most 5x):\n");
