@@ -77,8 +77,10 @@ DescriptionController::DescriptionController(SessionState &session, UserPrompts 
         return area ? area->m_messages.text(MessageTable::DbfCloseBeforeCreate + int(id))
                     : QString();
     });
-    // The table opens with the file's path before the file is read again.
-    connect(&m_file, &DocumentFile::reloading, this, &DescriptionController::TabelaOpisowKluczy);
+    // The table opens with the file's path while the file is read again, and is shown once the
+    // file is.
+    connect(&m_file, &DocumentFile::reloading, this, &DescriptionController::startOpeningTable);
+    connect(&m_file, &DocumentFile::loaded, this, &DescriptionController::finishOpeningTable);
 
     connect(m_save, &QPushButton::clicked, this, &DescriptionController::RPG22SaveClick);
     connect(m_cancel, &QPushButton::clicked, this, &DescriptionController::RPG22CancelClick);
@@ -142,6 +144,7 @@ void DescriptionController::setLanguage(int languageIndex)
 
 void DescriptionController::TabelaOpisowKluczy()
 {
+    finishOpeningTable();
     if (m_tables.descriptionTableName().trimmed().isEmpty())
         return;
     detachMemo();
@@ -150,6 +153,29 @@ void DescriptionController::TabelaOpisowKluczy()
     const DescriptionTables::OpenResult result =
         m_tables.TabelaOpisowKluczy(gameDir, m_file.path(), descriptionText());
     m_session.setGameDir(gameDir);
+    showOpenedTable(result);
+}
+
+void DescriptionController::startOpeningTable()
+{
+    finishOpeningTable();
+    if (m_tables.descriptionTableName().trimmed().isEmpty())
+        return;
+    detachMemo();
+    const QString gameDir = DescriptionTables::resolvedGameDir(m_session.gameDir());
+    m_session.setGameDir(gameDir);
+    m_tables.setKnownTextsFolder(m_settings.descriptionsDir());
+    m_tables.startOpening(gameDir, m_file.path(), descriptionText());
+}
+
+void DescriptionController::finishOpeningTable()
+{
+    if (const std::optional<DescriptionTables::OpenResult> result = m_tables.takeOpening())
+        showOpenedTable(*result);
+}
+
+void DescriptionController::showOpenedTable(const DescriptionTables::OpenResult &result)
+{
     if (!result.movedMemo.isEmpty())
         warn(m_messages.text(MessageTable::StrayMemoMoved) + u' ' +
              QDir::toNativeSeparators(result.movedMemo));

@@ -145,6 +145,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The opening as the file is read again: begun before, shown after.
+    void startOpeningTable();
+    void finishOpeningTable();
+    // Its problems shown, the memo bound to ActiveSet when it opened.
+    void showOpenedTable(const DescriptionTables::OpenResult &result);
     void showCurrentRecord();
     void memoTextChanged();
     // False, after naming them, when the changed text holds characters the code page lacks.

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -238,6 +240,14 @@ DescriptionTables::OpenResult
 DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePath,
                                       const QByteArray &descriptionText)
 {
+    wait();
+    return openTables(gameDir, iniFilePath, descriptionText);
+}
+
+DescriptionTables::OpenResult DescriptionTables::openTables(QString &gameDir,
+                                                            const QString &iniFilePath,
+                                                            const QByteArray &descriptionText)
+{
     OpenResult result;
     if (m_tableName.trimmed().isEmpty())
         return result;
@@ -245,11 +255,7 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
 
     forget(m_active);
     forget(m_temp);
-    gameDir = Descriptions::withSeparator(gameDir);
-    // A game folder copied from Windows may differ from the games list in letter case only.
-    const QString resolvedDir = PathResolver::resolve(gameDir);
-    if (!resolvedDir.isEmpty() && QFileInfo(resolvedDir).isDir())
-        gameDir = Descriptions::withSeparator(resolvedDir);
+    gameDir = resolvedGameDir(gameDir);
 
     m_uwagi.dropIndexes();
     m_uwagi.close();
@@ -311,6 +317,42 @@ DescriptionTables::TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePa
     return result;
 }
 
+DescriptionTables::~DescriptionTables()
+{
+    wait();
+}
+
+QString DescriptionTables::resolvedGameDir(const QString &gameDir)
+{
+    const QString folder = Descriptions::withSeparator(gameDir);
+    // A game folder copied from Windows may differ from the games list in letter case only.
+    const QString resolved = PathResolver::resolve(folder);
+    if (!resolved.isEmpty() && QFileInfo(resolved).isDir())
+        return Descriptions::withSeparator(resolved);
+    return folder;
+}
+
+void DescriptionTables::startOpening(const QString &gameDir, const QString &iniFilePath,
+                                     const QByteArray &descriptionText)
+{
+    wait();
+    const auto open = [this, gameDir, iniFilePath, descriptionText] {
+        QString folder = gameDir;
+        m_opened = openTables(folder, iniFilePath, descriptionText);
+    };
+    try {
+        m_opening = std::thread(open);
+    } catch (const std::system_error &) {
+        open();
+    }
+}
+
+std::optional<DescriptionTables::OpenResult> DescriptionTables::takeOpening()
+{
+    wait();
+    return std::exchange(m_opened, std::nullopt);
+}
+
 const KnownTexts &DescriptionTables::knownTexts()
 {
     const QString path = m_knownFolder.isEmpty()
@@ -326,6 +368,7 @@ const KnownTexts &DescriptionTables::knownTexts()
 
 void DescriptionTables::closeTables()
 {
+    wait();
     m_active.close();
     m_uwagi.dropIndexes();
     m_uwagi.close();
@@ -333,6 +376,7 @@ void DescriptionTables::closeTables()
 
 std::optional<bool> DescriptionTables::find(const QByteArray &lookupKey)
 {
+    wait();
     if (!m_active.isOpen())
         return std::nullopt;
     const bool found = m_active.find(lookupKey, false, false);

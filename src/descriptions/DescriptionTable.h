@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <thread>
 
 class IniLine;
 
@@ -87,27 +88,42 @@ public:
     };
 
     DescriptionTables() = default;
+    ~DescriptionTables();
     DescriptionTables(const DescriptionTables &) = delete;
     DescriptionTables &operator=(const DescriptionTables &) = delete;
 
-    // The active game's own table in the active language; the target of merging.
-    DbfDataset &uwagiSet() { return m_uwagi; }
-    // The table the memo shows.
-    DbfDataset &activeSet() { return m_active; }
-    const DbfDataset &activeSet() const { return m_active; }
-    // A loaded description file, or the repaired copy.
-    DbfDataset &uwagiTempSet() { return m_temp; }
+    // Every member but takeOpening() first waits for an opening started with startOpening().
 
-    const QString &descriptionTableName() const { return m_tableName; }
+    // The active game's own table in the active language; the target of merging.
+    DbfDataset &uwagiSet() { return waited().m_uwagi; }
+    // The table the memo shows.
+    DbfDataset &activeSet() { return waited().m_active; }
+    const DbfDataset &activeSet() const { return waited().m_active; }
+    // A loaded description file, or the repaired copy.
+    DbfDataset &uwagiTempSet() { return waited().m_temp; }
+
+    const QString &descriptionTableName() const { return waited().m_tableName; }
     // Where the shipped descriptions a new table starts with are looked for.
-    void setKnownTextsFolder(const QString &folder) { m_knownFolder = folder; }
-    void setDescriptionTableName(const QString &name) { m_tableName = name; }
+    void setKnownTextsFolder(const QString &folder) { waited().m_knownFolder = folder; }
+    void setDescriptionTableName(const QString &name) { waited().m_tableName = name; }
+
+    // The game folder TabelaOpisowKluczy() opens the table in: with its trailing separator, in
+    // the letter case of the disk.
+    static QString resolvedGameDir(const QString &gameDir);
 
     // Opens the active table in UwagiSet and ActiveSet, creating it from the configuration file
     // when it does not exist and adding the placeholder when it lacks one. gameDir gets its
     // trailing separator. Afterwards ActiveSet is open, or closed when the table could not be.
     OpenResult TabelaOpisowKluczy(QString &gameDir, const QString &iniFilePath,
                                   const QByteArray &descriptionText);
+    // The same on a thread of its own, so that the caller can read the configuration file
+    // meanwhile; the engine's work only, which touches nothing of the window. A thread that
+    // cannot be had leaves the work to this one.
+    void startOpening(const QString &gameDir, const QString &iniFilePath,
+                      const QByteArray &descriptionText);
+    // The result of the opening startOpening() began, once it has ended; nothing when none was
+    // started since the last call.
+    std::optional<OpenResult> takeOpening();
     // Closes the tables of UwagiSet and ActiveSet (before a game's folder is deleted).
     void closeTables();
 
@@ -119,6 +135,25 @@ public:
 private:
     // Read once per table name, when a table is first filled.
     const KnownTexts &knownTexts();
+    // TabelaOpisowKluczy() without waiting, for the thread that opens.
+    OpenResult openTables(QString &gameDir, const QString &iniFilePath,
+                          const QByteArray &descriptionText);
+    // This object once no opening runs any more.
+    DescriptionTables &waited()
+    {
+        wait();
+        return *this;
+    }
+    const DescriptionTables &waited() const
+    {
+        wait();
+        return *this;
+    }
+    void wait() const
+    {
+        if (m_opening.joinable())
+            m_opening.join();
+    }
 
     QString m_tableName;
     QString m_knownFolder;
@@ -127,4 +162,7 @@ private:
     DbfDataset m_uwagi;
     DbfDataset m_active;
     DbfDataset m_temp;
+    // Joined by the first member called after startOpening(), which may be a const one.
+    mutable std::thread m_opening;
+    std::optional<OpenResult> m_opened;
 };

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void twoRecordsOnOneMemoBlockAreNotEditedTogether();
     void aMemoRunningIntoTheNextUsedBlockIsUnreadable();
     void intactMemosAreStillRewrittenInPlace();
+    void aLargeTableReportsItsFirstBadMemoPointer_data();
+    void aLargeTableReportsItsFirstBadMemoPointer();
 
 private:
     bool openDamaged(DbfDataset &dataset);
@@ -208,6 +210,55 @@ void TestDbaseMemo::intactMemosAreStillRewrittenInPlace()
     QCOMPARE(after.size(), memo.size());
     QCOMPARE(after.mid(512, 512), QByteArray(510, 'f') + "\x1A\x1A");
     QCOMPARE(after.mid(1024), memo.mid(1024));
+}
+
+using Pointers = QList<std::pair<int, QByteArray>>; // record, new memo pointer
+
+// A table large enough to be checked in parts: whichever part a problem lies in, the first one
+// in record order is the one reported, and blocks shared across parts are found.
+void TestDbaseMemo::aLargeTableReportsItsFirstBadMemoPointer_data()
+{
+    QTest::addColumn<Pointers>("pointers");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("past the end first, unreadable later")
+        << Pointers{{69'000, "       12x"}, {20'000, "   9999999"}}
+        << u"record 20000 points past the end of the memo file"_s;
+    QTest::newRow("unreadable first, past the end later")
+        << Pointers{{60'000, "   9999999"}, {500, "       -12"}}
+        << u"record 500 has an unreadable memo pointer"_s;
+    QTest::newRow("two records far apart on one block")
+        << Pointers{{65'000, "        10"}}
+        << u"records 10 and 65000 point to the same memo block 10"_s;
+    QTest::newRow("intact") << Pointers{} << QString();
+}
+
+void TestDbaseMemo::aLargeTableReportsItsFirstBadMemoPointer()
+{
+    QFETCH(Pointers, pointers);
+    QFETCH(QString, reason);
+    DbfDataset maker;
+    maker.setFolder(m_dir->path());
+    maker.setFileName(u"Large_PLK.dbf"_s);
+    QVERIFY(maker.createTable({u"klucz;C;48;0"_s, u"tekst;M;10;0"_s}));
+    // One block each: record n's memo starts at block n.
+    QVERIFY(maker.appendRecords(70'000, [](qsizetype row, int field) {
+        return field == 0 ? QByteArrayView("sKey") : QByteArrayView(row % 2 ? "odd" : "even");
+    }));
+    const QString path = maker.tablePath();
+    maker.close();
+    QByteArray table = readAll(path);
+    QCOMPARE(table.mid(97 + 9 * 59 + 49, 10), QByteArray("        10"));
+    for (const auto &[recno, pointer] : std::as_const(pointers))
+        table.replace(97 + (recno - 1) * 59 + 49, 10, pointer);
+    QVERIFY(writeAll(path, table));
+
+    DbfDataset dataset;
+    dataset.setFileName(path);
+    QVERIFY(dataset.open());
+    QCOMPARE(dataset.isReadOnly(), !reason.isEmpty());
+    if (!reason.isEmpty())
+        QVERIFY2(dataset.readOnlyReason().endsWith(reason), qPrintable(dataset.readOnlyReason()));
+    QCOMPARE(memoOf(dataset, 69'999), QByteArray("even"));
 }
 
 QTEST_GUILESS_MAIN(TestDbaseMemo)

@@ -87,7 +87,7 @@ private:
 
     QString tablePath() const { return m_dir->filePath(u"Oblivion/Oblivion_PLK.dbf"_s); }
     void makeWindow();
-    // What ReloadActiveFile does for the active game: the table, then the tree.
+    // ReloadActiveFile for the active game: the table opens while the tree is read.
     void activate(const QByteArray &ini = kIni);
     void select(int position);
     // As the user does it: a left click on the line's row.
@@ -133,8 +133,7 @@ void TestDescriptionController::activate(const QByteArray &ini)
     QVERIFY(writeAll(m_iniPath, ini));
     m_window->file().setPath(m_iniPath);
     m_descriptions->setActiveGame(u"Oblivion"_s, u"Oblivion"_s);
-    m_descriptions->TabelaOpisowKluczy();
-    m_window->INIToTreeView();
+    m_window->ReloadActiveFile();
 }
 
 void TestDescriptionController::select(int position)

@@ -455,6 +455,39 @@ private Q_SLOTS:
         QCOMPARE(tables.activeSet().recordCount(), 0u);
     }
 
+    // Opened on a thread while the caller reads the file: the first use waits for it, and its
+    // result, problems included, is handed over once.
+    void openingOnAThread()
+    {
+        const QString ini = m_dir->filePath(u"Oblivion.ini"_s);
+        QVERIFY(writeAll(ini, "[General]\r\nsLanguage=ENGLISH\r\n"));
+        const QString folder = m_programDir + u"Oblivion/"_s;
+        DescriptionTables tables;
+        tables.setDescriptionTableName(u"Oblivion_PLK.dbf"_s);
+        tables.startOpening(m_programDir + u"Oblivion"_s, ini, "t");
+        QVERIFY(tables.activeSet().isOpen());
+        QCOMPARE(recordsInFileOrder(tables.uwagiSet()),
+                 Records({{"General", "t"}, {"SLANGUAGE", "t"}, {"{", "t"}}));
+        std::optional<DescriptionTables::OpenResult> result = tables.takeOpening();
+        QVERIFY(result && result->attempted && result->problems.isEmpty());
+        QVERIFY(!tables.takeOpening());
+        tables.closeTables();
+
+        // The first record's memo pointer past the end: read-only, said once.
+        QByteArray dbf = readAll(folder + u"Oblivion_PLK.dbf"_s);
+        dbf.replace(97 + 49, 10, "      9999");
+        QVERIFY(writeAll(folder + u"Oblivion_PLK.dbf"_s, dbf));
+        tables.startOpening(folder, ini, "t");
+        QCOMPARE(tables.find("SLANGUAGE"), std::optional(true));
+        result = tables.takeOpening();
+        QVERIFY(result);
+        QCOMPARE(result->problems.size(), 1);
+        QVERIFY2(result->problems.first().contains(u"record 1 "_s),
+                 qPrintable(result->problems.first()));
+        QVERIFY(tables.activeSet().isReadOnly());
+        QVERIFY(!tables.takeOpening());
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_programDir;

@@ -1,6 +1,7 @@
 #include "descriptions/dbase/DbfIndex.h"
 
 #include "descriptions/dbase/DbfTable.h"
+#include "descriptions/dbase/DbfThreads.h"
 #include "descriptions/dbase/DbfUpper.h"
 
 #include <QRegularExpression>
@@ -10,8 +11,6 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -39,29 +38,8 @@ DbfIndex::Prefix prefixOf(QByteArrayView key)
     return {qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8)};
 }
 
-// Tables this large have their index sorted on up to this many threads.
-constexpr size_t kThreadedSort = 1 << 16;
-constexpr unsigned kSortThreads = 4;
 // Smaller tables are sorted as one part, larger ones placed by their first two bytes first.
 constexpr quint32 kPlacedSort = 4096;
-
-// Runs work(0) .. work(threads - 1), each on a thread of its own but the first, which runs
-// here; a thread that cannot be had leaves its share to this one.
-template <typename Work> void runOnThreads(unsigned threads, const Work &work)
-{
-    std::vector<std::thread> helpers;
-    unsigned started = 1;
-    try {
-        for (; started < threads; ++started)
-            helpers.emplace_back(work, started);
-    } catch (const std::system_error &) {
-    }
-    work(0u);
-    for (unsigned t = started; t < threads; ++t)
-        work(t);
-    for (std::thread &helper : helpers)
-        helper.join();
-}
 
 // A record in the sort, with its key's first bytes side by side: nearly every comparison reads
 // no key.
@@ -191,8 +169,26 @@ std::optional<DbfIndex> DbfIndex::make(DbfTable &table, const QString &name,
         index.m_foldedAt.resize(count);
     quint16 *lengths = index.m_lengths.data();
     quint32 *foldedAt = index.m_upper ? index.m_foldedAt.data() : nullptr;
-    for (quint32 recno = 1; recno <= count; ++recno)
-        index.takeKey(recno, lengths + recno - 1, foldedAt ? foldedAt + recno - 1 : nullptr);
+    // Each part folds its keys into a copy of its own; the copies are then joined in record
+    // order, as one pass would have made them.
+    const unsigned threads = DbfThreads::threadsFor(count);
+    std::vector<QByteArray> folded(threads);
+    DbfThreads::run(threads, [&](unsigned t) {
+        const auto [from, to] = DbfThreads::rangeOf(count, t, threads);
+        for (quint32 recno = from; recno <= to; ++recno)
+            index.takeKey(recno, lengths + recno - 1, foldedAt ? foldedAt + recno - 1 : nullptr,
+                          folded[t]);
+    });
+    index.m_folded = std::move(folded[0]);
+    for (unsigned t = 1; t < threads && foldedAt; ++t) {
+        const quint32 shift = quint32(index.m_folded.size());
+        const auto [from, to] = DbfThreads::rangeOf(count, t, threads);
+        for (quint32 recno = from; recno <= to; ++recno) {
+            if (foldedAt[recno - 1] != 0)
+                foldedAt[recno - 1] += shift;
+        }
+        index.m_folded.append(folded[t]);
+    }
     index.m_indexed = count;
     index.m_seenChanges = table.changeLog().size();
     index.sortAll(table);
@@ -236,16 +232,13 @@ void DbfIndex::sortAll(const DbfTable &table)
                       (key.size() > 1 ? quint8(key[1]) : 0));
     };
     const size_t partCount = onePart ? 1 : 65536;
-    const unsigned threads = m_indexed >= kThreadedSort
-                                 ? std::clamp(std::thread::hardware_concurrency(), 1u, kSortThreads)
-                                 : 1u;
+    const unsigned threads = DbfThreads::threadsFor(m_indexed);
     const auto rangeOf = [&](unsigned t) {
-        return std::pair(quint32(quint64(m_indexed) * t / threads) + 1,
-                         quint32(quint64(m_indexed) * (t + 1) / threads));
+        return DbfThreads::rangeOf(m_indexed, t, threads);
     };
     // Per thread and part: how many, then where the next one goes.
     std::vector<std::vector<quint32>> cursor(threads, std::vector<quint32>(partCount, 0));
-    runOnThreads(threads, [&](unsigned t) {
+    DbfThreads::run(threads, [&](unsigned t) {
         const auto [from, to] = rangeOf(t);
         for (quint32 recno = from; recno <= to; ++recno) {
             if (!table.isDeleted(recno))
@@ -262,7 +255,7 @@ void DbfIndex::sortAll(const DbfTable &table)
     const size_t live = starts.back();
     // Left unset: every one is written below.
     const std::unique_ptr<SortEntry[]> entries(new SortEntry[live]);
-    runOnThreads(threads, [&](unsigned t) {
+    DbfThreads::run(threads, [&](unsigned t) {
         const auto [from, to] = rangeOf(t);
         std::vector<quint32> &next = cursor[t];
         for (quint32 recno = from; recno <= to; ++recno) {
@@ -289,7 +282,7 @@ void DbfIndex::sortAll(const DbfTable &table)
         return starts[a + 1] - starts[a] > starts[b + 1] - starts[b];
     });
     std::atomic<size_t> taken{0};
-    runOnThreads(threads, [&](unsigned) {
+    DbfThreads::run(threads, [&](unsigned) {
         for (size_t k = taken++; k < parts.size(); k = taken++) {
             const size_t i = parts[k];
             sortEntries(entries.get() + starts[i], entries.get() + starts[i + 1], onePart ? 0 : 2,
@@ -411,10 +404,11 @@ void DbfIndex::storeKey(quint32 recno)
         if (m_upper)
             m_foldedAt.resize(recno);
     }
-    takeKey(recno, m_lengths.data() + recno - 1, m_upper ? m_foldedAt.data() + recno - 1 : nullptr);
+    takeKey(recno, m_lengths.data() + recno - 1, m_upper ? m_foldedAt.data() + recno - 1 : nullptr,
+            m_folded);
 }
 
-void DbfIndex::takeKey(quint32 recno, quint16 *length, quint32 *foldedAt)
+void DbfIndex::takeKey(quint32 recno, quint16 *length, quint32 *foldedAt, QByteArray &folded) const
 {
     // Upper-casing makes no blank and takes none away, so the blanks go first.
     const QByteArrayView field = m_table->record(recno).sliced(m_offset, m_width);
@@ -427,9 +421,9 @@ void DbfIndex::takeKey(quint32 recno, quint16 *length, quint32 *foldedAt)
         return;
     }
     // A key taken in again gets a new copy; the old one stays behind, unused.
-    const qsizetype at = m_folded.size();
-    m_folded.resize(at + key.size());
-    DbfUpper::upperInto(key, m_folded.data() + at);
+    const qsizetype at = folded.size();
+    folded.resize(at + key.size());
+    DbfUpper::upperInto(key, folded.data() + at);
     *foldedAt = quint32(at + 1);
 }
 

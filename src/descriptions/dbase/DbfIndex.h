@@ -51,8 +51,9 @@ private:
     QByteArrayView keyOf(quint32 recno) const;
     // Takes in a record's key as the table holds it now.
     void storeKey(quint32 recno);
-    // The same into the given places of m_lengths and m_foldedAt (none for a plain index).
-    void takeKey(quint32 recno, quint16 *length, quint32 *foldedAt);
+    // The same into the given places of m_lengths and m_foldedAt (none for a plain index), the
+    // upper-cased copy appended to folded.
+    void takeKey(quint32 recno, quint16 *length, quint32 *foldedAt, QByteArray &folded) const;
     bool less(quint32 a, quint32 b) const;
     void insert(quint32 recno);
     // Orders every live record taken in so far.

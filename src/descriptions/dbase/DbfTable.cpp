@@ -1,6 +1,7 @@
 #include "descriptions/dbase/DbfTable.h"
 
 #include "descriptions/dbase/DbfTexts.h"
+#include "descriptions/dbase/DbfThreads.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
@@ -234,23 +235,54 @@ bool DbfTable::loadMemoFile(QString *error)
 // when they are read, within their own blocks, so opening reads no memo text but the last.
 void DbfTable::checkMemoPointers()
 {
-    std::vector<std::pair<quint32, quint32>> used; // block, record
-    for (quint32 recno = 1; recno <= m_header.recordCount; ++recno) {
-        const QByteArrayView rec = record(recno);
-        for (const DbfField &f : std::as_const(m_header.fields)) {
-            if (f.type != 'M')
-                continue;
-            const std::optional<quint32> block =
-                DbfFormat::parseMemoPointer(rec.sliced(f.offset, f.length));
-            if (!block) {
-                setReadOnly(describe(m_dbt.fileName(),
-                                     DbfTexts::text(DbfTexts::Id::RecordMemoPointer).arg(recno)));
-            } else if (qint64(*block) * kBlock >= m_memoSize && *block != 0) {
-                setReadOnly(describe(m_dbt.fileName(),
-                                     DbfTexts::text(DbfTexts::Id::RecordPastMemo).arg(recno)));
-            } else if (*block != 0) {
-                used.emplace_back(*block, recno);
+    // Large tables are read in parts on a few threads; the first problem in record order is
+    // the one reported, as a single pass would find it.
+    struct Part
+    {
+        std::vector<std::pair<quint32, quint32>> used; // block, record
+        quint32 problemRecord = 0;
+        DbfTexts::Id problem = DbfTexts::Id::RecordMemoPointer;
+    };
+    std::vector<const DbfField *> memoFields;
+    for (const DbfField &f : std::as_const(m_header.fields)) {
+        if (f.type == 'M')
+            memoFields.push_back(&f);
+    }
+    const quint32 count = m_header.recordCount;
+    const unsigned threads = DbfThreads::threadsFor(count);
+    std::vector<Part> parts(threads);
+    DbfThreads::run(threads, [&](unsigned t) {
+        Part &part = parts[t];
+        const auto [from, to] = DbfThreads::rangeOf(count, t, threads);
+        part.used.reserve(size_t(to - from + 1) * memoFields.size());
+        for (quint32 recno = from; recno <= to; ++recno) {
+            const QByteArrayView rec = record(recno);
+            for (const DbfField *f : memoFields) {
+                const std::optional<quint32> block =
+                    DbfFormat::parseMemoPointer(rec.sliced(f->offset, f->length));
+                const bool past = block && qint64(*block) * kBlock >= m_memoSize && *block != 0;
+                if ((!block || past) && part.problemRecord == 0) {
+                    part.problemRecord = recno;
+                    part.problem =
+                        past ? DbfTexts::Id::RecordPastMemo : DbfTexts::Id::RecordMemoPointer;
+                } else if (block && !past && *block != 0) {
+                    part.used.emplace_back(*block, recno);
+                }
             }
+        }
+    });
+    size_t total = 0;
+    for (const Part &part : parts)
+        total += part.used.size();
+    std::vector<std::pair<quint32, quint32>> used = std::move(parts[0].used);
+    used.reserve(total);
+    for (unsigned t = 1; t < threads; ++t)
+        used.insert(used.end(), parts[t].used.begin(), parts[t].used.end());
+    for (const Part &part : parts) {
+        if (part.problemRecord != 0) {
+            setReadOnly(
+                describe(m_dbt.fileName(), DbfTexts::text(part.problem).arg(part.problemRecord)));
+            break;
         }
     }
     if (used.empty())

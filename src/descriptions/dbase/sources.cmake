@@ -8,6 +8,7 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/descriptions/dbase/DbfUpper.cpp
     src/descriptions/dbase/DbfTable.h
     src/descriptions/dbase/DbfTable.cpp
+    src/descriptions/dbase/DbfThreads.h
     src/descriptions/dbase/DbfIndex.h
     src/descriptions/dbase/DbfIndex.cpp
     src/descriptions/dbase/DbfDataset.h
