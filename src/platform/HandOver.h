@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // Hands a file to open from a second start of the program to the copy that runs. The running
 // copy listens on a local socket beside its lock file that only this user may open; a path is
@@ -18,7 +20,8 @@ public:
     explicit HandOver(QObject *parent = nullptr);
     ~HandOver() override;
 
-    // The running copy: listens at socketPath; false and errorString() when it cannot.
+    // The running copy: listens at socketPath, replacing a socket file a dead copy left there;
+    // false and errorString() when it cannot.
     bool listen(const QString &socketPath);
     QString errorString() const { return m_error; }
 
@@ -34,20 +37,31 @@ public:
     QStringList release();
 
     // The second start: sends path and waits for the running copy to take it. False when no copy
-    // answered in time.
+    // answered within timeoutMs in all.
     static bool send(const QString &socketPath, const QString &path, int timeoutMs = 5000);
 
-    // The longest message taken; anything longer is no path of ours.
+    // The longest message taken, its end of line included; anything longer is no path of ours.
     static constexpr qsizetype MaxMessage = 16 * 1024;
+    // Second starts served at once; one more ends the wait of the oldest.
+    static constexpr qsizetype MaxPeers = 32;
 
 Q_SIGNALS:
     void fileReceived(const QString &path);
 
 private:
-    void takeConnection();
+    class Peer;
+
+    void stopListening();
+    void takeConnections();
+    void readPeer(Peer *peer);
+    void answer(Peer *peer, qsizetype lineEnd);
+    void drop(Peer *peer);
     bool take(const QString &path);
 
-    QLocalServer *m_server;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QString m_socketPath;
+    QList<Peer *> m_peers;
     QString m_error;
     Acceptor m_acceptor;
     bool m_holding = false;

@@ -6,11 +6,11 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/platform/PlatformTexts.cpp
     src/platform/SingleInstance.h
     src/platform/SingleInstance.cpp
+    src/platform/HandOver.h
+    src/platform/HandOver.cpp
 )
 list(APPEND ZANTIX_GUI_SOURCES
     src/platform/UserPrompts.h
     src/platform/RealPrompts.h
     src/platform/RealPrompts.cpp
-    src/platform/HandOver.h
-    src/platform/HandOver.cpp
 )
