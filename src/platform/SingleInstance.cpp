@@ -3,9 +3,13 @@
 #include "platform/PlatformTexts.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
+#include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 SingleInstance::SingleInstance(const QString &title, const QString &folder)
 {
@@ -17,23 +21,54 @@ SingleInstance::SingleInstance(const QString &title, const QString &folder)
     m_path = QDir(dir).filePath(title + QStringLiteral(".lock"));
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked: a start that opened this file before sees it gone and makes
+    // a new one.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+}
 
 SingleInstance::Result SingleInstance::acquire()
 {
-    if (m_lock && m_lock->isLocked())
+    if (m_fd >= 0)
         return Result::Acquired;
     m_error.clear();
-    m_lock = std::make_unique<QLockFile>(m_path);
-    // Only a lock whose process is gone counts as stale, however old it is.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
-        return Result::Acquired;
-    // A folder in the lock file's place also reads as a held lock, but no copy holds it.
-    if (m_lock->error() == QLockFile::LockFailedError && !QFileInfo(m_path).isDir())
-        return Result::HeldByAnotherCopy;
+    const QByteArray path = QFile::encodeName(m_path);
+    int error = ENOENT;
+    // Another try only when a copy that ended removed the file this one had opened.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd;
+        do
+            fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            error = errno;
+            break;
+        }
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return Result::HeldByAnotherCopy;
+            break;
+        }
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            m_fd = fd;
+            return Result::Acquired;
+        }
+        ::close(fd);
+    }
     m_error = QDir::toNativeSeparators(m_path) + QStringLiteral(": ") +
-              (m_lock->error() == QLockFile::PermissionError
+              (error == EACCES || error == EPERM
                    ? PlatformTexts::text(PlatformTexts::Reason::LockNotPermitted)
                    : PlatformTexts::text(PlatformTexts::Reason::LockNotMade));
     return Result::Unavailable;

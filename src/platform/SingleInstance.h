@@ -1,13 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 // The system-wide lock that keeps a second copy of the program from running. The lock file lives
-// in the user's runtime folder and is named after the application title; a lock left by a copy
-// that died is taken over.
+// in the user's runtime folder and is named after the application title. The system frees the
+// lock when its copy ends, however it ends, so a copy that died leaves nothing in the way.
 class SingleInstance
 {
 public:
@@ -34,5 +31,5 @@ public:
 private:
     QString m_path;
     QString m_error;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
 };

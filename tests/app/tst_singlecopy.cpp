@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestSingleCopy : public QObject
 {
@@ -22,6 +23,16 @@ void startProgram(QProcess &program, const QProcessEnvironment &env, const QStri
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(ZANTIX_PROGRAM), args);
     QVERIFY(program.waitForStarted());
+}
+
+// Started with a file while a copy runs: hands it over and ends without a word.
+bool handsOver(const QProcessEnvironment &env, const QString &file)
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(ZANTIX_PROGRAM), {file});
+    return program.waitForFinished(20000) && program.exitStatus() == QProcess::NormalExit &&
+           program.exitCode() == 0 && program.readAllStandardError().isEmpty();
 }
 
 } // namespace
@@ -60,15 +71,27 @@ void TestSingleCopy::secondCopyEndsAtOnce()
     QVERIFY(handed.open(QIODevice::WriteOnly));
     handed.write("[A]\r\n");
     handed.close();
-    QProcess third;
-    startProgram(third, env, {file});
-    QVERIFY(third.waitForFinished(20000));
-    QCOMPARE(third.exitCode(), 0);
-    QVERIFY(third.readAllStandardError().isEmpty());
+    QVERIFY(handsOver(env, file));
     QCOMPARE(first.state(), QProcess::Running);
 
+    // Killed outright, the copy leaves its lock file and socket behind; the next start is the
+    // running copy all the same and takes files handed to it.
+    const auto socketFile = [&socket] {
+        struct stat info;
+        return ::stat(QFile::encodeName(socket).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const ino_t left = socketFile();
     first.kill();
-    first.waitForFinished();
+    QVERIFY(first.waitForFinished());
+    QVERIFY(left != 0 && socketFile() == left);
+    QProcess next;
+    startProgram(next, env);
+    QTRY_VERIFY_WITH_TIMEOUT(socketFile() != left && socketFile() != 0, 20000);
+    QVERIFY(handsOver(env, file));
+    QCOMPARE(next.state(), QProcess::Running);
+
+    next.kill();
+    next.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestSingleCopy)

@@ -1,11 +1,13 @@
 #include "platform/SingleInstance.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSysInfo>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestSingleInstance : public QObject
 {
@@ -13,7 +15,7 @@ class TestSingleInstance : public QObject
 
 private Q_SLOTS:
     void secondCopyIsRefused();
-    void lockOfADeadProcessIsTakenOver();
+    void lockOfAKilledCopyIsNoObstacle();
     void lockIsFreedWhenTheCopyEnds();
     void aLockThatCannotBeMadeIsNoOtherCopy();
 };
@@ -28,16 +30,31 @@ void TestSingleInstance::secondCopyIsRefused()
     QVERIFY(first.lockFilePath().endsWith(QStringLiteral("ZANTIX_INI.lock")));
 }
 
-void TestSingleInstance::lockOfADeadProcessIsTakenOver()
+// A copy killed outright never gives its lock back itself.
+void TestSingleInstance::lockOfAKilledCopyIsNoObstacle()
 {
     QTemporaryDir dir;
     SingleInstance instance(QStringLiteral("ZANTIX_INI"), dir.path());
-    QFile stale(instance.lockFilePath());
-    QVERIFY(stale.open(QIODevice::WriteOnly));
-    // A process number no running process has, as a crashed copy would leave it.
-    stale.write("2147483000\n" + QCoreApplication::applicationName().toUtf8() + '\n' +
-                QSysInfo::machineHostName().toUtf8() + '\n');
-    stale.close();
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        SingleInstance other(QStringLiteral("ZANTIX_INI"), dir.path());
+        const char held = other.acquire() == SingleInstance::Result::Acquired ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], &held, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    QVERIFY(copy > 0);
+    ::close(ready[1]);
+    char held = 0;
+    QCOMPARE(::read(ready[0], &held, 1), ssize_t(1));
+    ::close(ready[0]);
+    QCOMPARE(held, 'y');
+    QCOMPARE(instance.acquire(), SingleInstance::Result::HeldByAnotherCopy);
+    ::kill(copy, SIGKILL);
+    QCOMPARE(::waitpid(copy, nullptr, 0), copy);
+    QVERIFY(QFileInfo::exists(instance.lockFilePath()));
     QCOMPARE(instance.acquire(), SingleInstance::Result::Acquired);
 }
 
