@@ -3,8 +3,8 @@
 #include <thread>
 
 // Loads the system's font configuration on a thread of its own while the program reads its
-// settings and builds the window: the first text the window lays out waits for it, and on a
-// machine with more than one core most of that wait goes. Ended, at the latest, by wait().
+// settings and starts building the window. The window waits for it before it lays out its first
+// text: loading it there too would only do the same work twice.
 class FontWarmUp
 {
 public:

@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/FontWarmUp.h"
 #include "app/TFOblivionMain.h"
+#include "common/LazyIcon.h"
 #include "common/QtTranslations.h"
 #include "common/Settings.h"
 #include "games/GamesController.h"
@@ -23,7 +25,7 @@ constexpr qsizetype kHeldDuringStartUp = 16;
 
 } // namespace
 
-Startup::Startup() = default;
+Startup::Startup(FontWarmUp *fonts) : m_fonts(fonts) {}
 
 Startup::~Startup()
 {
@@ -80,8 +82,12 @@ bool Startup::run()
     m_handOver->hold(kHeldDuringStartUp);
 
     ShellGui::install();
-    m_window =
-        buildMainWindow(GamesController::systemRoots(Settings::instance()), {}, builtInTexts);
+    QApplication::setStyle(new LazyIconStyle);
+    m_window = buildMainWindow(GamesController::systemRoots(Settings::instance()), {}, builtInTexts,
+                               [this] {
+                                   if (m_fonts)
+                                       m_fonts->wait();
+                               });
     m_window->show();
     // Files handed over while the start-up asked its questions open after it, the last one shown.
     // Connected first: opening them may ask, and files handed meanwhile open too.
@@ -98,9 +104,10 @@ bool Startup::run()
 
 std::unique_ptr<TFOblivionMain> Startup::buildMainWindow(const RegistryRoots &roots,
                                                          GameLauncher::Starter starter,
-                                                         bool builtInTexts)
+                                                         bool builtInTexts,
+                                                         const std::function<void()> &beforeText)
 {
-    auto window = std::make_unique<TFOblivionMain>();
+    auto window = std::make_unique<TFOblivionMain>(nullptr, beforeText);
     // Before the known-games questions, which read the message table.
     if (builtInTexts)
         window->languageSwitch().keepBuiltInTexts();

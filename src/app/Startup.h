@@ -5,8 +5,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class FontWarmUp;
 class HandOver;
 class SingleInstance;
 class TFOblivionMain;
@@ -15,7 +17,8 @@ class TFOblivionMain;
 class Startup
 {
 public:
-    Startup();
+    // fonts: the warm-up main() started, waited for before the window lays out its first text.
+    explicit Startup(FontWarmUp *fonts = nullptr);
     ~Startup();
     Startup(const Startup &) = delete;
     Startup &operator=(const Startup &) = delete;
@@ -32,13 +35,15 @@ public:
     // The main window as the program starts it, not yet shown: the active language applied (the
     // built-in texts kept when builtInTexts is set), then the games list, the known-games check
     // and the start-up game choice on roots. The program and its tests build it only so.
-    static std::unique_ptr<TFOblivionMain> buildMainWindow(const RegistryRoots &roots,
-                                                           GameLauncher::Starter starter,
-                                                           bool builtInTexts = false);
+    // beforeText runs before the window makes its first widget that lays out text.
+    static std::unique_ptr<TFOblivionMain>
+    buildMainWindow(const RegistryRoots &roots, GameLauncher::Starter starter,
+                    bool builtInTexts = false, const std::function<void()> &beforeText = {});
 
 private:
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<HandOver> m_handOver;
+    FontWarmUp *m_fonts;
     bool m_handOverFailed = false;
     std::unique_ptr<TFOblivionMain> m_window;
 };

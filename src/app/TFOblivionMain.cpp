@@ -54,7 +54,7 @@ constexpr int kDescriptionAreaHeight = 144;
 
 } // namespace
 
-TFOblivionMain::TFOblivionMain(QWidget *parent)
+TFOblivionMain::TFOblivionMain(QWidget *parent, const std::function<void()> &beforeText)
     : QMainWindow(parent), m_session(new SessionState(this)),
       m_file(
           std::make_unique<DocumentFile>(*m_session, UserPrompts::instance(), Settings::instance()))
@@ -67,6 +67,8 @@ TFOblivionMain::TFOblivionMain(QWidget *parent)
     buildActions();
     buildMenus();
     buildToolBar();
+    if (beforeText)
+        beforeText();
     buildCentralArea();
     buildStatusBar();
     m_tree->setModel(&m_file->model());

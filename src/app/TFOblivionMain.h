@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class ElidedLabel;
@@ -44,7 +45,9 @@ class TFOblivionMain final : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TFOblivionMain(QWidget *parent = nullptr);
+    // beforeText runs before the first widget that lays out text is made.
+    explicit TFOblivionMain(QWidget *parent = nullptr,
+                            const std::function<void()> &beforeText = {});
     ~TFOblivionMain() override;
     TFOblivionMain(const TFOblivionMain &) = delete;
     TFOblivionMain &operator=(const TFOblivionMain &) = delete;

@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
         FontWarmUp &fonts;
         ~EndWarmUp() { fonts.wait(); }
     } endWarmUp{fonts};
-    Startup startup;
+    Startup startup(&fonts);
     if (!startup.run())
         return startup.handOverFailed() ? 1 : 0;
     return app.exec();

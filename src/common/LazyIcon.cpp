@@ -4,6 +4,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOption>
 #include <QWidget>
 #include <memory>
 
@@ -72,5 +73,24 @@ QIcon lazyStandardIcon(QStyle::StandardPixmap which, const QWidget *widget)
     return lazyIcon([which, widget = QPointer<const QWidget>(widget)] {
         const QStyle *style = widget ? widget->style() : QApplication::style();
         return style->standardIcon(which, nullptr, widget.data());
+    });
+}
+
+QIcon LazyIconStyle::standardIcon(StandardPixmap which, const QStyleOption *option,
+                                  const QWidget *widget) const
+{
+    // Of an option only a plain one is kept, as its layout direction (which way an arrow
+    // points); one that describes a control is used at once.
+    if (option && option->type != QStyleOption::SO_Default)
+        return QProxyStyle::standardIcon(which, option, widget);
+    QStyleOption kept;
+    if (option)
+        kept.direction = option->direction;
+    return lazyIcon([style = QPointer<const LazyIconStyle>(this), which, kept,
+                     hasOption = option != nullptr, widget = QPointer<const QWidget>(widget)] {
+        const QStyleOption *used = hasOption ? &kept : nullptr;
+        if (style)
+            return style->QProxyStyle::standardIcon(which, used, widget.data());
+        return QApplication::style()->standardIcon(which, used, widget.data());
     });
 }

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
 
 class TestLazyIcon : public QObject
@@ -14,6 +16,8 @@ class TestLazyIcon : public QObject
 private Q_SLOTS:
     void madeOnceWhenFirstDrawn();
     void standardIconDrawsAsTheStyles();
+    void styleIconsDrawAsTheBaseStyles_data();
+    void styleIconsDrawAsTheBaseStyles();
 };
 
 void TestLazyIcon::madeOnceWhenFirstDrawn()
@@ -61,6 +65,47 @@ void TestLazyIcon::standardIconDrawsAsTheStyles()
         own.paint(&onExpected, QRect(0, 0, 24, 24));
     }
     QCOMPARE(painted, expected);
+}
+
+void TestLazyIcon::styleIconsDrawAsTheBaseStyles_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("direction"); // -1: no option
+    QTest::addColumn<int>("type");
+    const int horizontal = QStyle::SP_ToolBarHorizontalExtensionButton;
+    const int vertical = QStyle::SP_ToolBarVerticalExtensionButton;
+    QTest::newRow("no option") << horizontal << -1 << int(QStyleOption::SO_Default);
+    QTest::newRow("left to right")
+        << horizontal << int(Qt::LeftToRight) << int(QStyleOption::SO_Default);
+    QTest::newRow("right to left")
+        << horizontal << int(Qt::RightToLeft) << int(QStyleOption::SO_Default);
+    QTest::newRow("vertical") << vertical << int(Qt::RightToLeft) << int(QStyleOption::SO_Default);
+    QTest::newRow("option of a control")
+        << horizontal << int(Qt::RightToLeft) << int(QStyleOption::SO_Button);
+}
+
+void TestLazyIcon::styleIconsDrawAsTheBaseStyles()
+{
+    QFETCH(int, which);
+    QFETCH(int, direction);
+    QFETCH(int, type);
+    const auto pixmap = QStyle::StandardPixmap(which);
+    std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+    LazyIconStyle lazy(QStyleFactory::create(QStringLiteral("Fusion")));
+    QStyleOptionButton option; // a button's option; its type says what it is
+    option.type = type;
+    option.direction = Qt::LayoutDirection(direction < 0 ? Qt::LeftToRight : direction);
+    const QStyleOption *given = direction < 0 ? nullptr : &option;
+    const QIcon icon = lazy.standardIcon(pixmap, given);
+    const QIcon own = base->standardIcon(pixmap, given);
+    for (const int size : {16, 24})
+        QCOMPARE(icon.pixmap(size).toImage(), own.pixmap(size).toImage());
+    // The arrow of a right-to-left bar points the other way: the direction was kept.
+    if (which == QStyle::SP_ToolBarHorizontalExtensionButton && direction == Qt::RightToLeft) {
+        QStyleOption leftToRight;
+        QVERIFY(icon.pixmap(16).toImage() !=
+                base->standardIcon(pixmap, &leftToRight).pixmap(16).toImage());
+    }
 }
 
 QTEST_MAIN(TestLazyIcon)
