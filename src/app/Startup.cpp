@@ -107,12 +107,17 @@ std::unique_ptr<TFOblivionMain> Startup::buildMainWindow(const RegistryRoots &ro
                                                          bool builtInTexts,
                                                          const std::function<void()> &beforeText)
 {
+    const Settings &settings = Settings::instance();
+    // Read before the window is built: it waits for the fonts before its first text anyway.
+    std::optional<LanguageFile> language;
+    if (!builtInTexts)
+        language = LanguageSwitch::readFile(settings, settings.langActive());
     auto window = std::make_unique<TFOblivionMain>(nullptr, beforeText);
     // Before the known-games questions, which read the message table.
     if (builtInTexts)
         window->languageSwitch().keepBuiltInTexts();
     else
-        window->languageSwitch().ApplyLanguage(Settings::instance().langActive(), true);
+        window->languageSwitch().ApplyLanguage(settings.langActive(), true, std::move(language));
     // Games list, known-games check and the start-up game choice, before the window shows.
     window->createGamesController(roots, std::move(starter))->runStartUp();
     return window;

@@ -19,14 +19,10 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return CommandLine::main(Settings::instance().messages());
     }
-    FontWarmUp fonts;
     QApplication app(argc, argv);
-    // The warm-up ends before the application that uses the fonts does.
-    struct EndWarmUp
-    {
-        FontWarmUp &fonts;
-        ~EndWarmUp() { fonts.wait(); }
-    } endWarmUp{fonts};
+    // Started once the application is made: run beside its construction, the warm-up slowed it
+    // more than it gained. Ended before the application is.
+    FontWarmUp fonts;
     Startup startup(&fonts);
     if (!startup.run())
         return startup.handOverFailed() ? 1 : 0;

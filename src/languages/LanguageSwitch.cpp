@@ -11,21 +11,26 @@ LanguageSwitch::LanguageSwitch(Settings &settings, ActiveLanguage &active, Hooks
     : m_settings(settings), m_active(active), m_hooks(std::move(hooks))
 {}
 
-QString LanguageSwitch::languageFilePath(int index) const
+std::optional<LanguageFile> LanguageSwitch::readFile(const Settings &settings, int index)
 {
-    return m_settings.languageDir() + m_settings.languages().languageFiles.value(index);
+    const QString name = settings.languages().languageFiles.value(index);
+    const QString path = settings.languageDir() + name;
+    // A record without a file name names the folder itself, which is no language file.
+    if (name.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    return LanguageFile::read(path);
 }
 
-void LanguageSwitch::ApplyLanguage(int index, bool forced)
+void LanguageSwitch::ApplyLanguage(int index, bool forced, std::optional<LanguageFile> read)
 {
     const LanguageLists &languages = m_settings.languages();
     if (index != m_settings.langActive() || forced) {
         m_settings.setLangActive(quint8(index));
         m_settings.setActiveLanguageFile(languages.languageFiles.value(index));
-        const QString path = languageFilePath(index);
-        // A record without a file name names the folder itself, which is no language file.
-        if (!languages.languageFiles.value(index).isEmpty() && QFileInfo(path).isFile()) {
-            const LanguageFile file = LanguageFile::read(path);
+        if (!read)
+            read = readFile(m_settings, index);
+        if (read) {
+            const LanguageFile &file = *read;
             Translator::translateWindows(file, Translator::existingWindows());
             m_active.setFile(file);
             m_settings.writeInt(SettingsTable::LangActive, index);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "languages/LanguageFile.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ActiveLanguage;
 class Settings;
@@ -26,11 +29,13 @@ public:
 
     LanguageSwitch(Settings &settings, ActiveLanguage &active, Hooks hooks);
 
-    void ApplyLanguage(int index, bool forced);
+    // read: the file of that language, read beforehand with readFile(); otherwise it is read here.
+    void ApplyLanguage(int index, bool forced, std::optional<LanguageFile> read = std::nullopt);
+    // The file of a language of the list, when the list names one that is there.
+    static std::optional<LanguageFile> readFile(const Settings &settings, int index);
     // What ApplyLanguage refreshes, with no file applied: the built-in texts stay. The active
     // language stays chosen, so choosing another one applies it.
     void keepBuiltInTexts();
-    QString languageFilePath(int index) const;
 
 private:
     Settings &m_settings;
