@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void badMessagesOpenNothing_data();
     void badMessagesOpenNothing();
     void manySilentPeersDoNotShutOutASecondStart();
+    void outOfDescriptorsTheServerWaitsAndGoesOn();
     void onlyPathsTakenAreAnsweredOk();
 
 private:
@@ -319,6 +322,33 @@ void TestHandOver::manySilentPeersDoNotShutOutASecondStart()
         QCoreApplication::processEvents();
     }
     QVERIFY(sendNow(QStringLiteral("/ok.ini")));
+    QCOMPARE(received.size(), 1);
+}
+
+// With no descriptor left for the connection it waits in the queue, taken once one is free.
+void TestHandOver::outOfDescriptorsTheServerWaitsAndGoesOn()
+{
+    HandOver server;
+    QVERIFY(server.listen(socketPath()));
+    QSignalSpy received(&server, &HandOver::fileReceived);
+    // The two lowest free numbers: the peer gets the first, the server's end would need the next.
+    std::vector<int> free;
+    for (int fd = 0; free.size() < 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1)
+            free.push_back(fd);
+    rlimit limit;
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = rlim_t(free.at(1));
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const auto restore = qScopeGuard([&saved] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+    RawPeer peer(socketPath());
+    QVERIFY(peer.isConnected());
+    QVERIFY(peer.write("/x.ini\n"));
+    QTest::qWait(50);
+    QVERIFY(received.isEmpty());
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    QCOMPARE(peer.answer(), QByteArray("ok\n"));
     QCOMPARE(received.size(), 1);
 }
 
