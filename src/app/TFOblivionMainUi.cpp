@@ -80,17 +80,18 @@ QPixmap webBadge()
     painter.setBrush(kTeal);
     painter.setPen(QPen(kNavy, 3));
     painter.drawEllipse(4, 4, 56, 56);
-    // The interface font's outlines, enlarged and thickened: a bold font of its own would be
+    // Three letters drawn as lines: a font's outlines, or a bold face of its own, would be
     // loaded for this one word at every start.
-    QPainterPath letters;
-    letters.addText(0, 0, painter.font(), QStringLiteral("www"));
-    const qreal scale = 18.0 / qMax(1, QFontInfo(painter.font()).pixelSize());
-    painter.translate(32, 32);
-    painter.scale(scale, scale);
-    painter.translate(-letters.boundingRect().center());
-    painter.setPen(QPen(Qt::white, 0.9));
-    painter.setBrush(Qt::white);
-    painter.drawPath(letters);
+    QPen letters(Qt::white, 3.4);
+    letters.setJoinStyle(Qt::RoundJoin);
+    letters.setCapStyle(Qt::RoundCap);
+    painter.setPen(letters);
+    for (int letter = 0; letter < 3; ++letter) {
+        const qreal left = 12.5 + letter * 13.5;
+        const QPointF w[] = {
+            {left, 27}, {left + 3, 37}, {left + 6, 30}, {left + 9, 37.5}, {left + 12, 26.5}};
+        painter.drawPolyline(w, 5);
+    }
     return pixmap;
 }
 
