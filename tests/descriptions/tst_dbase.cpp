@@ -345,6 +345,44 @@ private Q_SLOTS:
         QCOMPARE(ds.recordNumber(), 3u);
     }
 
+    // A table of several megabytes is read in parts: every record as the file holds it, and
+    // the table still takes an append at its end.
+    void aLargeTableReadsBackByteForByte()
+    {
+        DbfDataset maker;
+        maker.setFolder(m_dir.path());
+        maker.setFileName(u"large.dbf"_s);
+        QVERIFY(maker.createTable({u"klucz;C;120;0"_s}));
+        constexpr int kRecords = 80'000;
+        QVERIFY(maker.appendRecords(kRecords, [](qsizetype row, int) {
+            static QByteArray key;
+            key = "sKey" + QByteArray::number(row * 7919 % kRecords);
+            return QByteArrayView(key);
+        }));
+        const QString path = maker.tablePath();
+        maker.close();
+        const QByteArray dbf = readAll(path);
+        QVERIFY(dbf.size() > 9'000'000);
+
+        DbfDataset ds;
+        ds.setFileName(path);
+        QVERIFY(ds.open());
+        QVERIFY2(!ds.isReadOnly(), qPrintable(ds.readOnlyReason()));
+        quint32 recno = 0;
+        for (bool on = ds.first(); on; on = ds.next()) {
+            ++recno;
+            if (ds.fieldText(u"klucz"_s) != dbf.mid(65 + 1 + (recno - 1) * 121, 120).trimmed())
+                QFAIL(qPrintable(u"record %1 differs"_s.arg(recno)));
+        }
+        QCOMPARE(recno, quint32(kRecords));
+        QVERIFY(ds.append() && ds.setFieldText(u"klucz"_s, "last") && ds.post());
+        ds.close();
+        const QByteArray after = readAll(path);
+        QCOMPARE(after.mid(8, 57), dbf.mid(8, 57));
+        QCOMPARE(after.mid(65, dbf.size() - 66), dbf.mid(65, dbf.size() - 66));
+        QCOMPARE(after.mid(65 + kRecords * 121, 5), QByteArray(" last"));
+    }
+
     void rewrittenMemoStaysOrMovesToTheEnd()
     {
         const QString path = makeTable(u"m.dbf"_s, {{"A", longText(100)}, {"B", "second"}});

@@ -220,22 +220,30 @@ void TestDbaseMemo::aLargeTableReportsItsFirstBadMemoPointer_data()
 {
     QTest::addColumn<Pointers>("pointers");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("record"); // whose memo is read afterwards
+    QTest::addColumn<QByteArray>("text");
     QTest::newRow("past the end first, unreadable later")
         << Pointers{{69'000, "       12x"}, {20'000, "   9999999"}}
-        << u"record 20000 points past the end of the memo file"_s;
+        << u"record 20000 points past the end of the memo file"_s << 69'999 << QByteArray("even");
     QTest::newRow("unreadable first, past the end later")
         << Pointers{{60'000, "   9999999"}, {500, "       -12"}}
-        << u"record 500 has an unreadable memo pointer"_s;
+        << u"record 500 has an unreadable memo pointer"_s << 69'999 << QByteArray("even");
     QTest::newRow("two records far apart on one block")
         << Pointers{{65'000, "        10"}}
-        << u"records 10 and 65000 point to the same memo block 10"_s;
-    QTest::newRow("intact") << Pointers{} << QString();
+        << u"records 10 and 65000 point to the same memo block 10"_s << 69'999
+        << QByteArray("even");
+    QTest::newRow("blocks out of record order")
+        << Pointers{{11, "     65000"}, {65'000, "        11"}} << QString() << 11
+        << QByteArray("odd");
+    QTest::newRow("intact") << Pointers{} << QString() << 69'999 << QByteArray("even");
 }
 
 void TestDbaseMemo::aLargeTableReportsItsFirstBadMemoPointer()
 {
     QFETCH(Pointers, pointers);
     QFETCH(QString, reason);
+    QFETCH(int, record);
+    QFETCH(QByteArray, text);
     DbfDataset maker;
     maker.setFolder(m_dir->path());
     maker.setFileName(u"Large_PLK.dbf"_s);
@@ -258,7 +266,7 @@ void TestDbaseMemo::aLargeTableReportsItsFirstBadMemoPointer()
     QCOMPARE(dataset.isReadOnly(), !reason.isEmpty());
     if (!reason.isEmpty())
         QVERIFY2(dataset.readOnlyReason().endsWith(reason), qPrintable(dataset.readOnlyReason()));
-    QCOMPARE(memoOf(dataset, 69'999), QByteArray("even"));
+    QCOMPARE(memoOf(dataset, quint32(record)), text);
 }
 
 QTEST_GUILESS_MAIN(TestDbaseMemo)

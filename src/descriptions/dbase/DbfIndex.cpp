@@ -281,22 +281,31 @@ void DbfIndex::sortAll(const DbfTable &table)
     std::sort(parts.begin(), parts.end(), [&](size_t a, size_t b) {
         return starts[a + 1] - starts[a] > starts[b + 1] - starts[b];
     });
+    // Jobs 0 and 1 make the order's two lists while the first parts are sorted: the first
+    // touches of their memory cost about as much as the copying into them.
     std::atomic<size_t> taken{0};
     DbfThreads::run(threads, [&](unsigned) {
-        for (size_t k = taken++; k < parts.size(); k = taken++) {
-            const size_t i = parts[k];
+        for (size_t k = taken++; k < parts.size() + 2; k = taken++) {
+            if (k < 2) {
+                if (k == 0)
+                    m_order.resize(qsizetype(live));
+                else
+                    m_prefixes.resize(qsizetype(live));
+                continue;
+            }
+            const size_t i = parts[k - 2];
             sortEntries(entries.get() + starts[i], entries.get() + starts[i + 1], onePart ? 0 : 2,
                         before);
         }
     });
-    m_order.resize(qsizetype(live));
-    m_prefixes.resize(qsizetype(live));
     quint32 *order = m_order.data();
     Prefix *prefixes = m_prefixes.data();
-    for (size_t i = 0; i < live; ++i) {
-        *order++ = entries[i].recno;
-        *prefixes++ = {entries[i].high, entries[i].low};
-    }
+    DbfThreads::run(threads, [&](unsigned t) {
+        for (size_t i = live * t / threads; i < live * (t + 1) / threads; ++i) {
+            order[i] = entries[i].recno;
+            prefixes[i] = {entries[i].high, entries[i].low};
+        }
+    });
 }
 
 void DbfIndex::refresh(const DbfTable &table)

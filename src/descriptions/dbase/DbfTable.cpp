@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +46,36 @@ void discard(QFile &file)
 {
     file.close();
     QFile::remove(file.fileName());
+}
+
+// Reads the whole of an open file. A large one is read in parts on a few threads, each through
+// a handle of its own, so that the copying and the new memory's first touches are shared out; a
+// part that cannot be read so, or a file another handle sees with another size, is read again
+// through the open handle alone.
+QByteArray readWhole(QFile &file)
+{
+    constexpr qint64 kInParts = 8 << 20;
+    const qint64 size = file.size();
+    const unsigned threads = size >= kInParts ? DbfThreads::threadsAtMost() : 1;
+    if (threads == 1 || size > std::numeric_limits<qsizetype>::max())
+        return file.readAll();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    std::atomic<bool> failed = false;
+    DbfThreads::run(threads, [&](unsigned t) {
+        const qint64 from = size * t / threads;
+        const qint64 length = size * (t + 1) / threads - from;
+        QFile own(file.fileName());
+        QFile &part = t == 0 ? file : own;
+        if ((t != 0 &&
+             (!own.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || own.size() != size)) ||
+            !part.seek(from) || part.read(bytes.data() + from, length) != length)
+            failed = true;
+    });
+    if (failed) {
+        file.seek(0);
+        return file.readAll();
+    }
+    return bytes;
 }
 
 qint64 blocksFor(qint64 bytes)
@@ -158,7 +190,7 @@ bool DbfTable::load(const QString &path, QString *error)
         }
         setReadOnly(describe(path, DbfTexts::text(DbfTexts::Id::TableNotWritable).arg(why)));
     }
-    QByteArray bytes = m_dbf.readAll();
+    QByteArray bytes = readWhole(m_dbf);
     if (m_dbf.error() != QFileDevice::NoError) {
         *error =
             describe(path, DbfTexts::text(DbfTexts::Id::TableNotRead).arg(m_dbf.errorString()));
@@ -271,13 +303,6 @@ void DbfTable::checkMemoPointers()
             }
         }
     });
-    size_t total = 0;
-    for (const Part &part : parts)
-        total += part.used.size();
-    std::vector<std::pair<quint32, quint32>> used = std::move(parts[0].used);
-    used.reserve(total);
-    for (unsigned t = 1; t < threads; ++t)
-        used.insert(used.end(), parts[t].used.begin(), parts[t].used.end());
     for (const Part &part : parts) {
         if (part.problemRecord != 0) {
             setReadOnly(
@@ -285,21 +310,41 @@ void DbfTable::checkMemoPointers()
             break;
         }
     }
-    if (used.empty())
-        return;
-    // A table the program wrote has its blocks in record order already.
-    if (!std::is_sorted(used.begin(), used.end()))
-        std::sort(used.begin(), used.end());
-    m_usedBlocks.reserve(used.size());
-    for (std::size_t i = 0; i < used.size(); ++i) {
-        if (i > 0 && used[i].first == used[i - 1].first) {
-            setReadOnly(describe(m_dbt.fileName(), DbfTexts::text(DbfTexts::Id::SharedMemoBlock)
-                                                       .arg(used[i - 1].second)
-                                                       .arg(used[i].second)
-                                                       .arg(used[i].first)));
-            continue;
+    size_t total = 0;
+    // A table the program wrote has its blocks in record order already, each once.
+    bool ascending = true;
+    quint32 previous = 0;
+    for (const Part &part : parts) {
+        total += part.used.size();
+        for (auto it = part.used.cbegin(); ascending && it != part.used.cend(); ++it) {
+            ascending = it->first > previous;
+            previous = it->first;
         }
-        m_usedBlocks.push_back(used[i].first);
+    }
+    if (total == 0)
+        return;
+    m_usedBlocks.reserve(total);
+    if (ascending) {
+        for (const Part &part : parts) {
+            for (const auto &[block, recno] : part.used)
+                m_usedBlocks.push_back(block);
+        }
+    } else {
+        std::vector<std::pair<quint32, quint32>> used = std::move(parts[0].used);
+        used.reserve(total);
+        for (unsigned t = 1; t < threads; ++t)
+            used.insert(used.end(), parts[t].used.begin(), parts[t].used.end());
+        std::sort(used.begin(), used.end());
+        for (std::size_t i = 0; i < used.size(); ++i) {
+            if (i > 0 && used[i].first == used[i - 1].first) {
+                setReadOnly(describe(m_dbt.fileName(), DbfTexts::text(DbfTexts::Id::SharedMemoBlock)
+                                                           .arg(used[i - 1].second)
+                                                           .arg(used[i].second)
+                                                           .arg(used[i].first)));
+                continue;
+            }
+            m_usedBlocks.push_back(used[i].first);
+        }
     }
     const quint32 highest = m_usedBlocks.back();
     m_dbt.seek(qint64(highest) * kBlock);

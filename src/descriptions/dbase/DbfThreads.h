@@ -15,10 +15,15 @@ namespace DbfThreads {
 inline constexpr quint32 kThreaded = 1 << 16;
 inline constexpr unsigned kMaxThreads = 4;
 
+// The threads a large piece of work is shared out over.
+inline unsigned threadsAtMost()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+}
+
 inline unsigned threadsFor(quint32 records)
 {
-    return records >= kThreaded ? std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)
-                                : 1u;
+    return records >= kThreaded ? threadsAtMost() : 1u;
 }
 
 // The records from 1 to count that part `part` of `parts` takes, first and last.
