@@ -7,6 +7,8 @@ set(zantix_package zantix-ini)
 set(zantix_docdir ${CMAKE_INSTALL_DATADIR}/doc/${zantix_package})
 
 install(TARGETS zantix_ini RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, where the installed program looks for it (see CMakeLists.txt).
+install(TARGETS zantix_windows LIBRARY DESTINATION ${ZANTIX_WINDOWS_INSTALL_DIR})
 install(DIRECTORY ${zantix_data}/LANGUAGE/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zantix_ini/LANGUAGE)
 install(DIRECTORY ${zantix_data}/DESCRIPTIONS/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zantix_ini/DESCRIPTIONS)

@@ -4,10 +4,11 @@
 Floors, each using only those below it:
     platform <- common <- subsystems' logic <- subsystems' widgets <- app
 A file is logic or widget by the list its CMake fragment puts it in (ZANTIX_CORE_SOURCES or
-ZANTIX_GUI_SOURCES). Subsystem folders may use one another's logic and widgets, but the folders
-must not include one another in a circle. A controller includes no other controller and looks up
-no widget by its name. Below app, nothing reaches the program-wide singletons through instance():
-what a class needs comes in through its constructor (the singletons' own files excepted).
+ZANTIX_GUI_SOURCES; ZANTIX_WINDOWS_SOURCES, the window module's, are widgets). Subsystem
+folders may use one another's logic and widgets, but the folders must not include one another
+in a circle. A controller includes no other controller and looks up no widget by its name.
+Below app, nothing reaches the program-wide singletons through instance(): what a class needs
+comes in through its constructor (the singletons' own files excepted).
 
 Prints every fault and a summary; exits 1 when there is any.
     tools/check_layers.py [--summary] [SOURCE_DIR]
@@ -33,7 +34,8 @@ def source_kinds(root: Path) -> dict[str, str]:
     for fragment in (root / "src").rglob("*.cmake"):
         text = re.sub(r"#.*", "", fragment.read_text(encoding="utf-8"))
         for variable, body in LIST_BLOCK.findall(text):
-            kind = {"ZANTIX_CORE_SOURCES": "logic", "ZANTIX_GUI_SOURCES": "widgets"}.get(variable)
+            kind = {"ZANTIX_CORE_SOURCES": "logic", "ZANTIX_GUI_SOURCES": "widgets",
+                    "ZANTIX_WINDOWS_SOURCES": "widgets"}.get(variable)
             for name in body.split():
                 if kind and name.startswith("src/"):
                     kinds[name[len("src/"):]] = kind

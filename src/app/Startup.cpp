@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/FontWarmUp.h"
+#include "app/ModuleWindows.h"
 #include "app/TFOblivionMain.h"
 #include "common/LazyIcon.h"
 #include "common/QtTranslations.h"
@@ -83,8 +84,9 @@ bool Startup::run()
 
     ShellGui::install();
     QApplication::setStyle(new LazyIconStyle);
-    m_window = buildMainWindow(GamesController::systemRoots(Settings::instance()), {}, builtInTexts,
-                               [this] {
+    m_windows = std::make_unique<ModuleWindows>(QCoreApplication::applicationDirPath());
+    m_window = buildMainWindow(*m_windows, GamesController::systemRoots(Settings::instance()), {},
+                               builtInTexts, [this] {
                                    if (m_fonts)
                                        m_fonts->wait();
                                });
@@ -102,7 +104,8 @@ bool Startup::run()
     return true;
 }
 
-std::unique_ptr<TFOblivionMain> Startup::buildMainWindow(const RegistryRoots &roots,
+std::unique_ptr<TFOblivionMain> Startup::buildMainWindow(LateWindows &windows,
+                                                         const RegistryRoots &roots,
                                                          GameLauncher::Starter starter,
                                                          bool builtInTexts,
                                                          const std::function<void()> &beforeText)
@@ -112,7 +115,7 @@ std::unique_ptr<TFOblivionMain> Startup::buildMainWindow(const RegistryRoots &ro
     std::optional<LanguageFile> language;
     if (!builtInTexts)
         language = LanguageSwitch::readFile(settings, settings.langActive());
-    auto window = std::make_unique<TFOblivionMain>(nullptr, beforeText);
+    auto window = std::make_unique<TFOblivionMain>(windows, nullptr, beforeText);
     // Before the known-games questions, which read the message table.
     if (builtInTexts)
         window->languageSwitch().keepBuiltInTexts();

@@ -10,6 +10,8 @@
 
 class FontWarmUp;
 class HandOver;
+class LateWindows;
+class ModuleWindows;
 class SingleInstance;
 class TFOblivionMain;
 
@@ -34,10 +36,11 @@ public:
     static bool startsWithBuiltInTexts(const QStringList &arguments);
     // The main window as the program starts it, not yet shown: the active language applied (the
     // built-in texts kept when builtInTexts is set), then the games list, the known-games check
-    // and the start-up game choice on roots. The program and its tests build it only so.
+    // and the start-up game choice on roots. The program and its tests build it only so; the
+    // program hands it the windows of its module, the tests their own straight-built ones.
     // beforeText runs before the window makes its first widget that lays out text.
     static std::unique_ptr<TFOblivionMain>
-    buildMainWindow(const RegistryRoots &roots, GameLauncher::Starter starter,
+    buildMainWindow(LateWindows &windows, const RegistryRoots &roots, GameLauncher::Starter starter,
                     bool builtInTexts = false, const std::function<void()> &beforeText = {});
 
 private:
@@ -45,5 +48,7 @@ private:
     std::unique_ptr<HandOver> m_handOver;
     FontWarmUp *m_fonts;
     bool m_handOverFailed = false;
+    // Before the window, which holds windows built by it.
+    std::unique_ptr<ModuleWindows> m_windows;
     std::unique_ptr<TFOblivionMain> m_window;
 };

@@ -16,8 +16,8 @@
 #include "document/IniTreeModel.h"
 #include "games/GamesController.h"
 #include "languages/LanguageController.h"
+#include "languages/LanguageEditor.h"
 #include "languages/LanguageSwitch.h"
-#include "languages/TFVerLanguage.h"
 #include "languages/Translator.h"
 #include "platform/Shell.h"
 #include "platform/UserPrompts.h"
@@ -54,8 +54,9 @@ constexpr int kDescriptionAreaHeight = 144;
 
 } // namespace
 
-TFOblivionMain::TFOblivionMain(QWidget *parent, const std::function<void()> &beforeText)
-    : QMainWindow(parent), m_session(new SessionState(this)),
+TFOblivionMain::TFOblivionMain(LateWindows &windows, QWidget *parent,
+                               const std::function<void()> &beforeText)
+    : QMainWindow(parent), m_windows(windows), m_session(new SessionState(this)),
       m_file(
           std::make_unique<DocumentFile>(*m_session, UserPrompts::instance(), Settings::instance()))
 {
@@ -227,7 +228,7 @@ void TFOblivionMain::createControllers()
     reportSession.postPendingEdit = [this] {
         return m_descriptionController->postPendingEdit();
     };
-    m_reportController = new ReportController(Settings::instance(), prompts,
+    m_reportController = new ReportController(Settings::instance(), prompts, m_windows,
                                               std::move(reportSession), reports, this);
 
     m_fileWatch =
@@ -287,7 +288,7 @@ void TFOblivionMain::createLanguageController()
     widgets.deleteMenu = named<QMenu>(VerDel);
     m_languageController =
         new LanguageController(*m_session, UserPrompts::instance(), Settings::instance(),
-                               *m_languageSwitch, widgets, this);
+                               *m_languageSwitch, m_windows, widgets, this);
     connect(m_languageController, &LanguageController::pendingEditToPost, m_descriptionController,
             &DescriptionController::postPendingEdit);
     connect(m_languageController, &LanguageController::descriptionLanguageChosen,
@@ -307,11 +308,6 @@ TAboutBox &TFOblivionMain::aboutBox()
     if (!m_aboutBox)
         m_aboutBox = new TAboutBox(this);
     return *m_aboutBox;
-}
-
-TFVerLanguage &TFOblivionMain::languageDialog()
-{
-    return m_languageController->dialog();
 }
 
 void TFOblivionMain::UpdateState(StateCode code)
@@ -467,7 +463,7 @@ bool TFOblivionMain::confirmClose()
     // A key still being edited is a change too; written back, it sets Modified.
     if (!m_file->settleEdit())
         return false;
-    TFVerLanguage *languageEditor = m_languageController->builtDialog();
+    LanguageEditor *languageEditor = m_languageController->builtEditor();
     if (languageEditor && !languageEditor->mayDropEditorChanges())
         return false;
     if (!m_file->modified())

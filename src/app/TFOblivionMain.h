@@ -33,7 +33,7 @@ class IniDocument;
 class IniTreeModel;
 class LanguageController;
 class LanguageSwitch;
-class TFVerLanguage;
+class LateWindows;
 class ReportController;
 class TAboutBox;
 class TZAnulujClose;
@@ -45,8 +45,9 @@ class TFOblivionMain final : public QMainWindow
     Q_OBJECT
 
 public:
+    // The language dialog and the report preview come from windows, which outlives the window.
     // beforeText runs before the first widget that lays out text is made.
-    explicit TFOblivionMain(QWidget *parent = nullptr,
+    explicit TFOblivionMain(LateWindows &windows, QWidget *parent = nullptr,
                             const std::function<void()> &beforeText = {});
     ~TFOblivionMain() override;
     TFOblivionMain(const TFOblivionMain &) = delete;
@@ -98,7 +99,6 @@ public:
     // only through these.
     TZAnulujClose &closeDialog();
     TAboutBox &aboutBox();
-    TFVerLanguage &languageDialog();
 
 protected:
     bool event(QEvent *event) override;
@@ -133,6 +133,7 @@ private:
     // A widget of this window by its object name; it was built by this window, so it is there.
     template <typename T> T *named(QLatin1String name) const;
 
+    LateWindows &m_windows;
     SessionState *m_session;
     bool m_closeConfirmed = false;
 

@@ -11,4 +11,11 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/app/Startup.cpp
     src/app/FontWarmUp.h
     src/app/FontWarmUp.cpp
+    src/app/ModuleWindows.h
+    src/app/ModuleWindows.cpp
+)
+# The entry of the window module, which builds its windows straight.
+list(APPEND ZANTIX_WINDOWS_SOURCES
+    src/app/LinkedWindows.h
+    src/app/LinkedWindows.cpp
 )

@@ -242,6 +242,8 @@ constexpr std::array<const char16_t *, MessageTable::ReadCount - MessageTable::B
         u"Przywrócenie kopii",
         u"Inne uruchomienie programu przekazało plik do otwarcia, a zmian w bieżącym pliku nie "
         u"zapisano. Zapisać je przed otwarciem pliku:",
+        u"Nie można wczytać modułu programu z edytorem wersji językowych i podglądem wydruku, "
+        u"więc to okno się nie otworzy:",
 };
 
 } // namespace

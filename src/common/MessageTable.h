@@ -277,9 +277,11 @@ public:
         RestoreBackupStep = 195,
         // Followed by a blank, the handed file's path and " ?".
         HandedFileUnsaved = 196,
+        // Followed by a line break and the reason: the places looked at, or the loader's error.
+        WindowModuleUnreadable = 197,
     };
     // The program reads numbers 0 to ReadCount - 1.
-    static constexpr int ReadCount = 197;
+    static constexpr int ReadCount = 198;
 
     MessageTable();
 

@@ -13,6 +13,7 @@ list(APPEND ZANTIX_CORE_SOURCES
     src/common/SessionState.cpp
     src/common/QtTranslations.h
     src/common/QtTranslations.cpp
+    src/common/LateWindows.h
 )
 list(APPEND ZANTIX_GUI_SOURCES
     src/common/WidgetHints.h
@@ -23,10 +24,13 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/common/AccessibleTexts.cpp
     src/common/ElidedLabel.h
     src/common/ElidedLabel.cpp
-    src/common/FileNameEdit.h
-    src/common/FileNameEdit.cpp
     src/common/LazyIcon.h
     src/common/LazyIcon.cpp
     src/common/DrawnIcon.h
     src/common/DrawnIcon.cpp
+)
+# Only the language dialog uses it: in the window module (see CMakeLists.txt).
+list(APPEND ZANTIX_WINDOWS_SOURCES
+    src/common/FileNameEdit.h
+    src/common/FileNameEdit.cpp
 )

@@ -1,9 +1,10 @@
 #include "languages/LanguageController.h"
 
+#include "common/LateWindows.h"
 #include "common/SessionState.h"
+#include "languages/LanguageEditor.h"
 #include "languages/LanguageRecords.h"
 #include "languages/LanguageSwitch.h"
-#include "languages/TFVerLanguage.h"
 #include "platform/CodePage.h"
 #include "platform/UserPrompts.h"
 
@@ -13,9 +14,10 @@
 
 LanguageController::LanguageController(SessionState &session, UserPrompts &prompts,
                                        Settings &settings, LanguageSwitch &languageSwitch,
-                                       const LanguageWidgets &widgets, QObject *parent)
+                                       LateWindows &windows, const LanguageWidgets &widgets,
+                                       QObject *parent)
     : QObject(parent), m_session(session), m_prompts(prompts), m_settings(settings),
-      m_switch(languageSwitch), m_widgets(widgets)
+      m_switch(languageSwitch), m_windows(windows), m_widgets(widgets)
 {
     m_widgets.add->setEnabled(true);
     m_widgets.editMenu->setEnabled(true);
@@ -86,23 +88,27 @@ QRect LanguageController::dialogArea() const
                  w.centralArea->height() + w.statusBar->height() + w.pathPanel->height());
 }
 
-TFVerLanguage &LanguageController::dialog()
+LanguageEditor *LanguageController::editor()
 {
-    if (!m_dialog)
-        m_dialog = new TFVerLanguage(m_prompts, m_settings, m_widgets.window);
-    return *m_dialog;
+    if (!m_dialog) {
+        m_editor = m_windows.newLanguageEditor(m_prompts, m_settings, m_widgets.window);
+        m_dialog = m_editor ? &m_editor->dialog() : nullptr;
+    }
+    return builtEditor();
 }
 
 void LanguageController::VerAddClick()
 {
-    TFVerLanguage &editor = dialog();
-    editor.prepareAdd();
-    editor.placeOver(dialogArea());
-    if (m_prompts.execDialog(editor) != QDialog::Accepted)
+    LanguageEditor *shown = editor();
+    if (!shown)
+        return;
+    shown->prepareAdd();
+    shown->placeOver(dialogArea());
+    if (m_prompts.execDialog(shown->dialog()) != QDialog::Accepted)
         return;
     if (!m_prompts.question(m_settings.messages().text(MessageTable::AddToMenu)))
         return;
-    StoreLanguageRecord(editor.typedFields());
+    StoreLanguageRecord(shown->typedFields());
 }
 
 bool LanguageController::StoreLanguageRecord(const LanguageFields &fields)
@@ -138,10 +144,12 @@ void LanguageController::OnClikMenuLangEdit(QAction *entry)
     fields.code = lists.languageCodes.at(index);
     fields.descriptionText = lists.languageDescriptionTexts.at(index);
     fields.file = lists.languageFiles.at(index);
-    TFVerLanguage &editor = dialog();
-    editor.prepareView(fields, m_settings.languageDir() + fields.file);
-    editor.placeOver(dialogArea());
-    m_prompts.execDialog(editor);
+    LanguageEditor *shown = editor();
+    if (!shown)
+        return;
+    shown->prepareView(fields, m_settings.languageDir() + fields.file);
+    shown->placeOver(dialogArea());
+    m_prompts.execDialog(shown->dialog());
 }
 
 void LanguageController::OnClikMenuLangDel(QAction *entry)

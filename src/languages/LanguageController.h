@@ -2,16 +2,18 @@
 
 #include "common/Settings.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 
+class LanguageEditor;
 class LanguageSwitch;
+class LateWindows;
 class QAction;
 class QMenu;
 class QToolButton;
 class QWidget;
 class SessionState;
-class TFVerLanguage;
 class UserPrompts;
 
 // The main window's widgets the language commands drive or place the language dialog over.
@@ -38,13 +40,14 @@ class LanguageController final : public QObject
 
 public:
     LanguageController(SessionState &session, UserPrompts &prompts, Settings &settings,
-                       LanguageSwitch &languageSwitch, const LanguageWidgets &widgets,
-                       QObject *parent);
+                       LanguageSwitch &languageSwitch, LateWindows &windows,
+                       const LanguageWidgets &widgets, QObject *parent);
 
     // Built over the main window when first needed; the commands reach it only through this.
-    TFVerLanguage &dialog();
+    // nullptr, after saying why, when it cannot be built.
+    LanguageEditor *editor();
     // The dialog when it has been built, else nullptr.
-    TFVerLanguage *builtDialog() const { return m_dialog; }
+    LanguageEditor *builtEditor() const { return m_dialog ? m_editor : nullptr; }
 
     void BuildLanguageMenus();
     void OnClikMenuLang(QAction *entry);
@@ -71,8 +74,11 @@ private:
     UserPrompts &m_prompts;
     Settings &m_settings;
     LanguageSwitch &m_switch;
+    LateWindows &m_windows;
     LanguageWidgets m_widgets;
-    QPointer<TFVerLanguage> m_dialog;
+    // The dialog as a widget, which may go with its parent, and as the editor the commands use.
+    QPointer<QDialog> m_dialog;
+    LanguageEditor *m_editor = nullptr;
     // Entries added later are named with numbers no entry has had.
     int m_nextEntryNumber = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "languages/EditedTextFile.h"
+#include "languages/LanguageEditor.h"
 
 #include <QDialog>
 #include <memory>
@@ -22,7 +23,7 @@ class UserPrompts;
 // The language dialog: the four fields of a language record over an editor in which a
 // translation file (or an INI or HTML file) is read, edited, searched, saved and printed.
 // Add mode takes a new record; view mode shows one, locked, with its file loaded.
-class TFVerLanguage final : public QDialog
+class TFVerLanguage final : public QDialog, public LanguageEditor
 {
     Q_OBJECT
 
@@ -32,19 +33,16 @@ public:
     TFVerLanguage(const TFVerLanguage &) = delete;
     TFVerLanguage &operator=(const TFVerLanguage &) = delete;
 
-    void prepareAdd();
-    void prepareView(const LanguageFields &fields, const QString &path);
-    // Covers the given area of the main window.
-    void placeOver(const QRect &area);
-
-    // The record as typed: name, code, description text and the translation file's name.
-    LanguageFields typedFields() const;
+    QDialog &dialog() override { return *this; }
+    void prepareAdd() override;
+    void prepareView(const LanguageFields &fields, const QString &path) override;
+    void placeOver(const QRect &area) override;
+    LanguageFields typedFields() const override;
     QString translationPath() const;
     bool viewMode() const { return m_viewMode; }
     QString lastOpenedFile() const { return m_lastOpenedFile; }
 
-    // Unsaved editor changes: asks before they are dropped; true when there are none left.
-    bool mayDropEditorChanges();
+    bool mayDropEditorChanges() override;
 
     QsciScintilla *editor() const { return m_editor; }
     QsciLexer *currentLexer() const;

@@ -3,8 +3,6 @@
 list(APPEND ZANTIX_CORE_SOURCES
     src/languages/LanguageFile.h
     src/languages/LanguageFile.cpp
-    src/languages/EditedTextFile.h
-    src/languages/EditedTextFile.cpp
     src/languages/LanguageRecords.h
     src/languages/LanguageRecords.cpp
 )
@@ -15,13 +13,19 @@ list(APPEND ZANTIX_GUI_SOURCES
     src/languages/PropertyRules.cpp
     src/languages/LanguageSwitch.h
     src/languages/LanguageSwitch.cpp
+    src/languages/LanguageEditor.h
+    src/languages/LanguageController.h
+    src/languages/LanguageController.cpp
+)
+# The language dialog and what only it uses, in the window module (see CMakeLists.txt).
+list(APPEND ZANTIX_WINDOWS_SOURCES
+    src/languages/EditedTextFile.h
+    src/languages/EditedTextFile.cpp
     src/languages/Qsci.h
     src/languages/TFVerLanguage.h
     src/languages/TFVerLanguage.cpp
     src/languages/VerFindDialog.h
     src/languages/VerFindDialog.cpp
-    src/languages/LanguageController.h
-    src/languages/LanguageController.cpp
 )
 
 # The language editor's text component.

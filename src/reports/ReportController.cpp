@@ -13,10 +13,10 @@
 using namespace Qt::StringLiterals;
 
 ReportController::ReportController(const Settings &settings, UserPrompts &prompts,
-                                   ReportSession session, const ReportWidgets &widgets,
-                                   QObject *parent)
-    : QObject(parent), m_settings(settings), m_prompts(prompts), m_session(std::move(session)),
-      m_window(widgets.window)
+                                   LateWindows &windows, ReportSession session,
+                                   const ReportWidgets &widgets, QObject *parent)
+    : QObject(parent), m_settings(settings), m_prompts(prompts), m_windows(windows),
+      m_session(std::move(session)), m_window(widgets.window)
 {
     if (widgets.print) {
         widgets.print->setEnabled(true);
@@ -30,7 +30,7 @@ TFRaporty &ReportController::reports()
 {
     // Built when first needed, so that start-up does not wait for it.
     if (!m_reports)
-        m_reports = new TFRaporty(m_settings.messages(), m_prompts, m_window);
+        m_reports = new TFRaporty(m_settings.messages(), m_prompts, m_windows, m_window);
     return *m_reports;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class LateWindows;
 class QAction;
 class QWidget;
 class Settings;
@@ -54,8 +55,9 @@ class ReportController final : public QObject
 
 public:
     // The settings and the prompts outlive the controller.
-    ReportController(const Settings &settings, UserPrompts &prompts, ReportSession session,
-                     const ReportWidgets &widgets, QObject *parent = nullptr);
+    ReportController(const Settings &settings, UserPrompts &prompts, LateWindows &windows,
+                     ReportSession session, const ReportWidgets &widgets,
+                     QObject *parent = nullptr);
     ~ReportController() override;
     ReportController(const ReportController &) = delete;
     ReportController &operator=(const ReportController &) = delete;
@@ -85,6 +87,7 @@ private:
 
     const Settings &m_settings;
     UserPrompts &m_prompts;
+    LateWindows &m_windows;
     ReportSession m_session;
     QWidget *m_window;
     TFRaporty *m_reports = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ReportExport.h"
+#include "reports/ReportViewer.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -19,7 +20,7 @@ class UserPrompts;
 
 // The preview of a prepared report: page view with zoom, page navigation, find, printing, page
 // setup and the exports.
-class ReportPreview final : public QMainWindow
+class ReportPreview final : public QMainWindow, public ReportViewer
 {
     Q_OBJECT
 
@@ -35,8 +36,8 @@ public:
     ReportPreview(const MessageTable &messages, UserPrompts &prompts, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    // Shows another prepared report from its first page; the earlier one is dropped.
-    void setDocument(std::shared_ptr<const ReportDocument> document);
+    QWidget &previewWindow() override { return *this; }
+    void setDocument(std::shared_ptr<const ReportDocument> document) override;
     const ReportDocument *document() const { return m_document.get(); }
 
     int currentPage() const;

@@ -1,30 +1,30 @@
 #include "reports/TFRaporty.h"
 
+#include "common/LateWindows.h"
 #include "common/MessageTable.h"
 #include "languages/Translator.h"
 #include "platform/UserPrompts.h"
 #include "reports/ReportDialogPage.h"
 #include "reports/ReportDocument.h"
-#include "reports/ReportPreview.h"
+#include "reports/ReportViewer.h"
 
 #include <QDir>
 
 using namespace Qt::StringLiterals;
 
-TFRaporty::TFRaporty(const MessageTable &messages, UserPrompts &prompts, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_messages(messages), m_prompts(prompts)
+TFRaporty::TFRaporty(const MessageTable &messages, UserPrompts &prompts, LateWindows &windows,
+                     QWidget *parent)
+    : QWidget(parent, Qt::Window), m_messages(messages), m_prompts(prompts), m_windows(windows)
 {
     setObjectName(u"FRaporty"_s);
     setWindowTitle(u"Raport"_s);
     setWindowState(Qt::WindowMaximized);
-    // Made with the report window, so that the language files find it like the other windows.
-    preview();
     Translator::translateNewWindow(this);
 }
 
 TFRaporty::~TFRaporty()
 {
-    delete m_preview;
+    delete m_previewWindow;
 }
 
 bool TFRaporty::LoadFromFile(const QString &path)
@@ -62,17 +62,23 @@ bool TFRaporty::setObjectText(const QString &name, const QString &text)
     return true;
 }
 
-ReportPreview *TFRaporty::preview()
+ReportViewer *TFRaporty::preview()
 {
-    if (!m_preview) {
-        // A window of its own beside the main window, not a child of this hidden one.
-        m_preview = new ReportPreview(m_messages, m_prompts, parentWidget());
+    if (!m_previewWindow) {
+        // A window of its own beside the main window, not a child of this hidden one. It
+        // translates itself from the active language when made.
+        m_preview = m_windows.newReportPreview(m_messages, m_prompts, parentWidget());
+        m_previewWindow = m_preview ? &m_preview->previewWindow() : nullptr;
     }
-    return m_preview;
+    return m_previewWindow ? m_preview : nullptr;
 }
 
 bool TFRaporty::ShowReport(const QList<ReportRows::SourceRecord> &records)
 {
+    // Before the dialog: without a preview the report would go nowhere.
+    ReportViewer *viewer = preview();
+    if (!viewer)
+        return false;
     ReportDialogPage dialog(m_template.dialog, parentWidget());
     if (m_prompts.execDialog(dialog) != QDialog::Accepted)
         return false;
@@ -83,10 +89,10 @@ bool TFRaporty::ShowReport(const QList<ReportRows::SourceRecord> &records)
     options.lines = dialog.lines();
     auto document = std::make_shared<const ReportDocument>(ReportDocument::layOut(
         m_template, m_template.title.text, ReportRows::build(records, options)));
-    ReportPreview *window = preview();
-    window->setDocument(std::move(document));
-    window->showMaximized();
-    window->raise();
-    window->activateWindow();
+    viewer->setDocument(std::move(document));
+    QWidget &window = viewer->previewWindow();
+    window.showMaximized();
+    window.raise();
+    window.activateWindow();
     return true;
 }

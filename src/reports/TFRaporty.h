@@ -6,8 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class LateWindows;
 class MessageTable;
-class ReportPreview;
+class ReportViewer;
 class UserPrompts;
 
 // The report window: holds the loaded template, its variables, the dialog before the report and
@@ -17,8 +18,9 @@ class TFRaporty final : public QWidget
     Q_OBJECT
 
 public:
-    // The messages of the active language; both outlive the window.
-    TFRaporty(const MessageTable &messages, UserPrompts &prompts, QWidget *parent = nullptr);
+    // The messages of the active language; they, the prompts and windows outlive the window.
+    TFRaporty(const MessageTable &messages, UserPrompts &prompts, LateWindows &windows,
+              QWidget *parent = nullptr);
     ~TFRaporty() override;
 
     // Replaces the template by the file's. A missing file loads nothing and says nothing; one
@@ -40,13 +42,17 @@ public:
     // in place of any earlier report. False when the dialog was cancelled.
     bool ShowReport(const QList<ReportRows::SourceRecord> &records);
 
-    ReportPreview *preview();
+    // The preview, built when first needed; nullptr, after saying why, when it cannot be.
+    ReportViewer *preview();
 
 private:
     const MessageTable &m_messages;
     UserPrompts &m_prompts;
+    LateWindows &m_windows;
     ReportTemplate m_template;
     QString m_defaultText;
     QString m_nrRaportu = QStringLiteral("0");
-    QPointer<ReportPreview> m_preview;
+    // The preview as a widget, which may go with its parent, and as the viewer this window uses.
+    QPointer<QWidget> m_previewWindow;
+    ReportViewer *m_preview = nullptr;
 };

@@ -1,6 +1,7 @@
 // Every command of the menu bar and of the pop-up menus, chosen with the mouse in a window started
 // as the program starts it: each command that opens a window opens it.
 #include "FakeWine.h"
+#include "MenuClicks.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 #include "app/TFOblivionMain.h"
@@ -169,15 +170,7 @@ bool TestCommandWalk::choose(const Command &command)
     for (qsizetype i = menus.size() - 1; i >= 0; --i) {
         QMenu *menu = menus.at(i);
         QAction *target = i + 1 < menus.size() ? menus.at(i + 1)->menuAction() : command.action;
-        auto *poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [menu, target, poll] {
-            if (!menu->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(target).center());
-        });
-        poll->start(10);
+        clickWhenShown(this, menu, target);
     }
     QSignalSpy triggered(command.action, &QAction::triggered);
     command.openFirstMenu();

@@ -67,6 +67,7 @@ void TestInstall::installedProgramUsesTheUsersFolder()
           "share/icons/hicolor/256x256/apps/zantix_ini.png", "share/mime/packages/zantix_ini.xml",
           "share/metainfo/org.example.zantix_ini.metainfo.xml", "share/man/man1/zantix_ini.1.gz"})
         QVERIFY2(QFileInfo::exists(prefix + u'/' + QLatin1String(name)), name);
+    QVERIFY(QFileInfo(prefix + QStringLiteral("/" ZANTIX_WINDOWS_INSTALLED)).isFile());
     QVERIFY(!QDir(shipped).entryList({QStringLiteral("*.zrt")}).isEmpty());
 
     // The desktop entry starts the installed name and offers only types the system or the
@@ -129,6 +130,27 @@ void TestInstall::installedProgramUsesTheUsersFolder()
             QCOMPARE(contentOf(own + folder + name), contentOf(from + name));
     }
     QCOMPARE(treeOf(prefix), installed);
+
+    // The installed program finds its window module: a report of a game's file shows in the
+    // preview.
+    const QString ini = root.filePath(QStringLiteral("Oblivion.ini"));
+    QFile game(ini);
+    QVERIFY(game.open(QIODevice::WriteOnly) && game.write("[General]\r\nuGridsToLoad=5\r\n") > 0);
+    game.close();
+    QFile games(own + QStringLiteral("zantix_ini.INI"));
+    QVERIFY(games.open(QIODevice::WriteOnly));
+    QVERIFY(games.write("[Oblivion]\r\nNAZWA=Oblivion\r\nPRODUCENT=Bethesda SoftWorks\r\nSCIEZKA=" +
+                        QFile::encodeName(ini) + "\r\nSUBDIR=Oblivion\r\nIKONKA=\r\n") > 0);
+    games.close();
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ZANTIX_TEST_PLUGINS));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"),
+               QStringLiteral("zantixuser:print:DrukujIDT"));
+    program.setProcessEnvironment(env);
+    program.start(prefix + QStringLiteral("/bin/zantix_ini"), {});
+    QVERIFY(program.waitForFinished(60000));
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(output.contains(QStringLiteral("shown: ReportPreview\n")), qPrintable(output));
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestInstall)

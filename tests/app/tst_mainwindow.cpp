@@ -154,7 +154,7 @@ void TestMainWindow::controlsCarryTheirNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     if (name.startsWith(QStringLiteral("menu:"))) {
         auto *menu = window.findChild<QMenu *>(name.mid(5));
         QVERIFY2(menu, qPrintable(name));
@@ -169,7 +169,7 @@ void TestMainWindow::controlsCarryTheirNames()
 
 void TestMainWindow::layoutAndLook()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     for (const char *name : {"MainMenuINI",
                              "ToolBar1",
                              "BWczytajPolik",
@@ -260,7 +260,7 @@ void TestMainWindow::layoutAndLook()
 
 void TestMainWindow::updateStateCodes()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     window.session().setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
     window.UpdateState(StateCode::Caption);
     QCOMPARE(window.windowTitle(), QStringLiteral("Bethesda: Oblivion[*]"));
@@ -298,7 +298,7 @@ void TestMainWindow::updateStateCodes()
 
 void TestMainWindow::hintsReachTheStatusBarOnlyWhenWanted()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     QStatusTipEvent tip(QStringLiteral("Zmień język"));
     QApplication::sendEvent(&window, &tip);
     QVERIFY(window.statusBar()->currentMessage().isEmpty());
@@ -309,7 +309,7 @@ void TestMainWindow::hintsReachTheStatusBarOnlyWhenWanted()
 
 void TestMainWindow::openShowsTheFileAsATree()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     window.session().setCurrentExePath(QStringLiteral("/games/run.exe"));
     window.UpdateState(StateCode::Modified);
     makeFile(path(QStringLiteral("Game.ini")), kSample);
@@ -338,7 +338,7 @@ void TestMainWindow::openShowsTheFileAsATree()
 
 void TestMainWindow::openCancelledChangesNothing()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     loadSample(window);
     window.UpdateState(StateCode::Modified);
     m_prompts->answerOpenFile(QString());
@@ -350,7 +350,7 @@ void TestMainWindow::openCancelledChangesNothing()
 
 void TestMainWindow::openingADirectoryWarnsAndKeepsRunning()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     QDir(m_dir->path()).mkdir(QStringLiteral("folder.ini"));
     m_prompts->answerOpenFile(path(QStringLiteral("folder.ini")))
         .expectWarning(QStringLiteral("folder.ini"));
@@ -383,7 +383,7 @@ void TestMainWindow::saveWritesCrLfUnderTheChosenName()
     QFETCH(QString, chosen);
     QFETCH(QString, written);
     QFETCH(QString, caption);
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     loadSample(window);
     window.session().setGame(QStringLiteral("Oblivion"), QStringLiteral("Bethesda"));
     window.UpdateState(StateCode::Caption);
@@ -420,7 +420,7 @@ void TestMainWindow::pathPanelMarksAReadOnlyFile()
     const QString game = path(QStringLiteral("Game.ini"));
     makeFile(game, kSample);
     QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     m_prompts->answerOpenFile(game);
     window.CzytajZANTIXIniExecute();
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LZANTIXINI"))->text(),
@@ -430,7 +430,7 @@ void TestMainWindow::pathPanelMarksAReadOnlyFile()
 
 void TestMainWindow::failedSaveKeepsModified()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     loadSample(window);
     window.UpdateState(StateCode::Modified);
     m_prompts->answerSaveFile(path(QStringLiteral("no/such/folder/Out.ini")))
@@ -466,7 +466,7 @@ void TestMainWindow::closingSequence()
     QFETCH(bool, closes);
     QFETCH(bool, written);
 
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     window.show();
     loadSample(window);
     window.UpdateState(StateCode::Modified);
@@ -490,7 +490,7 @@ void TestMainWindow::closingSequence()
 
 void TestMainWindow::unmodifiedWindowClosesWithoutAsking()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     window.show();
     loadSample(window);
     QVERIFY(window.close());
@@ -500,7 +500,7 @@ void TestMainWindow::unmodifiedWindowClosesWithoutAsking()
 
 void TestMainWindow::fontAndColourKeepUnsavedChanges()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     loadSample(window);
     IniDocument &document = window.document();
     document.setText(document.first(), QByteArray("; edited"));
@@ -526,7 +526,7 @@ void TestMainWindow::fontAndColourKeepUnsavedChanges()
 void TestMainWindow::languageMenuHiddenUnlessVerLangActiveIsOne()
 {
     startSettings("[Main]\r\nVerLangActive=2\r\n");
-    TFOblivionMain hidden;
+    TFOblivionMain hidden(m_fixture.windows);
     QVERIFY(
         !hidden.findChild<QMenu *>(QStringLiteral("Wersjejzykowe1"))->menuAction()->isVisible());
     QCOMPARE(hidden.findChild<QToolButton *>(QStringLiteral("ABLng"))->text(),
@@ -536,20 +536,20 @@ void TestMainWindow::languageMenuHiddenUnlessVerLangActiveIsOne()
 void TestMainWindow::geometryIsKeptBetweenRuns()
 {
     {
-        TFOblivionMain window;
+        TFOblivionMain window(m_fixture.windows);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setGeometry(50, 60, 700, 500);
         QVERIFY(window.close());
     }
     startSettings();
-    TFOblivionMain again;
+    TFOblivionMain again(m_fixture.windows);
     QCOMPARE(again.geometry().size(), QSize(700, 500));
 }
 
 void TestMainWindow::aboutBoxShowsTheBuildVersion()
 {
-    TFOblivionMain window;
+    TFOblivionMain window(m_fixture.windows);
     m_prompts->answerDialog(QDialog::Accepted, QStringLiteral("AboutBox"));
     window.OProgramieExecute();
     QCOMPARE(window.aboutBox().windowTitle(), QStringLiteral("Info"));

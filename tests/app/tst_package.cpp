@@ -138,7 +138,7 @@ void TestPackage::installsUnderUsrOnly()
           "./usr/share/mime/packages/zantix_ini.xml",
           "./usr/share/metainfo/org.example.zantix_ini.metainfo.xml",
           "./usr/share/man/man1/zantix_ini.1.gz", "./usr/share/doc/zantix-ini/copyright",
-          "./usr/share/doc/zantix-ini/changelog.gz"})
+          "./usr/share/doc/zantix-ini/changelog.gz", "./usr/" ZANTIX_WINDOWS_INSTALLED})
         QVERIFY2(paths.contains(QLatin1String(name)), name);
     QVERIFY(QFileInfo(m_tree + QStringLiteral("/usr/bin/zantix_ini")).isExecutable());
 }
@@ -147,15 +147,20 @@ void TestPackage::dependsOnWhatTheProgramLoads()
 {
     const QString depends = field(m_deb, "Depends");
     const QStringList names = dependedNames(depends);
-    const Run dynamic = run(QStringLiteral("objdump"),
-                            {QStringLiteral("-p"), m_tree + QStringLiteral("/usr/bin/zantix_ini")});
-    QCOMPARE(dynamic.exitCode, 0);
     const QRegularExpression needed(QStringLiteral("^\\s*NEEDED\\s+(\\S+)$"),
                                     QRegularExpression::MultilineOption);
     QStringList libraries;
-    for (const QRegularExpressionMatch &match : needed.globalMatch(QString::fromUtf8(dynamic.out)))
-        libraries.append(match.captured(1));
+    // The program's and its window module's, which it opens when first needed.
+    for (const char *binary : {"/usr/bin/zantix_ini", "/usr/" ZANTIX_WINDOWS_INSTALLED}) {
+        const Run dynamic =
+            run(QStringLiteral("objdump"), {QStringLiteral("-p"), m_tree + QLatin1String(binary)});
+        QCOMPARE(dynamic.exitCode, 0);
+        for (const QRegularExpressionMatch &match :
+             needed.globalMatch(QString::fromUtf8(dynamic.out)))
+            libraries.append(match.captured(1));
+    }
     QVERIFY(libraries.contains(QStringLiteral("libQt6Widgets.so.6")));
+    QVERIFY(libraries.contains(QStringLiteral("libQt6PrintSupport.so.6")));
     for (const QString &library : libraries) {
         // The package that holds the library on this system must be a dependency.
         const Run owner = run(QStringLiteral("dpkg-query"),

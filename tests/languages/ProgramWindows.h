@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/LinkedWindows.h"
 #include "app/TFOblivionMain.h"
 #include "descriptions/DescriptionController.h"
 #include "games/GamesController.h"
+#include "languages/LanguageController.h"
 #include "platform/Registry.h"
 #include "reports/ReportController.h"
+#include "reports/TFRaporty.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -15,11 +18,12 @@
 // initialised first.
 struct ProgramWindows
 {
+    LinkedWindows windows;
     std::unique_ptr<TFOblivionMain> main;
 
     explicit ProgramWindows(const QString &scratchDir)
     {
-        main = std::make_unique<TFOblivionMain>();
+        main = std::make_unique<TFOblivionMain>(windows);
         RegistryRoots roots;
         roots.home = scratchDir;
         roots.environment = QProcessEnvironment();
@@ -27,8 +31,8 @@ struct ProgramWindows
         // Each dialog through the one path the program builds it by when first opened.
         main->aboutBox();
         main->closeDialog();
-        main->languageDialog();
-        main->reportController()->reports();
+        main->languageController()->editor();
+        main->reportController()->reports().preview();
         main->descriptionController()->backupDialog();
         GamesController *games =
             main->createGamesController(roots, [](const LaunchPlan &, QString *) { return false; });

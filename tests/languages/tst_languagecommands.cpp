@@ -1,3 +1,4 @@
+#include "LinkedParts.h"
 #include "StoredDescriptions.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
@@ -256,9 +257,9 @@ void TestLanguageCommands::addedLanguageSwitchesTheWholeInterfaceAndBack()
     QCOMPARE(button->text(), QStringLiteral("ENG"));
     QCOMPARE(title("Gra1"), QStringLiteral("&Game"));
     QCOMPARE(m_window->aboutBox().windowTitle(), QStringLiteral("About"));
-    QCOMPARE(m_window->languageDialog().windowTitle(), QStringLiteral("New language version"));
-    QCOMPARE(m_window->languageDialog().findDialog()->windowTitle(), QStringLiteral("Find"));
-    QCOMPARE(m_window->languageDialog().findChild<FileNameEdit *>()->dialogTitle(),
+    QCOMPARE(languageDialog(*m_window).windowTitle(), QStringLiteral("New language version"));
+    QCOMPARE(languageDialog(*m_window).findDialog()->windowTitle(), QStringLiteral("Find"));
+    QCOMPARE(languageDialog(*m_window).findChild<FileNameEdit *>()->dialogTitle(),
              QStringLiteral("Browse"));
     QCOMPARE(Settings::instance().messages().text(MessageTable::AddToMenu),
              QStringLiteral("Add the entry to the menu?"));
@@ -267,7 +268,7 @@ void TestLanguageCommands::addedLanguageSwitchesTheWholeInterfaceAndBack()
     choose("PopupMenuLng", 0);
     QCOMPARE(button->text(), QStringLiteral("PLK"));
     QCOMPARE(title("Gra1"), QStringLiteral("&Gra"));
-    QCOMPARE(m_window->languageDialog().windowTitle(), QStringLiteral("Nowa wersja językowa"));
+    QCOMPARE(languageDialog(*m_window).windowTitle(), QStringLiteral("Nowa wersja językowa"));
     QCOMPARE(Settings::instance().messages().text(MessageTable::AddToMenu),
              QStringLiteral("Dodać pozycję do menu ?"));
     QCOMPARE(Settings::instance().readInt(SettingsTable::LangActive), 0);
@@ -365,7 +366,7 @@ void TestLanguageCommands::showingALanguageNeverChangesItsRecord()
 {
     start(kFourLanguages);
     const QByteArray before = readAll(Settings::instance().settingsPath());
-    TFVerLanguage *dialog = &m_window->languageDialog();
+    TFVerLanguage *dialog = &languageDialog(*m_window);
     bool checked = false;
     m_fixture.prompts->fillDialog = [&](QDialog &shown) {
         shown.show();
@@ -452,7 +453,7 @@ void TestLanguageCommands::theCaptionNamesTheActiveGameAgain()
 void TestLanguageCommands::closingTheProgramAsksAboutTheEditor()
 {
     start(kOneLanguage);
-    TFVerLanguage *dialog = &m_window->languageDialog();
+    TFVerLanguage *dialog = &languageDialog(*m_window);
     dialog->show();
     dialog->editor()->setFocus();
     QTest::keyClicks(dialog->editor(), QStringLiteral("typed"));

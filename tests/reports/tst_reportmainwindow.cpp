@@ -1,5 +1,6 @@
 // "Drukuj" and "Raport" of the main window: the shown table printed in file order with what was
 // just typed into the memo, and the lookups as before afterwards.
+#include "LinkedParts.h"
 #include "ReportFixtures.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
@@ -143,7 +144,8 @@ void TestReportMainWindow::printsTheShownTableInFileOrder()
     chooseAll();
     print(1);
 
-    const ReportDocument *document = window.reportController()->reports().preview()->document();
+    const ReportDocument *document =
+        reportPreview(window.reportController()->reports())->document();
     QVERIFY(document);
     QCOMPARE(document->title(), m_fixture.path(u"Oblivion.ini"_s));
     QStringList keys;
@@ -173,7 +175,8 @@ void TestReportMainWindow::printingLeavesTheMemoAndTheTreeWhereTheyWere()
     typeIntoMemo(u"Język gry"_s);
     chooseAll();
     print(3);
-    const ReportDocument *document = window.reportController()->reports().preview()->document();
+    const ReportDocument *document =
+        reportPreview(window.reportController()->reports())->document();
     QVERIFY(document);
     QCOMPARE(document->rows().at(3).text, u"Język gry"_s);
     QCOMPARE(window.tree()->currentIndex(), line);
@@ -189,7 +192,7 @@ void TestReportMainWindow::printingLeavesTheMemoAndTheTreeWhereTheyWere()
         Settings::instance().messages().text(MessageTable::UnencodableCharacters) + u"Ѣ"_s);
     print(3);
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
-    QCOMPARE(window.reportController()->reports().preview()->document(), document);
+    QCOMPARE(reportPreview(window.reportController()->reports())->document(), document);
     QCOMPARE(window.tree()->currentIndex(), line);
     QCOMPARE(shown.recordNumber(), record);
     QCOMPARE(descriptions.memoText(), u"Język Ѣ"_s);
@@ -229,7 +232,8 @@ void TestReportMainWindow::printingSaysOnceHowManyMemosCannotBeRead()
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
     print(1);
 
-    const ReportDocument *document = window.reportController()->reports().preview()->document();
+    const ReportDocument *document =
+        reportPreview(window.reportController()->reports())->document();
     QVERIFY(document);
     QCOMPARE(document->rows().size(), 5);
     QCOMPARE(prompts.shownTexts().filter(warning).size(), 1);

@@ -1,5 +1,6 @@
 // Printing the description table through a template, the dialog before the report and the
 // preview, driven as the user drives them.
+#include "LinkedParts.h"
 #include "ReportFixtures.h"
 #include "ScriptedPrompts.h"
 #include "TestFiles.h"
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<ReportPreview> previewOf(int rows);
 
     Settings m_settings;
+    LinkedWindows m_windows;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QWidget> m_window;
@@ -155,12 +157,13 @@ void TestReportWindows::missingTemplateLeavesEverythingAsItWas()
         QDir::toNativeSeparators(m_dir->filePath(u"LANGUAGE/DescriptionKey_PLK.zrt"_s)));
     QVERIFY(m_table.find("ISIZE", false, false));
     const quint32 record = m_table.recordNumber();
-    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, m_windows, {},
+                             {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QCOMPARE(m_table.recordNumber(), record);
     QCOMPARE(m_table.indexExpression(), u"Upper(klucz)"_s);
-    QCOMPARE(reports.reports().preview()->document(), nullptr);
-    QVERIFY(reports.reports().preview()->isHidden());
+    QCOMPARE(reportPreview(reports.reports())->document(), nullptr);
+    QVERIFY(reportPreview(reports.reports())->isHidden());
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 }
 
@@ -203,12 +206,13 @@ void TestReportWindows::printsInRecordOrderUnderTheIniPath()
     // The memo's dataset, on a record in key order; printing reads through a dataset of its own.
     QVERIFY(m_table.find("ISIZE", false, false));
     const quint32 record = m_table.recordNumber();
-    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, m_windows, {},
+                             {m_window.get(), nullptr, nullptr});
     QVERIFY(reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QCOMPARE(m_table.recordNumber(), record);
 
-    ReportPreview *preview = reports.reports().preview();
+    ReportPreview *preview = reportPreview(reports.reports());
     QVERIFY(preview->isVisible());
     const ReportDocument *document = preview->document();
     QVERIFY(document);
@@ -230,10 +234,11 @@ void TestReportWindows::cancelledDialogShowsNothing()
     ScriptedPrompts &prompts = *m_prompts;
     writeTemplate(u"PLK"_s);
     prompts.answerDialog(QDialog::Rejected, u"DialogPage1"_s);
-    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, m_windows, {},
+                             {m_window.get(), nullptr, nullptr});
     reports.DrukujIDTClick(m_sources);
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
-    QCOMPARE(reports.reports().preview()->document(), nullptr);
+    QCOMPARE(reportPreview(reports.reports())->document(), nullptr);
     QCOMPARE(m_table.indexExpression(), u"Upper(klucz)"_s);
     QVERIFY(m_table.find("{", true, false));
 }
@@ -256,9 +261,10 @@ void TestReportWindows::titleObjectFoundByName()
     writeTemplate(u"PLK"_s, bytes);
     ScriptedPrompts &prompts = *m_prompts;
     prompts.answerDialog(QDialog::Accepted, u"DialogPage1"_s);
-    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, m_windows, {},
+                             {m_window.get(), nullptr, nullptr});
     QVERIFY(reports.DrukujIDTClick(m_sources));
-    QCOMPARE(reports.reports().preview()->document()->title(),
+    QCOMPARE(reportPreview(reports.reports())->document()->title(),
              replaced ? m_sources.iniFilePath : u"Opisy kluczy"_s);
 }
 
@@ -267,7 +273,8 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
     ScriptedPrompts &prompts = *m_prompts;
     writeTemplate(u"PLK"_s, "<report>\n  <page width=\"210\"/>\n  <band/>\n</report>\n");
     prompts.expectWarning(u"DescriptionKey_PLK.zrt: linia 3"_s);
-    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, m_windows, {},
+                             {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.DrukujIDTClick(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
     QVERIFY(prompts.shownTexts().first().contains(u"Nie można odczytać szablonu raportu"_s));
@@ -276,7 +283,8 @@ void TestReportWindows::unreadableTemplateIsShownWithItsLine()
 void TestReportWindows::designingTemplateIsEditedAndPreviewed()
 {
     ScriptedPrompts &prompts = *m_prompts;
-    ReportController reports(m_settings, *m_prompts, {}, {m_window.get(), nullptr, nullptr});
+    ReportController reports(m_settings, *m_prompts, m_windows, {},
+                             {m_window.get(), nullptr, nullptr});
     QVERIFY(!reports.Raport1Click(m_sources)); // no DescriptionKeyPLK.zrt: nothing happens
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
 
@@ -300,7 +308,7 @@ void TestReportWindows::designingTemplateIsEditedAndPreviewed()
         .answerDialog(QDialog::Rejected, u"ReportDesigner"_s);
     QVERIFY(reports.Raport1Click(m_sources));
     QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems()));
-    const ReportDocument *document = reports.reports().preview()->document();
+    const ReportDocument *document = reportPreview(reports.reports())->document();
     QVERIFY(document);
     QCOMPARE(document->title(), u"Szablon probny"_s);
     // Key order, the table's own index; with text is the mode chosen at start.

@@ -16,7 +16,7 @@ bool WindowFixture::start()
 TFOblivionMain &WindowFixture::makeWindow()
 {
     window.reset();
-    window = std::make_unique<TFOblivionMain>();
+    window = std::make_unique<TFOblivionMain>(windows);
     return *window;
 }
 
@@ -24,7 +24,7 @@ TFOblivionMain &WindowFixture::startWindow(const RegistryRoots &roots,
                                            GameLauncher::Starter starter)
 {
     window.reset();
-    window = Startup::buildMainWindow(roots, std::move(starter));
+    window = Startup::buildMainWindow(windows, roots, std::move(starter));
     window->show();
     return *window;
 }

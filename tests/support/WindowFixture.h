@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedPrompts.h"
+#include "app/LinkedWindows.h"
 #include "app/TFOblivionMain.h"
 
 #include <QString>
@@ -30,5 +31,7 @@ public:
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ScriptedPrompts> prompts;
+    // The language dialog and the report preview, built straight; before the window they go in.
+    LinkedWindows windows;
     std::unique_ptr<TFOblivionMain> window;
 };

@@ -1,16 +1,27 @@
 // Loaded into the program through QT_QPA_GENERIC_PLUGINS="zantixuser:<command>", this is the user
 // at the keyboard, so that the program itself runs as it ships. It prints the text of every
-// message box on standard output ("box: <text>"), answers Yes where a box offers it and OK
-// elsewhere, takes a file dialog's proposal with Return and closes any other dialog with Escape.
+// message box on standard output ("box: <text>") and the name of every other window that shows
+// ("shown: <object name>"), answers Yes where a box offers it and OK elsewhere, takes a file
+// dialog's proposal with Return and closes any other dialog with Escape.
 // Once the main window shows and no modal window is open it gives its command ("save": Ctrl+S;
 // "texts": prints the menu bar's titles, "menu: <title>", and the language button's caption,
-// "language: <code>"; "look": nothing, and the window stays open for a look at it; anything
-// else: nothing), prints "done" and closes the main window.
+// "language: <code>"; "choose:<name>": clicks through the menu bar to the command of that object
+// name; "print:<name>": clicks the first line of the tree, right-clicks it and clicks that
+// command of its pop-up menu, taking every dialog with Return; "look": nothing, and the window
+// stays open for a look at it; anything else: nothing), prints "done" and closes the main window.
+// Around "choose" and "print" it prints the editor and printing libraries mapped into the
+// program ("loaded before: <names>", "loaded after: <names>").
+#include "MenuClicks.h"
+
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGenericPlugin>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <cstdio>
 
 namespace {
@@ -38,11 +50,13 @@ public:
         if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        if (!widget->isWindow())
+        if (!widget->isWindow() || widget->windowType() == Qt::Popup)
             return false;
+        if (!qobject_cast<QMessageBox *>(widget))
+            print(QStringLiteral("shown: ") + widget->objectName());
         if (auto *dialog = qobject_cast<QDialog *>(widget))
             // Answered once it has shown and taken the focus, as a user would see it first.
-            QTimer::singleShot(50, dialog, [box = QPointer<QDialog>(dialog)] {
+            QTimer::singleShot(50, dialog, [this, box = QPointer<QDialog>(dialog)] {
                 if (box)
                     answer(box.data());
             });
@@ -55,7 +69,7 @@ public:
     }
 
 private:
-    static void answer(QDialog *dialog)
+    void answer(QDialog *dialog) const
     {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             print(QStringLiteral("box: ") + box->text().replace(u'\n', u' '));
@@ -70,7 +84,8 @@ private:
             QWidget *focus = QApplication::focusWidget();
             QTest::keyClick(focus && focus->window() == dialog ? focus : dialog, Qt::Key_Return);
         } else {
-            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTest::keyClick(dialog,
+                            m_command.startsWith(u"print:") ? Qt::Key_Return : Qt::Key_Escape);
         }
     }
 
@@ -92,6 +107,22 @@ private:
             QTest::keyClick(window.data(), Qt::Key_S, Qt::ControlModifier);
         if (m_command == u"texts")
             printTexts(static_cast<QMainWindow *>(window.data()));
+        if (m_command.startsWith(u"choose:") || m_command.startsWith(u"print:")) {
+            // Done once the command has run, its dialogs answered.
+            if (!m_chosen) {
+                m_chosen = true;
+                printLoaded("before");
+                if (!choose(static_cast<QMainWindow *>(window.data())))
+                    print(QStringLiteral("no such command"));
+                QTimer::singleShot(50, this, [this, window] { giveCommand(window); });
+                return;
+            }
+            if (!m_ran) {
+                QTimer::singleShot(50, this, [this, window] { giveCommand(window); });
+                return;
+            }
+            printLoaded("after");
+        }
         print(QStringLiteral("done"));
         if (m_command != u"look")
             window->close();
@@ -105,8 +136,98 @@ private:
             print(QStringLiteral("language: ") + button->text());
     }
 
+    // Opens the command's menu as a user does and clicks through it; false when the window has no
+    // such command.
+    bool choose(QMainWindow *window)
+    {
+        const QString name = m_command.section(u':', 1);
+        auto *command = window->findChild<QAction *>(name);
+        if (!command)
+            return false;
+        connect(
+            command, &QAction::triggered, this, [this] { m_ran = true; }, Qt::QueuedConnection);
+        QList<QMenu *> way;
+        if (m_command.startsWith(u"print:")) {
+            auto *tree = window->findChild<QTreeView *>(QStringLiteral("TreeViewINI"));
+            if (!tree || !tree->model() || tree->model()->rowCount() == 0)
+                return false;
+            const QPoint line = tree->visualRect(tree->model()->index(0, 0)).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, line);
+            QMenu *menu = menuHolding(window, command);
+            if (!menu)
+                return false;
+            way.append(menu);
+            clickThrough(way, command);
+            // What the system sends after a right click; the test tool sends none.
+            QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, line);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, line,
+                                    tree->viewport()->mapToGlobal(line));
+            QApplication::sendEvent(tree->viewport(), &event);
+            return true;
+        }
+        QMenuBar *bar = window->menuBar();
+        for (QAction *top : bar->actions()) {
+            if (top->menu() && findWay(top->menu(), command, way)) {
+                clickThrough(way, command);
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static QMenu *menuHolding(QWidget *window, QAction *command)
+    {
+        for (auto *menu : window->findChildren<QMenu *>())
+            if (menu->actions().contains(command))
+                return menu;
+        return nullptr;
+    }
+
+    static bool findWay(QMenu *menu, QAction *command, QList<QMenu *> &way)
+    {
+        way.append(menu);
+        for (QAction *item : menu->actions()) {
+            if (item == command || (item->menu() && findWay(item->menu(), command, way)))
+                return true;
+        }
+        way.removeLast();
+        return false;
+    }
+
+    // Each menu of the way is clicked once it shows, the next menu's entry or the command.
+    void clickThrough(const QList<QMenu *> &way, QAction *command)
+    {
+        for (qsizetype i = 0; i < way.size(); ++i) {
+            QMenu *menu = way.at(i);
+            QAction *target = i + 1 < way.size() ? way.at(i + 1)->menuAction() : command;
+            clickWhenShown(this, menu, target);
+        }
+    }
+
+    static void printLoaded(const char *when)
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QStringList names;
+        if (maps.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : maps.readAll().split('\n')) {
+                const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+                const QString name = QFileInfo(path).fileName();
+                if (line.contains('/') && !names.contains(name) &&
+                    (name.contains(u"qscintilla") || name.contains(u"PrintSupport") ||
+                     name.contains(u"zantix_ini_windows")))
+                    names.append(name);
+            }
+        }
+        names.sort();
+        print(
+            QStringLiteral("loaded %1: %2").arg(QLatin1String(when), names.join(QLatin1Char(' '))));
+    }
+
     QString m_command;
     bool m_started = false;
+    bool m_chosen = false;
+    bool m_ran = false;
 };
 
 } // namespace
