@@ -70,14 +70,21 @@ void TestWindowModule::windowComesFromTheModule_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("window");
+    // The module also in the working folder and in a folder LD_LIBRARY_PATH names.
+    QTest::addColumn<bool>("planted");
     const QString built = QStringLiteral(ZANTIX_WINDOWS_MODULE);
     // A file of that name that is no library: what the loader says is shown.
     const QString broken = QStringLiteral(ZANTIX_SOURCE_DIR "/data/LANGUAGE/polish.xml");
-    QTest::newRow("language editor") << u"choose:VerAdd"_s << built << u"FVerLanguage"_s;
-    QTest::newRow("report preview") << u"print:DrukujIDT"_s << built << u"ReportPreview"_s;
-    QTest::newRow("language editor, no module") << u"choose:VerAdd"_s << QString() << QString();
-    QTest::newRow("report preview, no module") << u"print:DrukujIDT"_s << QString() << QString();
-    QTest::newRow("language editor, broken module") << u"choose:VerAdd"_s << broken << QString();
+    QTest::newRow("language editor") << u"choose:VerAdd"_s << built << u"FVerLanguage"_s << false;
+    QTest::newRow("report preview") << u"print:DrukujIDT"_s << built << u"ReportPreview"_s << false;
+    QTest::newRow("language editor, no module")
+        << u"choose:VerAdd"_s << QString() << QString() << false;
+    QTest::newRow("report preview, no module")
+        << u"print:DrukujIDT"_s << QString() << QString() << false;
+    QTest::newRow("language editor, broken module")
+        << u"choose:VerAdd"_s << broken << QString() << false;
+    QTest::newRow("language editor, module only where it is never looked for")
+        << u"choose:VerAdd"_s << QString() << QString() << true;
 }
 
 void TestWindowModule::windowComesFromTheModule()
@@ -85,9 +92,17 @@ void TestWindowModule::windowComesFromTheModule()
     QFETCH(QString, command);
     QFETCH(QString, module);
     QFETCH(QString, window);
+    QFETCH(bool, planted);
     ProgramChild program(command);
     QVERIFY(program.isReady());
     QVERIFY(prepare(program, module));
+    if (planted) {
+        QVERIFY(QFile::copy(QStringLiteral(ZANTIX_WINDOWS_MODULE),
+                            program.home() + u"/zantix_ini_windows.so"_s));
+        QProcessEnvironment env = program.process().processEnvironment();
+        env.insert(u"LD_LIBRARY_PATH"_s, program.home());
+        program.process().setProcessEnvironment(env);
+    }
 
     QVERIFY2(program.run({}), qPrintable(program.transcript()));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
