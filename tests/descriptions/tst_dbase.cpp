@@ -663,12 +663,18 @@ private Q_SLOTS:
         for (int i = 0; i < 5'000; ++i)
             placed.append(many.at(i % many.size()).left(random.bounded(1, 40)));
         QTest::newRow("placed table") << placed << QSet<quint32>{3, 4'096, 4'097};
-        // Enough records for the index to be sorted on several threads.
+        // Enough records for the index to be sorted on several threads, and its keys taken in
+        // parts: upper-cased copies, Polish letters and empty keys in every part.
         QList<QByteArray> large;
+        const QByteArray polishKeys[] = {cp(u"żółw"_s), cp(u"ŻÓŁW"_s), cp(u"Łąka"_s)};
         for (int i = 0; i < 70'000; ++i) {
             QByteArray key = "kEY"[random.bounded(3)] + QByteArray::number(random.bounded(500));
             if (i % 3 == 0)
                 key += "_SharedTailPastTheFirstThirtyTwoBytes" + QByteArray::number(i % 7);
+            if (i % 11 == 0)
+                key = polishKeys[i % 3] + key;
+            if (i % 997 == 0)
+                key.clear();
             large.append(key);
         }
         QTest::newRow("large table") << large << QSet<quint32>{1, 2, 500, 69'999};
