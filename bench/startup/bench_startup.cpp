@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kRounds = 9;
-
 struct Run
 {
     double ms = 0;
@@ -260,9 +258,13 @@ int main(int argc, char **argv)
     // "--program=PATH" starts another build of the program (its LANGUAGE and DESCRIPTIONS beside
     // it), so that two builds can be measured in turn with the same floors.
     QString program = QStringLiteral(ZANTIX_PROGRAM);
+    // "--rounds=N": more rounds than the nine that count by default, on a busy machine.
+    int rounds = 9;
     for (const QString &argument : app.arguments()) {
         if (argument.startsWith(QStringLiteral("--program=")))
             program = QFileInfo(argument.mid(10)).absoluteFilePath();
+        if (argument.startsWith(QStringLiteral("--rounds=")))
+            rounds = std::max(1, argument.mid(9).toInt());
     }
     const QString minimal = QStringLiteral(ZANTIX_MINIMAL_WINDOW);
     const QString scratchFile = files.filePath(QStringLiteral("floor.bin"));
@@ -342,7 +344,7 @@ int main(int argc, char **argv)
     }
 
     // One round to warm the caches, then rounds that count, each case once per round in turn.
-    for (int round = 0; round <= kRounds; ++round) {
+    for (int round = 0; round <= rounds; ++round) {
         for (Case &c : cases) {
             const Run run = start(c.program, c.arguments, c.ini, c.seed);
             if (!run.ok) {
@@ -380,13 +382,13 @@ int main(int argc, char **argv)
     const Case &window = cases[0];
     std::printf("Start-up to the first painted main window (offscreen; fresh program folder, home "
                 "and runtime folder each run; questions answered No); medians of %d rounds:\n",
-                kRounds);
+                rounds);
     const Case &treeWindow = cases[3];
     // The first start, the floors, and a start with a games list, settings and a small table.
     for (const std::size_t i :
          {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), baseCase}) {
         std::vector<double> ratios, treeRatios;
-        for (int r = 0; r < kRounds; ++r) {
+        for (int r = 0; r < rounds; ++r) {
             ratios.push_back(cases[i].ms[r] / window.ms[r]);
             treeRatios.push_back(cases[i].ms[r] / treeWindow.ms[r]);
         }
@@ -412,7 +414,7 @@ int main(int argc, char **argv)
         for (const Size &size : sizes) {
             const Case &c = cases[size.smallCase];
             std::vector<double> extra, ratios;
-            for (int r = 0; r < kRounds; ++r) {
+            for (int r = 0; r < rounds; ++r) {
                 extra.push_back(c.ms[r] - base.ms[r]);
                 ratios.push_back(extra.back() / c.floorMs[r]);
             }
@@ -423,7 +425,7 @@ int main(int argc, char **argv)
         }
         const Case &largest = cases[sizes.back().smallCase];
         std::vector<double> growth, vimRatios;
-        for (int r = 0; r < kRounds; ++r) {
+        for (int r = 0; r < rounds; ++r) {
             growth.push_back((largest.peakMb[r] - base.peakMb[r]) / largest.fileMb);
             if (largest.vimMs[r] > 0)
                 vimRatios.push_back(largest.ms[r] / largest.vimMs[r]);
@@ -448,7 +450,7 @@ int main(int argc, char **argv)
         const Case &own = cases[size.ownCase];
         const Case &c = cases[size.smallCase];
         std::vector<double> times, extra, ratios;
-        for (int r = 0; r < kRounds; ++r) {
+        for (int r = 0; r < rounds; ++r) {
             times.push_back(own.ms[r] / c.ms[r]);
             extra.push_back(own.ms[r] - c.ms[r]);
             ratios.push_back(extra.back() / own.floorMs[r]);
@@ -472,7 +474,7 @@ int main(int argc, char **argv)
         const Case &fresh = cases[size.firstOpenCase];
         const Case &own = cases[size.ownCase];
         std::vector<double> extra, ratios;
-        for (int r = 0; r < kRounds; ++r) {
+        for (int r = 0; r < rounds; ++r) {
             extra.push_back(fresh.ms[r] - own.ms[r]);
             ratios.push_back(extra.back() / fresh.floorMs[r]);
         }
