@@ -400,6 +400,10 @@ int Runner::write(FileLines &file, const QString &path, const QByteArray &bytes)
     ConfigSave save(m_messages);
     if (save.checks(path).readOnly)
         return fail(No, m_texts.text(Texts::ReadOnly, {QDir::toNativeSeparators(path)}));
+    // Lines removed from the top can bare bytes that every reader, the game's included, takes
+    // for the UTF-16 mark: the file would no longer read as the text it holds.
+    if (file.inCodePage() && bytes.startsWith("\xFF\xFE"))
+        return fail(No, m_texts.text(Texts::WouldReadAsUtf16, {QDir::toNativeSeparators(path)}));
     const QString folder = ConfigSave::backupFolder(m_backupRoot, GameEntry(), path);
     const ConfigSave::WriteResult result = save.write(file.fileBytes(bytes), path, folder);
     if (!result.backupError.isEmpty())

@@ -94,6 +94,10 @@ constexpr std::array<Pair, CommandLineTexts::Count> kTexts = {{
      u"nazwa ani wartość nie może zawierać znaku NUL"},
     {u"no program can ask for a name longer than 32766 bytes",
      u"żaden program nie zapyta o nazwę dłuższą niż 32766 bajtów"},
+    {u"the file would then begin with the UTF-16 mark (bytes FF FE) and be read as other text, "
+     u"so it was not changed: %1",
+     u"plik zaczynałby się wtedy od znacznika UTF-16 (bajty FF FE) i byłby czytany jako inny "
+     u"tekst, więc nie został zmieniony: %1"},
     {u"(none)", u"(brak)"},
     {u"Try: zantix_ini --help", u"Zobacz: zantix_ini --help"},
 }};

@@ -25,6 +25,7 @@ public:
         BracketInSection,
         NulInEntry,
         NameTooLong,
+        WouldReadAsUtf16,
         None,
         TryHelp,
         Count

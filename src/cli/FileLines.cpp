@@ -70,6 +70,11 @@ QString FileLines::load(const QString &path)
     return {};
 }
 
+bool FileLines::inCodePage() const
+{
+    return m_document->encoding() == IniDocument::Encoding::CodePage;
+}
+
 QByteArray FileLines::fileBytes(QByteArrayView bytes) const
 {
     return m_document->encoding() == IniDocument::Encoding::CodePage ? bytes.toByteArray()

@@ -40,6 +40,8 @@ public:
     // back.
     const QByteArray &bytes() const { return m_bytes; }
     QByteArray fileBytes(QByteArrayView bytes) const;
+    // Not UTF-16: its bytes are written as they are.
+    bool inCodePage() const;
     const GameReading &reading() const { return *m_reading; }
     const QList<Line> &lines() const { return m_lines; }
     int numberOf(const IniNode *node) const;

@@ -278,6 +278,12 @@ void TestCommandLine::commands_data()
     QTest::newRow("del: nothing to remove")
         << repeated << none << QStringList{u"--del"_s, u"@A"_s, u"Display"_s, u"iY"_s} << false << 1
         << QByteArray() << QByteArray("nothing to remove\n") << none;
+    QTest::newRow("del: a change that would make the file read as UTF-16 refused")
+        << QByteArray("k=1\r\n\xFF\xFE=2\r\n[S]\r\n") << none
+        << QStringList{u"--del"_s, u"@A"_s, u""_s, u"k"_s} << false << 1 << QByteArray()
+        << QByteArray("the file would then begin with the UTF-16 mark (bytes FF FE) and be read "
+                      "as other text, so it was not changed: %A\n")
+        << none;
     QTest::newRow("del: read-only refused")
         << repeated << none << QStringList{u"--del"_s, u"@A"_s, u"Display"_s} << true << 1
         << QByteArray() << QByteArray("the file is read-only, so it was not changed: %A\n") << none;
