@@ -1,15 +1,10 @@
 #include "app/FontWarmUp.h"
 
-#include <system_error>
-
-#if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
-#define ZANTIX_HAS_DLFCN 1
-#endif
+#include <system_error>
 
 FontWarmUp::FontWarmUp()
 {
-#ifdef ZANTIX_HAS_DLFCN
     // Only a library Qt already brought in is used: where Qt draws without fontconfig, nothing is
     // done. Calls of the library from two threads are safe; a race only repeats its work.
     void *library = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD);
@@ -29,7 +24,6 @@ FontWarmUp::FontWarmUp()
     } catch (const std::system_error &) {
         dlclose(library); // no thread to be had: the first text loads it as it always did
     }
-#endif
 }
 
 void FontWarmUp::wait()

@@ -144,28 +144,26 @@ void DescriptionController::setLanguage(int languageIndex)
 
 void DescriptionController::TabelaOpisowKluczy()
 {
-    finishOpeningTable();
-    if (m_tables.descriptionTableName().trimmed().isEmpty())
-        return;
-    detachMemo();
-    QString gameDir = m_session.gameDir();
-    m_tables.setKnownTextsFolder(m_settings.descriptionsDir());
-    const DescriptionTables::OpenResult result =
-        m_tables.TabelaOpisowKluczy(gameDir, m_file.path(), descriptionText());
-    m_session.setGameDir(gameDir);
-    showOpenedTable(result);
+    if (std::optional<QString> gameDir = prepareOpening())
+        showOpenedTable(m_tables.TabelaOpisowKluczy(*gameDir, m_file.path(), descriptionText()));
 }
 
 void DescriptionController::startOpeningTable()
 {
+    if (const std::optional<QString> gameDir = prepareOpening())
+        m_tables.startOpening(*gameDir, m_file.path(), descriptionText());
+}
+
+std::optional<QString> DescriptionController::prepareOpening()
+{
     finishOpeningTable();
     if (m_tables.descriptionTableName().trimmed().isEmpty())
-        return;
+        return std::nullopt;
     detachMemo();
     const QString gameDir = DescriptionTables::resolvedGameDir(m_session.gameDir());
     m_session.setGameDir(gameDir);
     m_tables.setKnownTextsFolder(m_settings.descriptionsDir());
-    m_tables.startOpening(gameDir, m_file.path(), descriptionText());
+    return gameDir;
 }
 
 void DescriptionController::finishOpeningTable()

@@ -148,6 +148,9 @@ private:
     // The opening as the file is read again: begun before, shown after.
     void startOpeningTable();
     void finishOpeningTable();
+    // What both openings do first: a pending opening shown, the memo let go, the game folder
+    // resolved; nothing when there is no table to open.
+    std::optional<QString> prepareOpening();
     // Its problems shown, the memo bound to ActiveSet when it opened.
     void showOpenedTable(const DescriptionTables::OpenResult &result);
     void showCurrentRecord();
